@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quorlin {
+
+class Connection;
+class Session;
+
+// One row of the login database's list of account books.
+struct BookEntry
+{
+    QString name;
+    QString path; // bare file name for books in dat/, else the full path
+    bool isDefault = false;
+};
+
+struct BookList
+{
+    QList<BookEntry> entries;
+    int defaultIndex = 0; // the last row marked default, else 0
+};
+
+BookList ListBooks(Connection &login);
+
+// The full path of a stored book path: absolute paths stay, bare names live in the data folder.
+QString FullBookPath(const Session &session, const QString &storedPath);
+
+enum class BookOpenResult { Opened, Missing, NotABook, TooNew };
+
+// Opens an account book on the connection after checking that the file is one this program can use:
+// an SQLite file with the operators table and a schema version no newer than ours. A refused file is
+// not touched, and the connection is left closed.
+BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath);
+// The message shown for a refused book.
+QString BookOpenMessage(BookOpenResult result);
+
+// Removes a vanished book from the list, by its full path and by its bare file name.
+void RemoveBookEntry(Connection &login, const QString &fullPath);
+
+struct OperatorList
+{
+    QStringList names;         // visible operators, in table order
+    bool adminCreated = false; // "Admin" with an empty password was made because the book had no operator
+};
+
+// The visible operators of a book. A book without any operator gets "Admin" with an empty password;
+// a book whose operators are all hidden gets none (that would open an empty-password administrator).
+OperatorList FillOperators(Connection &book);
+
+// True when exactly one operator of that name has asked to remember the password.
+bool HasRememberedPassword(Connection &book, const QString &name);
+
+struct MatchedOperator
+{
+    int id = 0;
+    int grade = 0;
+};
+
+// The first operator of that (trimmed) name whose password matches exactly. With `useRemembered`
+// the untouched placeholder of a remembered password stands for the password: the first operator of
+// that name with the remember flag matches.
+std::optional<MatchedOperator> MatchOperator(Connection &book, const QString &name, const QString &password,
+                                             bool useRemembered);
+
+// Counts the login, stores the remember flag and writes "登录系统" to the log, as one operation.
+void RecordLogin(Connection &book, int operatorId, bool remember, const QString &operatorName);
+
+// The name under which a stored path is listed, if it is.
+std::optional<QString> FindBookByPath(Connection &login, const QString &storedPath);
+void AddBookEntry(Connection &login, const QString &name, const QString &storedPath);
+
+// The first free "Vexadb<N>.vds" in the data folder, starting at `nextNumber`.
+QString NextBookFile(const QString &dataDir, int nextNumber);
+
+// Makes a new account book from the template and lists it. Throws NewBookError with the message to
+// show; on failure nothing is left behind (no file, no list entry).
+class NewBookError
+{
+public:
+    explicit NewBookError(QString message) : m_message(std::move(message)) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Returns the full path of the new book, which is left open on the session's book connection.
+QString CreateAccountBook(Session &session, int nextNumber, const QString &bookName, const QString &creator,
+                          const QString &password);
+
+} // namespace quorlin

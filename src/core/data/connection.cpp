@@ -1,0 +1,183 @@
+#include "connection.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace quorlin {
+
+namespace {
+
+DbError errorOf(const QSqlQuery &q, const QString &sql)
+{
+    return DbError(QStringLiteral("数据库操作错误"), sql, q.lastError().text());
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+}
+
+} // namespace
+
+Connection::Connection(const QString &name)
+    : m_name(name), m_dialect(&Dialect::sqlite()), m_cache(std::make_unique<QHash<QString, QSqlQuery>>())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void Connection::open(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("数据库文件没找到！"), {}, file);
+    create(file);
+}
+
+void Connection::create(const QString &file)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        throw DbError(QStringLiteral("数据库初始化错误"), {}, db.lastError().text());
+    m_file = file;
+    try {
+        applyPragmas();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::applyPragmas()
+{
+    // A file that is not a database fails here, on its first read.
+    exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+void Connection::close()
+{
+    m_cache->clear();
+    m_depth = 0;
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    m_file.clear();
+}
+
+QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw errorOf(q, sql);
+    bindAll(q, values);
+    if (!q.exec())
+        throw errorOf(q, sql);
+    return q;
+}
+
+void Connection::finishCached()
+{
+    for (QSqlQuery &q : *m_cache)
+        q.finish();
+}
+
+QSqlQuery &Connection::cached(const QString &sql)
+{
+    auto it = m_cache->find(sql);
+    if (it == m_cache->end()) {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw errorOf(q, sql);
+        it = m_cache->insert(sql, q);
+    }
+    return it.value();
+}
+
+QSqlQuery &Connection::execCached(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &q = cached(sql);
+    q.finish();
+    bindAll(q, values);
+    if (!q.exec())
+        throw errorOf(q, sql);
+    return q;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = exec(sql, values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+bool Connection::isEmpty(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = exec(sql, values);
+    return !q.next();
+}
+
+bool Connection::execQuiet(const QString &sql, const QVariantList &values) noexcept
+{
+    const QString text = sql.trimmed();
+    if (text.isEmpty() || !isOpen())
+        return false;
+    try {
+        exec(text, values);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QStringList Connection::tableNames() const
+{
+    return database().tables(QSql::Tables);
+}
+
+QStringList Connection::columnNames(const QString &table)
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(checkedName(table)));
+    QStringList names;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        names << rec.fieldName(i);
+    return names;
+}
+
+QString checkedName(const QString &identifier)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(?:[A-Za-z_][A-Za-z0-9_]*\\.)?[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!re.match(identifier).hasMatch())
+        throw DbError(QStringLiteral("无效的表名或字段名"), {}, identifier);
+    return identifier;
+}
+
+} // namespace quorlin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db_error.h"
+#include "dialect.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace quorlin {
+
+// One named database connection (the login database "ADOCLogin", the account book "ADOCM").
+// Every statement of the program goes through here, with values bound as parameters.
+class Connection
+{
+public:
+    explicit Connection(const QString &name);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens an existing SQLite file (WAL, full sync, busy timeout). Throws DbError.
+    void open(const QString &file);
+    // Opens a file that may not exist yet; used only to build new databases.
+    void create(const QString &file);
+    void close();
+    bool isOpen() const;
+    QString fileName() const { return m_file; }
+    QString name() const { return m_name; }
+    const Dialect &dialect() const { return *m_dialect; }
+    QSqlDatabase database() const;
+
+    // Runs one statement with bound values and returns the positioned-before-first query. Throws DbError.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // As exec, with the statement prepared once per connection and reused: for statements run per line.
+    QSqlQuery &execCached(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or an invalid QVariant when there is no row. Throws DbError.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    // Runs a statement whose failure is harmless: false on an error or an empty text, never throws.
+    bool execQuiet(const QString &sql, const QVariantList &values = {}) noexcept;
+    // True when the select gives no row.
+    bool isEmpty(const QString &sql, const QVariantList &values = {});
+
+    QStringList tableNames() const;
+    QStringList columnNames(const QString &table);
+
+    // Transaction nesting is tracked here so an operation can call another that has its own guard.
+    int transactionDepth() const { return m_depth; }
+
+private:
+    friend class Transaction;
+    void applyPragmas();
+    // Lets go of every reused statement, so a commit or rollback never meets a pending read.
+    void finishCached();
+    QSqlQuery &cached(const QString &sql);
+
+    QString m_name;
+    QString m_file;
+    const Dialect *m_dialect;
+    int m_depth = 0;
+    std::unique_ptr<QHash<QString, QSqlQuery>> m_cache;
+};
+
+// Checks a table or column name before it is put into a statement: [A-Za-z_][A-Za-z0-9_]*,
+// optionally preceded by "Alias.". Returns the name; throws DbError for anything else.
+QString checkedName(const QString &identifier);
+
+} // namespace quorlin

@@ -1,0 +1,31 @@
+#include "dialect.h"
+
+namespace quorlin {
+
+const Dialect &Dialect::sqlite()
+{
+    static const Dialect d{
+        QStringLiteral("sqlite"),
+        QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+        QStringLiteral("BEGIN IMMEDIATE"),
+        QStringLiteral("substr(%1,1,10)"),
+        // SQLite's LIKE ignores ASCII case already.
+        QStringLiteral("%1 LIKE %2 ESCAPE '\\'"),
+        QStringLiteral("REAL"),
+    };
+    return d;
+}
+
+QString escapeLike(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace quorlin

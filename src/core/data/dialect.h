@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace quorlin {
+
+// What differs between database engines, kept as data in one place so the statements stay portable.
+struct Dialect
+{
+    QString name;
+    // Column definition of an autonumber key.
+    QString autoIncrementKey;
+    // Starts a write transaction that takes the write lock at once, so two writers never interleave.
+    QString beginWrite;
+    // The calendar day (yyyy-MM-dd text) of a stored date-time column: "%1" stands for the column.
+    QString dayOf;
+    // Case-insensitive pattern match with '\\' escaping: "%1" column, "%2" the bound pattern.
+    QString likeInsensitive;
+    // Column type for a quantity that may be fractional or null.
+    QString floatType;
+
+    QString day(const QString &column) const { return dayOf.arg(column); }
+    QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
+    {
+        return likeInsensitive.arg(column, placeholder);
+    }
+
+    static const Dialect &sqlite();
+};
+
+// Escapes the wildcards of a LIKE pattern so a search text matches exactly what it says.
+QString escapeLike(const QString &text);
+
+} // namespace quorlin

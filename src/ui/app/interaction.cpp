@@ -1,0 +1,75 @@
+#include "interaction.h"
+
+#include "add_dict_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace quorlin {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Error: return QMessageBox::Critical;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton run(const QString &text, const QString &caption, MsgIcon icon,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
+                    buttons, QApplication::activeWindow());
+    box.setDefaultButton(def);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void QtInteraction::message(const QString &text, const QString &caption, MsgIcon icon)
+{
+    run(text, caption, icon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtInteraction::askYesNo(const QString &text, const QString &caption, MsgIcon icon)
+{
+    return run(text, caption, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtInteraction::askOkCancel(const QString &text, const QString &caption, MsgIcon icon)
+{
+    return run(text, caption, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+QString QtInteraction::openFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString QtInteraction::saveFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    // Overwriting is the caller's decision (a backup refuses it), so Qt does not ask.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<QString> QtInteraction::inputText(const QString &caption, const QString &prompt,
+                                                const QString &initial)
+{
+    TFAddDict dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setPrompt(prompt);
+    dialog.setText(initial);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.text();
+}
+
+} // namespace quorlin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace quorlin {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+
+// All talk with the user goes through here: the program shows Qt's dialogs, tests install a
+// scripted double that answers and records, so no test ever waits on a modal loop.
+class Interaction
+{
+public:
+    virtual ~Interaction() = default;
+
+    // A modal message box. An empty caption means the program's title ("plain message box").
+    virtual void message(const QString &text, const QString &caption, MsgIcon icon) = 0;
+    virtual bool askYesNo(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question) = 0;
+    virtual bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question) = 0;
+    // Empty text when the user cancels.
+    virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    // One line of text; nothing when cancelled.
+    virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
+                                             const QString &initial = {}) = 0;
+
+    // Convenience for the usual captions.
+    void info(const QString &text, const QString &caption = QStringLiteral("提示"))
+    {
+        message(text, caption, MsgIcon::Information);
+    }
+    void warn(const QString &text, const QString &caption = QStringLiteral("提示"))
+    {
+        message(text, caption, MsgIcon::Warning);
+    }
+    void error(const QString &text, const QString &caption = QStringLiteral("错误"))
+    {
+        message(text, caption, MsgIcon::Error);
+    }
+    void plain(const QString &text) { message(text, QString(), MsgIcon::None); }
+};
+
+// The real dialogs, parented to the active window.
+class QtInteraction : public Interaction
+{
+public:
+    void message(const QString &text, const QString &caption, MsgIcon icon) override;
+    bool askYesNo(const QString &text, const QString &caption, MsgIcon icon) override;
+    bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
+};
+
+} // namespace quorlin

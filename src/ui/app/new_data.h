@@ -1,0 +1,36 @@
+#pragma once
+
+#include "basic_guide.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace quorlin {
+
+class Interaction;
+class Session;
+
+// "新建账套": makes a new account book from the template, with its first operator, and lists it.
+class TFNewData : public TFBasicGuide
+{
+    Q_OBJECT
+public:
+    TFNewData(Session &session, Interaction &ui, int nextBookNumber, QWidget *parent = nullptr);
+
+    QString createdFile() const { return m_created; }
+
+public slots:
+    void create();
+
+private:
+    Session &m_session;
+    Interaction &m_ui;
+    int m_nextBookNumber;
+    QString m_created;
+    QLineEdit *m_name;      // EdtDataName
+    QLineEdit *m_user;      // EdtUser
+    QLineEdit *m_password1; // EdtPassword1
+    QLineEdit *m_password2; // EdtPassword2
+};
+
+} // namespace quorlin
