@@ -1,1 +1,38 @@
-int main() { return 0; }
+// Quorlin (沃拓进销存): purchasing, sales and stock for a small trading business.
+#include "app/session.h"
+#include "app/interaction.h"
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorlin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("沃拓进销存"));
+    QApplication::setApplicationVersion(QStringLiteral("2.7.0"));
+    quorlin::SetUpChineseInterface(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("沃拓进销存管理系统"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption home(QStringLiteral("home"),
+                                  QStringLiteral("程序文件夹（含 sys/、dat/、report/），默认为程序所在文件夹。"),
+                                  QStringLiteral("DIR"));
+    parser.addOption(home);
+    parser.process(app);
+
+    const QString appDir = parser.isSet(home) ? QDir(parser.value(home)).absolutePath()
+                                              : QApplication::applicationDirPath();
+    quorlin::Session session(appDir);
+    quorlin::QtInteraction ui;
+    if (!quorlin::RunStartup(session, ui))
+        return 0;
+    // The main window opens here once it exists; until then a successful login ends the run cleanly.
+    session.book().close();
+    session.login().close();
+    return 0;
+}

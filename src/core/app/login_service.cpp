@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace quorlin {
 
@@ -48,6 +49,37 @@ bool looksLikeSqlite(const QString &path)
 
 } // namespace
 
+namespace {
+
+// Looks at a file read-only and tells whether this program can use it as an account book.
+BookOpenResult inspectBook(const QString &fullPath)
+{
+    Connection probe(QStringLiteral("probe-") + QUuid::createUuid().toString());
+    try {
+        probe.openReadOnly(fullPath);
+        bool hasUsers = false;
+        bool hasVersion = false;
+        for (const QString &t : probe.tableNames()) {
+            hasUsers = hasUsers || t.compare(QLatin1String("SYSUSER"), Qt::CaseInsensitive) == 0;
+            hasVersion = hasVersion || t.compare(QLatin1String("DBVER"), Qt::CaseInsensitive) == 0;
+        }
+        if (!hasUsers)
+            return BookOpenResult::NotABook;
+        probe.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER"));
+        if (hasVersion) {
+            bool ok = false;
+            const double v = probe.scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString().toDouble(&ok);
+            if (ok && v > QString::fromLatin1(CurrentDbVersion).toDouble() + 1e-9)
+                return BookOpenResult::TooNew;
+        }
+    } catch (const DbError &) {
+        return BookOpenResult::NotABook;
+    }
+    return BookOpenResult::Opened;
+}
+
+} // namespace
+
 BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath)
 {
     if (!QFileInfo(fullPath).isFile())
@@ -56,27 +88,11 @@ BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath)
     // An empty or foreign file would be turned into a database by opening it: check the header first.
     if (!looksLikeSqlite(fullPath))
         return BookOpenResult::NotABook;
+    const BookOpenResult verdict = inspectBook(fullPath);
+    if (verdict != BookOpenResult::Opened)
+        return verdict;
     try {
         book.open(fullPath);
-        bool hasUsers = false;
-        bool hasVersion = false;
-        for (const QString &t : book.tableNames()) {
-            hasUsers = hasUsers || t.compare(QLatin1String("SYSUSER"), Qt::CaseInsensitive) == 0;
-            hasVersion = hasVersion || t.compare(QLatin1String("DBVER"), Qt::CaseInsensitive) == 0;
-        }
-        if (!hasUsers) {
-            book.close();
-            return BookOpenResult::NotABook;
-        }
-        book.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER"));
-        if (hasVersion) {
-            bool ok = false;
-            const double v = book.scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString().toDouble(&ok);
-            if (ok && v > QString::fromLatin1(CurrentDbVersion).toDouble() + 1e-9) {
-                book.close();
-                return BookOpenResult::TooNew;
-            }
-        }
     } catch (const DbError &) {
         book.close();
         return BookOpenResult::NotABook;

@@ -53,20 +53,38 @@ void Connection::open(const QString &file)
 
 void Connection::create(const QString &file)
 {
-    close();
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        throw DbError(QStringLiteral("数据库初始化错误"), {}, db.lastError().text());
-    m_file = file;
+    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     try {
         applyPragmas();
     } catch (...) {
         close();
         throw;
     }
+}
+
+void Connection::openReadOnly(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("数据库文件没找到！"), {}, file);
+    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+    try {
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::connect(const QString &file, const QString &options)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(options);
+    if (!db.open())
+        throw DbError(QStringLiteral("数据库初始化错误"), {}, db.lastError().text());
+    m_file = file;
 }
 
 void Connection::applyPragmas()

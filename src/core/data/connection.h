@@ -26,6 +26,9 @@ public:
     void open(const QString &file);
     // Opens a file that may not exist yet; used only to build new databases.
     void create(const QString &file);
+    // Opens an existing file for reading only, changing nothing in it (no journal switch): for
+    // looking at a file before deciding to use it.
+    void openReadOnly(const QString &file);
     void close();
     bool isOpen() const;
     QString fileName() const { return m_file; }
@@ -53,6 +56,7 @@ public:
 private:
     friend class Transaction;
     void applyPragmas();
+    void connect(const QString &file, const QString &options);
     // Lets go of every reused statement, so a commit or rollback never meets a pending read.
     void finishCached();
     QSqlQuery &cached(const QString &sql);
