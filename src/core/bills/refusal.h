@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace quorlin {
+
+// Why a service refused to do its work. Nothing has been written when it is thrown.
+enum class RefusalReason {
+    Audited, // the bill is audited (or no longer exists where that counts as audited)
+    Missing, // the bill to change no longer exists
+    Invalid, // the input is incomplete: no partner, depot, employee or lines, or no depot chosen
+};
+
+// A refusal with the message the user is shown (caption "提示").
+class Refusal : public std::runtime_error
+{
+public:
+    Refusal(RefusalReason reason, const QString &message)
+        : std::runtime_error(message.toStdString()), m_reason(reason), m_message(message)
+    {
+    }
+
+    RefusalReason reason() const { return m_reason; }
+    QString message() const { return m_message; }
+
+private:
+    RefusalReason m_reason;
+    QString m_message;
+};
+
+} // namespace quorlin

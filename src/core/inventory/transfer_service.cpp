@@ -1,0 +1,66 @@
+#include "transfer_service.h"
+
+#include "app/session.h"
+#include "bills/bill_kinds.h"
+#include "bills/refusal.h"
+#include "bills/stock_posting.h"
+#include "data/connection.h"
+#include "data/transaction.h"
+#include "data/write_log.h"
+
+namespace quorlin {
+
+QString CheckTransferForSave(Connection &book, const TransferHeader &header)
+{
+    if (header.depotOutId <= 0)
+        return QStringLiteral("调出仓库名不能为空，请选择正确的仓库。");
+    if (header.depotInId <= 0)
+        return QStringLiteral("调入仓库名不能为空，请选择正确的仓库。");
+    if (header.employeeId <= 0)
+        return QStringLiteral("经办人不能为空，请选择正确的经办人。");
+    if (header.depotOutId == header.depotInId)
+        return QStringLiteral("调出仓库名跟调入仓库名不能相同。");
+    if (book.scalar(QStringLiteral("SELECT count(*) as xcount FROM SWITCHPROD WHERE SwitchID = ?"), {header.id})
+            .toInt()
+        == 0)
+        return QStringLiteral("当前没有添加任何商品，请按添加商品进行添加。");
+    return {};
+}
+
+void AddTransferLine(Session &session, const QString &transferNumber, const QString &variantId, double amount,
+                     Money price)
+{
+    session.book().execCached(
+        QStringLiteral("INSERT INTO SWITCHPROD (SwitchID,NewProductID,Price,Amount) VALUES(?,?,?,?)"),
+        {transferNumber, variantId, writtenMoney(price, session.settings.hnum),
+         writtenQuantity(amount, session.settings.pnum)});
+}
+
+double SaveTransfer(Session &session, const TransferHeader &header)
+{
+    Connection &book = session.book();
+    Transaction transaction(book);
+    const QString message = CheckTransferForSave(book, header);
+    if (!message.isEmpty())
+        throw Refusal(RefusalReason::Invalid, message);
+    const QDateTime date = header.date.isValid() ? header.date : QDateTime::currentDateTime();
+    book.exec(QStringLiteral("INSERT INTO SWITCHDEPOT(ID,SwitchDate,DepotOutID,DepotInID,EmployeeID,Operator,Remark) "
+                             "VALUES(?,?,?,?,?,?,?)"),
+              {header.id, date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), header.depotOutId, header.depotInId,
+               header.employeeId, session.values.operatorName.isNull() ? QStringLiteral("") : session.values.operatorName,
+               header.remark.isNull() ? QStringLiteral("") : header.remark});
+    const QString lineTable = QString::fromLatin1(TransferLineTable);
+    const QString keyColumn = QString::fromLatin1(TransferKeyColumn);
+    PostTransferLines(session, header.depotOutId, header.depotInId, lineTable, keyColumn, header.id);
+    const double count = CountBillLines(book, lineTable, keyColumn, header.id);
+    WriteLog(book, session.values.operatorName, TransferSaveLogText(header.id, count));
+    transaction.commit();
+    return count;
+}
+
+QString TransferSaveLogText(const QString &transferNumber, double lineCount)
+{
+    return QStringLiteral("增加库存调拨单 %1,共 %2 种商品").arg(transferNumber, QString::number(lineCount, 'f', 2));
+}
+
+} // namespace quorlin

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/money.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace quorlin {
+
+class Connection;
+class Session;
+
+// The header of a stock transfer (SWITCHDEPOT row). Its lines are SWITCHPROD rows under its number,
+// written when they are picked, before the header exists.
+struct TransferHeader
+{
+    QString id;          // the transfer number ("TB...")
+    QDateTime date;      // SwitchDate
+    int depotOutId = 0;  // sending depot
+    int depotInId = 0;   // receiving depot
+    int employeeId = 0;
+    QString remark;
+};
+
+// The checks before saving, in the order the user meets them: sending depot, receiving depot,
+// employee, the two depots differ, at least one line. The message of the first failing one, or empty.
+QString CheckTransferForSave(Connection &book, const TransferHeader &header);
+
+// Adds a line to a transfer that is being entered (the stock picker's confirmation does the same for
+// every picked row): quantity with PNum decimals, the sending depot's unit cost with HNum decimals.
+void AddTransferLine(Session &session, const QString &transferNumber, const QString &variantId, double amount,
+                     Money price);
+
+// Saves a transfer in one transaction: the header, every line out of the sending depot and into the
+// receiving one at the line price, and the log line. Throws Refusal (nothing written) when a check
+// fails and DbError when a statement fails; either way nothing of it remains. Returns the line count.
+double SaveTransfer(Session &session, const TransferHeader &header);
+
+// The log text of a saved transfer: "增加库存调拨单 TB...,共 3.00 种商品".
+QString TransferSaveLogText(const QString &transferNumber, double lineCount);
+
+} // namespace quorlin

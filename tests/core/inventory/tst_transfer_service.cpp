@@ -1,0 +1,195 @@
+// Stock transfer: saving moves every line out of the sending depot and into the receiving one, with
+// its header and log line, all or nothing.
+#include "bill_helpers.h"
+
+#include "bills/bill_numbers.h"
+#include "bills/refusal.h"
+#include "data/connection.h"
+#include "inventory/transfer_service.h"
+
+#include <QTest>
+
+using namespace quorlin;
+using namespace quorlin::test;
+
+namespace {
+
+struct Depots
+{
+    BookFixture fixture;
+    int from = 0;
+    int to = 0;
+    int employee = 0;
+    QString held;  // 10 at 5.00 in the sending depot, 10 at 6.00 in the receiving one
+    QString fresh; // 10 at 3.00 in the sending depot only
+
+    Depots()
+    {
+        if (!fixture.ok())
+            return;
+        from = fixture.addDepot(QStringLiteral("总仓"));
+        to = fixture.addDepot(QStringLiteral("门店"));
+        employee = fixture.addEmployee(QStringLiteral("小王"));
+        const QString product = fixture.addProduct(QStringLiteral("衬衫"));
+        held = fixture.addVariant(product, QStringLiteral("M"));
+        fresh = fixture.addVariant(product, QStringLiteral("L"));
+        AddStockAtPrice(fixture.session(), from, held, 10, M("5.00"));
+        AddStockAtPrice(fixture.session(), from, fresh, 10, M("3.00"));
+        AddStockAtPrice(fixture.session(), to, held, 10, M("6.00"));
+    }
+
+    TransferHeader header()
+    {
+        TransferHeader h;
+        h.id = NewTransferNumber(fixture.book());
+        h.date = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
+        h.depotOutId = from;
+        h.depotInId = to;
+        h.employeeId = employee;
+        h.remark = QStringLiteral("补货");
+        return h;
+    }
+};
+
+template<typename F>
+QString refusalText(F &&operation)
+{
+    try {
+        operation();
+    } catch (const Refusal &refusal) {
+        return refusal.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestTransferService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveTransfer();
+    void refusedWhenIncomplete_data();
+    void refusedWhenIncomplete();
+    void faultInTransfer_data();
+    void faultInTransfer();
+};
+
+void TestTransferService::saveTransfer()
+{
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    TransferHeader header = d.header();
+    QVERIFY(header.id.startsWith(QLatin1String("TB")));
+    AddTransferLine(d.fixture.session(), header.id, d.held, 4, M("5.00"));
+    AddTransferLine(d.fixture.session(), header.id, d.fresh, 12, M("3.00"));
+    AddTransferLine(d.fixture.session(), header.id, d.held, 1, M("5.00"));
+
+    QCOMPARE(SaveTransfer(d.fixture.session(), header), 3.0);
+
+    // Receiving depot with a row: re-averaged; without one: a fresh row at the line price.
+    QCOMPARE(StockOf(d.fixture, d.to, d.held)->amount, 15.0);
+    QCOMPARE(StockOf(d.fixture, d.to, d.held)->totalPrice, M("85.00"));
+    QCOMPARE(StockOf(d.fixture, d.to, d.held)->cost, M("5.67"));
+    QCOMPARE(StockOf(d.fixture, d.to, d.fresh)->amount, 12.0);
+    QCOMPARE(StockOf(d.fixture, d.to, d.fresh)->totalPrice, M("36.00"));
+    QCOMPARE(StockOf(d.fixture, d.to, d.fresh)->cost, M("3.00"));
+    QCOMPARE(StockRowCount(d.fixture, d.to, d.fresh), 1);
+    // Sending depot: more than on hand goes negative.
+    QCOMPARE(StockOf(d.fixture, d.from, d.held)->amount, 5.0);
+    QCOMPARE(StockOf(d.fixture, d.from, d.held)->totalPrice, M("25.00"));
+    QCOMPARE(StockOf(d.fixture, d.from, d.fresh)->amount, -2.0);
+
+    QSqlQuery q = d.fixture.book().exec(
+        QStringLiteral("SELECT SwitchDate,DepotOutID,DepotInID,EmployeeID,Operator,Remark FROM SWITCHDEPOT WHERE ID = ?"),
+        {header.id});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("2026-04-01 10:00:00"));
+    QCOMPARE(q.value(1).toInt(), d.from);
+    QCOMPARE(q.value(2).toInt(), d.to);
+    QCOMPARE(q.value(3).toInt(), d.employee);
+    QCOMPARE(q.value(4).toString(), QStringLiteral("tester"));
+    QCOMPARE(q.value(5).toString(), QStringLiteral("补货"));
+    QCOMPARE(d.fixture.book().scalar(QStringLiteral("SELECT Remark FROM XLOG")).toString(),
+             QStringLiteral("增加库存调拨单 %1,共 3.00 种商品").arg(header.id));
+
+    // The next transfer gets its own number and needs lines of its own.
+    TransferHeader next = d.header();
+    QVERIFY(next.id != header.id);
+    QCOMPARE(refusalText([&] { SaveTransfer(d.fixture.session(), next); }),
+             QStringLiteral("当前没有添加任何商品，请按添加商品进行添加。"));
+}
+
+void TestTransferService::refusedWhenIncomplete_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no sending depot") << QStringLiteral("out") << QStringLiteral("调出仓库名不能为空，请选择正确的仓库。");
+    QTest::newRow("no receiving depot") << QStringLiteral("in") << QStringLiteral("调入仓库名不能为空，请选择正确的仓库。");
+    QTest::newRow("no employee") << QStringLiteral("employee") << QStringLiteral("经办人不能为空，请选择正确的经办人。");
+    QTest::newRow("same depot") << QStringLiteral("same") << QStringLiteral("调出仓库名跟调入仓库名不能相同。");
+    QTest::newRow("no lines") << QStringLiteral("lines") << QStringLiteral("当前没有添加任何商品，请按添加商品进行添加。");
+}
+
+void TestTransferService::refusedWhenIncomplete()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    TransferHeader header = d.header();
+    if (change != QLatin1String("lines"))
+        AddTransferLine(d.fixture.session(), header.id, d.held, 1, M("5.00"));
+    if (change == QLatin1String("out"))
+        header.depotOutId = 0;
+    else if (change == QLatin1String("in"))
+        header.depotInId = 0;
+    else if (change == QLatin1String("employee"))
+        header.employeeId = 0;
+    else if (change == QLatin1String("same"))
+        header.depotInId = header.depotOutId;
+    QCOMPARE(CheckTransferForSave(d.fixture.book(), header), message);
+
+    const QStringList before = BookSnapshot(d.fixture.book());
+    QCOMPARE(refusalText([&] { SaveTransfer(d.fixture.session(), header); }), message);
+    QCOMPARE(BookSnapshot(d.fixture.book()), before);
+}
+
+void TestTransferService::faultInTransfer_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("nth");
+
+    // Per line: the receiving depot first, then the sending one.
+    QTest::newRow("fourth stock update") << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 4;
+    QTest::newRow("fresh receiving row") << QStringLiteral("DEPOTPROD") << QStringLiteral("INSERT") << 1;
+    QTest::newRow("header") << QStringLiteral("SWITCHDEPOT") << QStringLiteral("INSERT") << 1;
+    QTest::newRow("log line") << QStringLiteral("XLOG") << QStringLiteral("INSERT") << 1;
+}
+
+void TestTransferService::faultInTransfer()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, event);
+    QFETCH(int, nth);
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    TransferHeader header = d.header();
+    AddTransferLine(d.fixture.session(), header.id, d.held, 4, M("5.00"));
+    AddTransferLine(d.fixture.session(), header.id, d.fresh, 2, M("3.00"));
+    AddTransferLine(d.fixture.session(), header.id, d.held, 1, M("5.00"));
+    const QStringList before = BookSnapshot(d.fixture.book());
+    FailNthStatement(d.fixture.book(), table, event, nth);
+
+    QVERIFY_THROWS_EXCEPTION(DbError, SaveTransfer(d.fixture.session(), header));
+    QCOMPARE(BookSnapshot(d.fixture.book()), before);
+
+    d.fixture.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    QCOMPARE(SaveTransfer(d.fixture.session(), header), 3.0);
+    QCOMPARE(StockOf(d.fixture, d.from, d.held)->amount, 5.0);
+}
+
+QTEST_GUILESS_MAIN(TestTransferService)
+#include "tst_transfer_service.moc"
