@@ -62,6 +62,7 @@ void createTemplateBook(const QString &file)
     buildDatabase(file, [](Connection &c) {
         runSqlScript(c, QStringLiteral(":/sql/book.sql"));
         runSqlScript(c, QStringLiteral(":/sql/book_seed.sql"));
+        runSqlScript(c, QStringLiteral(":/sql/book_views.sql"));
     });
 }
 
