@@ -1,7 +1,10 @@
 // Quorlin (沃拓进销存): purchasing, sales and stock for a small trading business.
 #include "app/session.h"
 #include "app/interaction.h"
+#include "app/main_window.h"
+#include "app/notice.h"
 #include "app/startup.h"
+#include "demo_command.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -23,16 +26,27 @@ int main(int argc, char **argv)
                                   QStringLiteral("程序文件夹（含 sys/、dat/、report/），默认为程序所在文件夹。"),
                                   QStringLiteral("DIR"));
     parser.addOption(home);
+    quorlin::AddDemoOptions(parser);
     parser.process(app);
 
     const QString appDir = parser.isSet(home) ? QDir(parser.value(home)).absolutePath()
                                               : QApplication::applicationDirPath();
+    if (quorlin::IsDemoRequested(parser))
+        return quorlin::RunDemoCommand(parser, appDir);
     quorlin::Session session(appDir);
     quorlin::QtInteraction ui;
     if (!quorlin::RunStartup(session, ui))
         return 0;
-    // The main window opens here once it exists; until then a successful login ends the run cleanly.
+    int result = 0;
+    {
+        quorlin::TFmain mainWindow(session, ui);
+        // Also ends the run when the main window was hidden for a new login that was cancelled.
+        QObject::connect(&mainWindow, &quorlin::TFmain::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        mainWindow.show();
+        result = app.exec();
+    }
+    quorlin::TFMsg::freeAll();
     session.book().close();
     session.login().close();
-    return 0;
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quorlin {
 
@@ -62,6 +63,9 @@ public:
     LoginValues values;
     SettingsValues settings;
     bool hideCost = false;
+    // ChosenSortIDs: the category IDs (decimal text) last confirmed in the category chooser, kept
+    // while the main window lives; the product dialog files a saved product in them.
+    QStringList chosenSortIds;
 
 private:
     QString m_appDir;

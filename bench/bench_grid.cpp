@@ -1,0 +1,365 @@
+// Opening a configured grid on big lists: 100,000 products (grid key PRODUCT) and 300,000 stock rows
+// (grid key DEPOTPRODUCT, 100,000 variants in 3 depots). For each:
+//   first_screen   building the grid, running the list, reading its first rows, computing the footers
+//                  and painting the window once;
+//   all_rows       the same, then reading every row (the footers are already there);
+//   peak memory    of a process that opens the grid and reads every row (in a child process of its own).
+// Beside each, the raw SQLite floor of the same statement through the C API: stepping to the first
+// screenful, and stepping every row reading every column while summing the footer columns.
+#include "app/interaction.h"
+#include "app/login_service.h"
+#include "app/session.h"
+#include "data/connection.h"
+#include "data/schema.h"
+#include "data/transaction.h"
+#include "gridviews/data_grid.h"
+#include "gridviews/grid_model.h"
+#include "gridviews/grid_queries.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace quorlin {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The peak resident size of this process image, in KiB. (getrusage's ru_maxrss would also count the
+// parent's peak, which an exec'd child inherits.)
+long maxResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+constexpr int kProducts = 100000;
+constexpr int kDepots = 3;
+
+// The stock list: one row per stock row with the product's fields, as stock on hand lists it.
+const char kStockSelect[] =
+    "SELECT DP.ID AS DPID, P.ID AS PID, P.Name, P.Image, P.Factory, P.Remark, P.Trademark, P.NewID, P.OldID, "
+    "P.Unit, P.SortView, NP.ID, NP.DSpec, NP.DColor, DP.Cost AS AvgPrice, DP.Amount AS SumAmount, "
+    "CASE WHEN DP.Amount = 0 THEN 0 ELSE DP.Amount * DP.Cost END AS SumTotalPrice "
+    "FROM DEPOTPROD AS DP, NEWPRODUCT AS NP, PRODUCT AS P WHERE NP.ID = DP.NewProductID AND P.ID = NP.ProductID";
+const char kProductSelect[] = "SELECT * FROM PRODUCT AS P";
+
+// A book of 100,000 products, one variant each, stocked in three depots, made once per run.
+class GridBenchBook
+{
+public:
+    static GridBenchBook &instance()
+    {
+        static GridBenchBook book;
+        return book;
+    }
+    Session &session() { return *m_session; }
+    std::string file() const { return m_file.toStdString(); }
+    QString fileName() const { return m_file; }
+
+private:
+    GridBenchBook()
+    {
+        const QString root = m_dir.path() + u'/';
+        QDir().mkpath(root + QStringLiteral("sys"));
+        m_session = std::make_unique<Session>(root);
+        createTemplateBook(m_session->templateBookPath());
+        createLoginDatabase(m_session->loginDatabasePath());
+        m_session->login().open(m_session->loginDatabasePath());
+        m_file = CreateAccountBook(*m_session, 0, QStringLiteral("表格基准"), QStringLiteral("Admin"), QString());
+        m_session->values.operatorName = QStringLiteral("Admin");
+        fill(m_session->book());
+    }
+
+    static void fill(Connection &book)
+    {
+        const QStringList units = {QStringLiteral("件"), QStringLiteral("双"), QStringLiteral("条"), QStringLiteral("个")};
+        const QStringList kinds = {QStringLiteral("T恤"), QStringLiteral("长裤"), QStringLiteral("运动鞋"),
+                                   QStringLiteral("背包"), QStringLiteral("手机壳")};
+        const QStringList colors = {QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("黑色"), QStringLiteral("白色")};
+        Transaction t(book);
+        for (int d = 1; d <= kDepots; ++d)
+            book.exec(QStringLiteral("INSERT INTO DEPOT (ID, Name) VALUES (?, ?)"), {d, QStringLiteral("仓库%1").arg(d)});
+        for (int i = 0; i < kProducts; ++i) {
+            const QString id = QStringLiteral("{P%1}").arg(i, 36, 10, QLatin1Char('0'));
+            const QString variant = QStringLiteral("{V%1}").arg(i, 36, 10, QLatin1Char('0'));
+            // Numbers are not in key order, so the list's sort really sorts.
+            const int number = int((qint64(i) * 7919) % kProducts);
+            const QString color = colors.at(i % colors.size());
+            book.execCached(QStringLiteral("INSERT INTO PRODUCT (ID, NewID, OldID, Name, SName, SortView, Unit, Spec, "
+                                           "Color, Price, MPrice, Trademark, Factory, Remark, MinAmount, Operator) "
+                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                            {id, QStringLiteral("SP%1").arg(number, 6, 10, QLatin1Char('0')),
+                             QStringLiteral("OLD%1").arg(i), color + kinds.at(i % kinds.size()) + QString::number(i),
+                             QStringLiteral("jc%1").arg(i), kinds.at(i % kinds.size()), units.at(i % units.size()),
+                             QStringLiteral("标准"), color, 10.0 + (i % 500) * 0.25, 20.0 + (i % 500) * 0.5,
+                             QStringLiteral("品牌%1").arg(i % 40), QStringLiteral("厂商%1").arg(i % 90),
+                             i % 10 == 0 ? QStringLiteral("热销") : QString(), 5.0, QStringLiteral("Admin")});
+            book.execCached(QStringLiteral("INSERT INTO NEWPRODUCT (ID, ProductID, DSpec, DColor) VALUES (?, ?, ?, ?)"),
+                            {variant, id, QStringLiteral("标准"), color});
+            for (int d = 1; d <= kDepots; ++d) {
+                const double amount = (i + d) % 50;
+                const double cost = 8.0 + (i % 300) * 0.25;
+                book.execCached(QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount, TotalPrice, Cost) "
+                                               "VALUES (?, ?, ?, ?, ?)"),
+                                {d, variant, amount, amount * cost, cost});
+            }
+        }
+        t.commit();
+        book.exec(QStringLiteral("ANALYZE"));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Session> m_session;
+    QString m_file;
+};
+
+struct GridCase
+{
+    const char *key;
+    const char *select;
+};
+
+const GridCase kCases[] = {{"PRODUCT", kProductSelect}, {"DEPOTPRODUCT", kStockSelect}};
+
+// Opens the grid of a case in a window of its own: columns, list, first rows, footers, one paint.
+std::unique_ptr<DataGrid> openGrid(Session &session, Interaction &ui, const GridCase &c)
+{
+    auto grid = std::make_unique<DataGrid>(session, ui);
+    grid->resize(1280, 800);
+    const QString key = QString::fromLatin1(c.key);
+    grid->CreateGridColumns(key);
+    grid->setQuery(QString::fromLatin1(c.select), {}, GetOrderBySQL(session.book(), key));
+    grid->show();
+    grid->repaint(); // painted now; the rows after the first screen are read later, when the loop is idle
+    return grid;
+}
+
+// A user who never answers: the benchmark shows no dialog.
+class SilentInteraction : public Interaction
+{
+public:
+    void message(const QString &, const QString &, MsgIcon) override {}
+    bool askYesNo(const QString &, const QString &, MsgIcon) override { return false; }
+    bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+// The floor: the statement the grid runs, stepped through the C API. `rows` < 0 steps every row,
+// reading every column and summing the footer columns; otherwise it stops after `rows` rows.
+double rawSeconds(const std::string &file, const std::string &sql, const std::vector<int> &sumColumns, int rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const Clock::time_point start = Clock::now();
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return 0;
+    }
+    const int columns = sqlite3_column_count(s);
+    std::vector<double> sums(sumColumns.size(), 0.0);
+    long long count = 0;
+    std::size_t bytes = 0;
+    while ((rows < 0 || count < rows) && sqlite3_step(s) == SQLITE_ROW) {
+        ++count;
+        if (rows < 0) {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+                    bytes += std::strlen(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(s, c));
+            }
+            for (std::size_t i = 0; i < sumColumns.size(); ++i)
+                sums[i] += sqlite3_column_double(s, sumColumns[i]);
+        } else {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        }
+    }
+    sqlite3_finalize(s);
+    const double seconds = secondsSince(start);
+    benchmark::DoNotOptimize(sums);
+    benchmark::DoNotOptimize(bytes);
+    sqlite3_close(db);
+    return seconds;
+}
+
+// The result columns the footers of a case sum (by position in the statement's result).
+std::vector<int> footerColumns(Connection &book, const QString &sql, const GridModel &model)
+{
+    std::vector<int> positions;
+    QSqlQuery q = book.exec(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") AS X WHERE 0 = 1"));
+    const QSqlRecord record = q.record();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        if (model.footerKind(c) == FooterKind::Sum)
+            positions.push_back(record.indexOf(model.columnConfig(c).oldFieldName));
+    }
+    return positions;
+}
+
+void report(benchmark::State &state, double program, double floor)
+{
+    const double iterations = double(state.iterations());
+    state.counters["floor_ms"] = floor / iterations * 1e3;
+    state.counters["ratio"] = floor > 0 ? program / floor : 0;
+}
+
+void firstScreen(benchmark::State &state, int which)
+{
+    GridBenchBook &bench = GridBenchBook::instance();
+    SilentInteraction ui;
+    const GridCase &c = kCases[which];
+    double program = 0;
+    double floor = 0;
+    std::string sql;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::unique_ptr<DataGrid> grid = openGrid(bench.session(), ui, c);
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        program += seconds;
+        sql = grid->model()->statement().toStdString();
+        state.counters["rows_read"] = grid->model()->rowCount();
+        grid.reset();
+        floor += rawSeconds(bench.file(), sql, {}, GridModel::FetchChunk);
+    }
+    report(state, program, floor);
+}
+
+void allRows(benchmark::State &state, int which)
+{
+    GridBenchBook &bench = GridBenchBook::instance();
+    SilentInteraction ui;
+    const GridCase &c = kCases[which];
+    double program = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        std::unique_ptr<DataGrid> grid = openGrid(bench.session(), ui, c);
+        grid->model()->fetchAll();
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        program += seconds;
+        state.counters["rows"] = grid->model()->rowCount();
+        const QString statement = grid->model()->statement();
+        const std::vector<int> sums = footerColumns(bench.session().book(), statement, *grid->model());
+        grid.reset();
+        floor += rawSeconds(bench.file(), statement.toStdString(), sums, -1);
+    }
+    report(state, program, floor);
+}
+
+constexpr auto kPeakChild = "--grid-peak-child";
+
+// Peak memory of opening a grid and reading every row, in a process of its own on the same book.
+void peakMemory(benchmark::State &state, int which)
+{
+    GridBenchBook &bench = GridBenchBook::instance();
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kPeakChild), bench.session().appDir(), bench.fileName(), QString::number(which)});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the grid process failed");
+            return;
+        }
+        const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' ');
+        if (figures.size() != 3) {
+            state.SkipWithError("the grid process printed no figures");
+            return;
+        }
+        state.SetIterationTime(figures[2].toDouble());
+        state.counters["peak_MB"] = figures[0].toDouble() / 1024;
+        state.counters["before_open_MB"] = figures[1].toDouble() / 1024;
+        state.counters["grid_MB"] = (figures[0].toDouble() - figures[1].toDouble()) / 1024;
+    }
+}
+
+int runPeakChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString home = QString::fromLocal8Bit(argv[2]);
+    const QString file = QString::fromLocal8Bit(argv[3]);
+    const int which = std::atoi(argv[4]);
+    Session session(home);
+    session.login().open(session.loginDatabasePath());
+    session.book().open(file);
+    SilentInteraction ui;
+    const long before = maxResidentKb();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        std::unique_ptr<DataGrid> grid = openGrid(session, ui, kCases[which]);
+        grid->model()->fetchAll();
+        const double seconds = timer.elapsed() / 1000.0;
+        std::printf("%ld %ld %.3f\n", maxResidentKb(), before, seconds);
+    }
+    session.book().close();
+    session.login().close();
+    return 0;
+}
+
+} // namespace
+
+} // namespace quorlin
+
+int main(int argc, char **argv)
+{
+    // Windows are made but never need a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i)
+        if (i == 1 && std::strcmp(argv[i], quorlin::kPeakChild) == 0 && argc > 4)
+            return quorlin::runPeakChild(argc, argv);
+    QApplication app(argc, argv);
+    using quorlin::allRows;
+    using quorlin::firstScreen;
+    using quorlin::peakMemory;
+    const std::pair<const char *, int> cases[] = {{"products_100k", 0}, {"stock_300k", 1}};
+    for (const auto &[name, which] : cases) {
+        const int w = which;
+        benchmark::RegisterBenchmark((std::string("firstScreen/") + name).c_str(),
+                                     [w](benchmark::State &s) { firstScreen(s, w); })
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark((std::string("allRows/") + name).c_str(),
+                                     [w](benchmark::State &s) { allRows(s, w); })
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark((std::string("peakMemory/") + name).c_str(),
+                                     [w](benchmark::State &s) { peakMemory(s, w); })
+            ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

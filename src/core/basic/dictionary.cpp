@@ -1,0 +1,81 @@
+#include "dictionary.h"
+
+#include "data/connection.h"
+#include "data/transaction.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace quorlin {
+
+QStringList FillPickList(Connection &book, const QString &section, const QString &item)
+{
+    QSqlQuery q = book.exec(QStringLiteral("SELECT Content FROM DICT WHERE ((SortName = ?) AND (SortSmName = ?)) "
+                                           "ORDER BY Taxis, ID"),
+                            {section, item});
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+QList<DictSection> LoadDictTree(Connection &book)
+{
+    // One read: the first appearance of each section and of each item within its section decides
+    // their places.
+    QSqlQuery q = book.exec(QStringLiteral("SELECT SortName, SortSmName FROM DICT ORDER BY ID"));
+    QList<DictSection> tree;
+    while (q.next()) {
+        const QString section = q.value(0).toString();
+        const QString item = q.value(1).toString();
+        auto it = std::find_if(tree.begin(), tree.end(), [&](const DictSection &s) { return s.name == section; });
+        if (it == tree.end()) {
+            tree.append(DictSection{section, {}});
+            it = tree.end() - 1;
+        }
+        if (!it->items.contains(item))
+            it->items << item;
+    }
+    return tree;
+}
+
+QList<DictValue> LoadDictValues(Connection &book, const QString &section, const QString &item)
+{
+    QSqlQuery q = book.exec(QStringLiteral("SELECT ID, Content FROM DICT WHERE ((SortName = ?) AND (SortSmName = ?)) "
+                                           "ORDER BY Taxis, ID"),
+                            {section, item});
+    QList<DictValue> values;
+    while (q.next())
+        values << DictValue{q.value(0).toInt(), q.value(1).toString()};
+    return values;
+}
+
+int AddDictValue(Connection &book, const QString &section, const QString &item, const QString &content)
+{
+    const QString text = content.trimmed();
+    if (text.isEmpty() || section.isEmpty() || item.isEmpty())
+        return 0;
+    QSqlQuery q = book.exec(QStringLiteral("INSERT INTO DICT(SortName,SortSmName,Content) VALUES(?,?,?)"),
+                            {section, item, text});
+    return q.lastInsertId().toInt();
+}
+
+bool UpdateDictValue(Connection &book, int id, const QString &content)
+{
+    const QString text = content.trimmed();
+    if (text.isEmpty())
+        return false;
+    QSqlQuery q = book.exec(QStringLiteral("UPDATE DICT SET Content = ? WHERE (ID = ?)"), {text, id});
+    return q.numRowsAffected() > 0;
+}
+
+void DeleteDictValues(Connection &book, const QList<int> &ids)
+{
+    Transaction t(book);
+    for (int id : ids)
+        book.exec(QStringLiteral("DELETE FROM DICT WHERE (ID = ?)"), {id});
+    t.commit();
+}
+
+} // namespace quorlin

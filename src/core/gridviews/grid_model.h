@@ -1,0 +1,235 @@
+#pragma once
+
+#include "grid_config.h"
+#include "grid_export.h"
+#include "grid_filter.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <memory>
+
+namespace quorlin {
+
+class Connection;
+
+// The rows of one list query behind a configured grid. Columns are VIEWCFG rows (PlanGridColumns);
+// each is bound to the result column of its OldFieldName (an alias prefix such as "P." is dropped).
+//
+// Rows are read lazily, FetchChunk at a time, as the view scrolls (canFetchMore/fetchMore), so a list of
+// 100,000 rows shows its first screen at once. Sorting, the filter and grouping re-run the query in the
+// database: the list is wrapped as "SELECT * FROM (list) AS GQ WHERE filter ORDER BY ...", so they work
+// the same whether or not all rows have been read. Footers are computed from the rows in memory when all
+// have been read and by one aggregate query over the same statement otherwise.
+//
+// The rows are read on a read-only connection of their own while the list is being read (a list
+// opened inside a transaction of the book's connection is read there instead, so it sees what the
+// transaction wrote); footers, edits and deletions use the book's connection.
+//
+// In-place edits of IsModify columns are written at once to the edit table by the row's key with a
+// bound UPDATE; deleting rows deletes them from that table by key in one transaction.
+//
+// A failing statement while opening, sorting or filtering throws DbError from the call that ran it;
+// reading further rows cannot throw into the view, so it stops and emits queryFailed instead.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int FetchChunk = 256;
+
+    enum Role {
+        RawValueRole = Qt::UserRole + 1, // the value as read from the database
+        GroupRowRole,                    // true on a group header row
+        FieldConfigRole,                 // column role only: nothing; see columnConfig()
+    };
+
+    explicit GridModel(Connection &book, QObject *parent = nullptr);
+    ~GridModel() override;
+
+    Connection &book() const { return m_book; }
+
+    // --- Columns ---
+    // Replaces the columns; `keyColumn` is the column holding the row key (-1: none). Drops the rows.
+    void setColumns(const QList<FieldConfig> &columns, int keyColumn = -1);
+    const QList<FieldConfig> &columns() const { return m_columns; }
+    const FieldConfig &columnConfig(int column) const { return m_columns.at(column); }
+    int keyColumn() const { return m_keyColumn; }
+    // The column bound to a field (letter case and alias prefix ignored), -1 when none.
+    int columnOfField(const QString &field) const;
+    // Fields kept with every row although no column shows them (card rows, values a window reads).
+    void setExtraFields(const QStringList &fields);
+    // Decimal places of money (HNum) and quantities (PNum) for display, footers and written values.
+    void setDecimals(int money, int quantity);
+    int moneyDecimals() const { return m_moneyDecimals; }
+    int quantityDecimals() const { return m_quantityDecimals; }
+    // Runtime alignment of a column (the header menu's 布局); 0 restores the default.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+
+    // --- The statement ---
+    // Opens `select` (a SELECT with its bound values); `order` is an ORDER BY clause appended to it while
+    // the user has not sorted by a column. Reads the first rows and the footers.
+    void setQuery(const QString &select, const QVariantList &values = {}, const QString &order = {});
+    QString select() const { return m_select; }
+    QVariantList values() const { return m_values; }
+    QString defaultOrder() const { return m_order; }
+    // The statement as run now (wrapping, filter and sort included) and its values.
+    QString statement() const;
+    QVariantList statementValues() const;
+    // Runs the same statement again from its first rows.
+    void reload();
+    // Closes the list: no rows until the next setQuery or reload.
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // --- Filter, sort, group ---
+    void setFilter(const GridFilter &filter);
+    const GridFilter &filter() const { return m_filter; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void clearSort();
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Groups the rows by a column (-1: no grouping). Grouping reads every row; each group starts with a
+    // header row ("操作员: Admin (12)") that spans the grid.
+    void setGroupColumn(int column);
+    int groupColumn() const { return m_groupColumn; }
+    bool isGroupRow(int row) const;
+    // Collapses or expands the group of a header row.
+    void toggleGroup(int row);
+
+    // --- Rows ---
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    void fetchAll();
+    bool allFetched() const { return !m_cursor; }
+    // Reads the rest of the list in the background, `rowsPerStep` rows whenever the event loop is idle
+    // (0, the default: only as the view asks).
+    void setReadAhead(int rowsPerStep);
+    int readAhead() const { return m_readAhead; }
+    // Data rows read so far (group header rows not counted).
+    int loadedRowCount() const { return int(m_rows.size()); }
+    // The data row behind a view row, -1 for a group header row or a row out of range.
+    int dataRow(int row) const;
+    // The view row showing a data row, -1 when its group is collapsed.
+    int viewRowOf(int dataRow) const;
+    // The value of a field (any kept field) or a column in a view row; invalid for a group header row.
+    QVariant value(int row, const QString &field) const;
+    QVariant value(int row, int column) const;
+    // The key of a view row (the key column's value).
+    QVariant key(int row) const;
+    // The view row of a key, reading further rows until it is found; -1 when no row has it.
+    int findKey(const QVariant &key);
+
+    // --- Footers ---
+    FooterKind footerKind(int column) const;
+    void setFooterKind(int column, FooterKind kind);
+    // The computed summary, invalid when the column has none or there is nothing to summarise.
+    QVariant footerValue(int column) const;
+    // The summary as the footer shows it: FFormat applied, money in the money format.
+    QString footerText(int column) const;
+    // True when the last footers came from the aggregate query (not all rows were read).
+    bool footersFromDatabase() const { return m_footersFromDatabase; }
+    void computeFooters();
+
+    // --- Writing ---
+    // The table in-place edits and deletions go to, with its key column; the row key read from
+    // `rowKeyField` (default: the key column's field).
+    void setEditTarget(const QString &table, const QString &tableKey = QStringLiteral("ID"),
+                       const QString &rowKeyField = {});
+    QString editTable() const { return m_editTable; }
+    // In-place editing of the IsModify columns; off by default.
+    void setEditable(bool editable) { m_editable = editable; }
+    bool isEditable() const { return m_editable; }
+    // Deletes the rows of these view rows from the edit table by key, in one transaction, and drops them
+    // from the list. Returns how many were deleted. Throws DbError (nothing deleted then).
+    int deleteRows(const QList<int> &rows);
+
+    // Every row of the statement, read afresh, with the values of these columns: for exports.
+    ExportRowReader rowReader(const QList<int> &columns) const;
+
+signals:
+    void footersChanged();
+    // A statement failed where no caller could be told by an exception (reading on, writing an edit).
+    void queryFailed(const QString &message);
+    void writeFailed(const QString &message);
+    // Group header rows were made or dropped: the view sets its spans again.
+    void groupsChanged();
+
+private:
+    struct Group
+    {
+        QVariant value;
+        int first = 0; // first data row
+        int count = 0;
+        bool collapsed = false;
+    };
+
+    QString resultName(const QString &field) const;
+    QString composed(bool ordered, QVariantList *values) const;
+    void open();
+    Connection &openReader();
+    QList<QList<QVariant>> readRows(int count);
+    void appendRows(int count);
+    void readAheadStep();
+    void finishCursor();
+    void rebuildGroups();
+    void rebuildViewRows();
+    QString displayText(int column, const QVariant &value) const;
+    QVariant writtenValue(int column, const QVariant &value, int role) const;
+    void computeFootersInMemory();
+    void computeFootersInDatabase();
+    int slotOf(const QString &field) const;
+
+    Connection &m_book;
+    QList<FieldConfig> m_columns;
+    int m_keyColumn = -1;
+    QStringList m_extraFields;
+    QStringList m_fields;        // result names of the kept fields: columns first, then extras
+    QHash<QString, int> m_slots; // lower-case result name -> slot
+    QList<int> m_columnSlot;     // column -> slot
+    QHash<int, Qt::Alignment> m_alignment;
+    int m_moneyDecimals = 2;
+    int m_quantityDecimals = 2;
+
+    QString m_select;
+    QVariantList m_values;
+    QString m_order;
+    bool m_open = false;
+    GridFilter m_filter;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_groupColumn = -1;
+
+    // The statement still being read runs on a read-only connection of its own to the book, so the
+    // book's connection never holds an old read snapshot: with one, its next write would fail as soon
+    // as another program had written to the book. It lives as long as the statement.
+    std::unique_ptr<Connection> m_reader;
+    std::unique_ptr<QSqlQuery> m_cursor;
+    int m_readAhead = 0;
+    QTimer *m_readAheadTimer = nullptr;
+    QList<int> m_recordIndex; // slot -> index in the cursor's record, -1 when absent
+    QList<QList<QVariant>> m_rows;
+
+    QList<Group> m_groups;
+    QList<int> m_viewRows; // while grouping: data row, or -(group + 1) for a header row
+
+    QList<FooterKind> m_footerKinds;
+    QList<QVariant> m_footerValues;
+    bool m_footersFromDatabase = false;
+
+    QString m_editTable;
+    QString m_editTableKey = QStringLiteral("ID");
+    QString m_rowKeyField;
+    bool m_editable = false;
+};
+
+} // namespace quorlin

@@ -1,0 +1,249 @@
+#include "browse_window.h"
+
+#include "app/interaction.h"
+#include "app/main_window.h"
+#include "app/session.h"
+#include "column_settings_dialog.h"
+#include "data/connection.h"
+#include "data/db_error.h"
+#include "data_grid.h"
+#include "users/rights_guard.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorlin {
+
+TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent) : TFbase(session, parent), m_ui(ui)
+{
+    resize(900, 560);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("browseToolBar"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: none; border-bottom: 1px solid #d3d8e0; spacing: 2px; padding: 2px; }"));
+
+    auto *spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_searchSeparator = m_toolBar->addWidget(spacer);
+    m_searchBox = new QLineEdit(m_toolBar);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    // The hint shows in grey while the box is empty; the box itself stays empty, so a search before
+    // anything was typed lists every row.
+    m_searchBox->setPlaceholderText(searchHint());
+    m_searchBox->setClearButtonEnabled(true);
+    m_searchBox->setMinimumWidth(200);
+    m_searchBox->setMaximumWidth(280);
+    m_toolBar->addWidget(m_searchBox);
+    m_searchButton = new QPushButton(QStringLiteral("查询"), m_toolBar);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_toolBar->addWidget(m_searchButton);
+    connect(m_searchBox, &QLineEdit::returnPressed, this, &TFBrowseBase::search);
+    connect(m_searchButton, &QPushButton::clicked, this, &TFBrowseBase::search);
+
+    m_grid = new DataGrid(session, ui, this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setDialogRunner([this](QDialog &dialog) { return runDialog(dialog); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_grid, 1);
+}
+
+TFBrowseBase::~TFBrowseBase() = default;
+
+QString TFBrowseBase::searchHint()
+{
+    return QStringLiteral("请输入查询关键字");
+}
+
+QAction *TFBrowseBase::action(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void TFBrowseBase::setDialogRunner(std::function<int(QDialog &)> run)
+{
+    m_runDialog = std::move(run);
+}
+
+int TFBrowseBase::runDialog(QDialog &dialog)
+{
+    if (m_runDialog)
+        return m_runDialog(dialog);
+    if (auto *main = qobject_cast<TFmain *>(window()))
+        return main->runDialog(dialog);
+    return dialog.exec();
+}
+
+void TFBrowseBase::setupBrowse(const QString &gridKey, const QString &table, const QStringList &dataSetFields)
+{
+    m_key = gridKey;
+    m_table = table;
+    QStringList fields = dataSetFields;
+    try {
+        if (fields.isEmpty() && !table.isEmpty())
+            fields = session().book().columnNames(table);
+        m_grid->CreateGridColumns(gridKey, fields);
+        m_grid->setDeleteTarget(table);
+    } catch (const DbError &e) {
+        m_ui.error(e.message());
+    }
+}
+
+QString TFBrowseBase::baseSelect() const
+{
+    return QStringLiteral("SELECT * FROM ") + checkedName(m_table);
+}
+
+QString TFBrowseBase::listOrder() const
+{
+    return GetOrderBySQL(session().book(), m_key);
+}
+
+SearchOptions TFBrowseBase::searchOptions() const
+{
+    return {}; // text fields, LIKE, no prefix
+}
+
+bool TFBrowseBase::openStatement(const QString &select, const QVariantList &values)
+{
+    m_select = select;
+    m_values = values;
+    m_opened = true;
+    try {
+        m_grid->setQuery(select, values, listOrder());
+        return true;
+    } catch (const DbError &e) {
+        m_grid->closeQuery();
+        m_ui.error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+        return false;
+    }
+}
+
+void TFBrowseBase::openList()
+{
+    try {
+        openStatement(baseSelect());
+    } catch (const DbError &e) {
+        m_ui.error(e.message());
+    }
+}
+
+void TFBrowseBase::search()
+{
+    const QString text = m_searchBox->text().trimmed();
+    try {
+        if (text.isEmpty()) {
+            openStatement(baseSelect());
+            return;
+        }
+        const SearchCondition where = GetSeachWhere(session().book(), m_key, text, searchOptions());
+        const QString base = baseSelect();
+        if (base == QStringLiteral("SELECT * FROM ") + m_table)
+            openStatement(base + QStringLiteral(" WHERE ") + where.sql, where.values);
+        else
+            openStatement(QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") AS UT WHERE ") + where.sql,
+                          where.values);
+    } catch (const DbError &e) {
+        m_ui.error(e.message());
+    }
+}
+
+void TFBrowseBase::refreshList()
+{
+    if (m_select.isEmpty()) {
+        openList();
+        return;
+    }
+    try {
+        m_grid->refresh();
+    } catch (const DbError &e) {
+        m_ui.error(e.message());
+    }
+}
+
+void TFBrowseBase::setSearchButtonOpensFilter(bool opensFilter)
+{
+    disconnect(m_searchButton, &QPushButton::clicked, this, nullptr);
+    disconnect(m_searchButton, &QPushButton::clicked, m_grid, nullptr);
+    if (opensFilter)
+        connect(m_searchButton, &QPushButton::clicked, m_grid, &DataGrid::showFilterBuilder);
+    else
+        connect(m_searchButton, &QPushButton::clicked, this, &TFBrowseBase::search);
+}
+
+int TFBrowseBase::deleteSelected()
+{
+    return m_grid->deleteSelectedRows();
+}
+
+void TFBrowseBase::openColumnSettings(int mode)
+{
+    m_grid->flushLayout();
+    TFSet dialog(session(), m_ui, this);
+    dialog.setMode(mode);
+    dialog.setGridKey(m_key);
+    runDialog(dialog);
+}
+
+bool TFBrowseBase::exportList()
+{
+    return m_grid->exportRows();
+}
+
+bool TFBrowseBase::guard(int tag)
+{
+    return GuardAction(session(), m_ui, tag);
+}
+
+QAction *TFBrowseBase::addGuardedAction(const QString &name, const QString &caption, int tag,
+                                        std::function<void()> handler, const QIcon &icon)
+{
+    auto *a = new QAction(icon, caption, this);
+    a->setObjectName(name);
+    a->setData(tag);
+    connect(a, &QAction::triggered, this, [this, tag, handler = std::move(handler)] {
+        if (tag == 0 || guard(tag))
+            handler();
+    });
+    m_toolBar->insertAction(m_searchSeparator, a);
+    return a;
+}
+
+QMenu *TFBrowseBase::addToolMenu(const QString &caption, const QIcon &icon)
+{
+    auto *menu = new QMenu(caption, this);
+    QAction *a = menu->menuAction();
+    a->setIcon(icon);
+    m_toolBar->insertAction(m_searchSeparator, a);
+    if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    return menu;
+}
+
+void TFBrowseBase::showEvent(QShowEvent *event)
+{
+    TFbase::showEvent(event);
+    // New money or quantity decimals show at once.
+    if (auto *main = qobject_cast<TFmain *>(window()))
+        connect(main, &TFmain::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings, Qt::UniqueConnection);
+    if (!m_opened && !m_key.isEmpty())
+        openList();
+}
+
+void TFBrowseBase::closeEvent(QCloseEvent *event)
+{
+    m_grid->flushLayout();
+    TFbase::closeEvent(event);
+}
+
+} // namespace quorlin

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/base_window.h"
+#include "gridviews/grid_queries.h"
+
+#include <QIcon>
+#include <QVariantList>
+#include <functional>
+
+class QAction;
+class QDialog;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolBar;
+
+namespace quorlin {
+
+class DataGrid;
+class Interaction;
+class Session;
+
+// The base of the browse windows (the log, the basic-data lists and the later lists on one table or
+// query): a toolbar with the window's actions and, at its right, the keyword box with its grey hint
+// "请输入查询关键字" and the button "查询"; below, the configured grid of one grid key.
+//
+// What it does for every derived window:
+//   - builds the grid from VIEWCFG (CreateGridColumns) for the key and the fields of its data set;
+//   - opens the list on the first show with baseSelect() (+ listOrder());
+//   - 查询 / Enter: GetSeachWhere over the key with the box text (trimmed, value type 1, LIKE, no
+//     prefix), "SELECT * FROM (base) AS UT WHERE (condition)"; an empty box lists every row;
+//   - 刷新: the same statement again, back on the row that was current;
+//   - 删除: the grid's own delete command on the selected rows of the table;
+//   - 设置表格 / 设置查询: the column settings dialog (modes 1 and 2) for the key;
+//   - 导出: every row of the list to .xlsx, .html or .txt;
+//   - column moves and widths written back; written before the window closes.
+// Actions made with addGuardedAction() first ask the operator's right for their tag.
+class TFBrowseBase : public TFbase
+{
+    Q_OBJECT
+public:
+    TFBrowseBase(Session &session, Interaction &ui, QWidget *parent = nullptr);
+    ~TFBrowseBase() override;
+
+    Interaction &ui() const { return m_ui; }
+    DataGrid *grid() const { return m_grid; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QLineEdit *searchBox() const { return m_searchBox; }
+    QPushButton *searchButton() const { return m_searchButton; }
+    QString gridKey() const { return m_key; }
+    QString tableName() const { return m_table; }
+    // An action of the window by object name (actDelete, actRefresh, ...), or null.
+    QAction *action(const QString &name) const;
+
+    static QString searchHint();
+
+    // The statement the list was last opened with and its values (empty while it is closed).
+    QString currentSelect() const { return m_select; }
+    QVariantList currentValues() const { return m_values; }
+
+    // How modal dialogs of the window (column settings, filter builder) are run: through the main
+    // window when there is one, else exec(). Tests replace it.
+    void setDialogRunner(std::function<int(QDialog &)> run);
+    int runDialog(QDialog &dialog);
+
+public slots:
+    // 查询: the keyword search.
+    void search();
+    // 刷新: the same statement again, keeping the current row.
+    void refreshList();
+    // Opens the list with the base statement (every row).
+    void openList();
+    // The grid's delete command; returns how many rows were deleted.
+    int deleteSelected();
+    // The column settings dialog for the grid key (1 grid, 2 search).
+    void openColumnSettings(int mode);
+    // 导出.
+    bool exportList();
+
+protected:
+    // Sets the grid key and the table of the list and builds the grid. `dataSetFields` empty: the
+    // columns of `table`.
+    void setupBrowse(const QString &gridKey, const QString &table, const QStringList &dataSetFields = {});
+    // The statement of every row; "SELECT * FROM <table>" unless a derived window lists a query.
+    virtual QString baseSelect() const;
+    // The order of the list while the user has not sorted by a column: the key's sort field.
+    virtual QString listOrder() const;
+    // How the keyword search reads the key's search fields.
+    virtual SearchOptions searchOptions() const;
+    // Opens a statement in the grid and remembers it; a database error is shown and leaves the grid
+    // empty. Returns whether it opened.
+    bool openStatement(const QString &select, const QVariantList &values = {});
+
+    // A toolbar action that runs `handler` after the rights check of `tag` (0: no check).
+    QAction *addGuardedAction(const QString &name, const QString &caption, int tag, std::function<void()> handler,
+                              const QIcon &icon = {});
+    // The button beside the keyword box: "查询" runs the keyword search (the default, as in the log);
+    // windows whose button opens the grid's filter builder instead (Enter still searches) say so here.
+    void setSearchButtonOpensFilter(bool opensFilter);
+    // A toolbar button with a drop-down menu.
+    QMenu *addToolMenu(const QString &caption, const QIcon &icon = {});
+    bool guard(int tag);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Interaction &m_ui;
+    DataGrid *m_grid;
+    QToolBar *m_toolBar;
+    QAction *m_searchSeparator;
+    QLineEdit *m_searchBox;
+    QPushButton *m_searchButton;
+    QString m_key;
+    QString m_table;
+    QString m_select;
+    QVariantList m_values;
+    bool m_opened = false;
+    std::function<int(QDialog &)> m_runDialog;
+};
+
+} // namespace quorlin
