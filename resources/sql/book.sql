@@ -36,6 +36,8 @@ CREATE TABLE NEWPRODUCT (
     DColor TEXT
 );
 
+-- The product and stock lists sort by product number: without an index SQLite sorts every row first.
+CREATE INDEX IX_PRODUCT_NewID ON PRODUCT (NewID);
 CREATE INDEX IX_NEWPRODUCT_ProductID ON NEWPRODUCT (ProductID);
 CREATE INDEX IX_NEWPRODUCT_Variant ON NEWPRODUCT (ProductID, DSpec, DColor);
 

@@ -218,6 +218,22 @@ private slots:
         QCOMPARE(g.grid->currentKey().toInt(), 2);
     }
 
+    void billGridReportsItsPriceColumns()
+    {
+        GridFixture g;
+        QVERIFY(g.f.ok());
+        g.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET OldFieldName = 'Amount', IsModify = 0 WHERE TableName = ? AND OldFieldName = 'Qty'"), {kKey});
+        g.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsModify = 0 WHERE TableName = ? AND OldFieldName = 'Price'"), {kKey});
+        const BillGridColumns bill = g.grid->CreateBillGridColumns(kKey);
+        QCOMPARE(bill.price, g.column("Price"));
+        QCOMPARE(bill.amount, g.column("Amount"));
+        QCOMPARE(bill.totalPrice, -1);
+        // Price and Amount are editable whatever IsModify says.
+        QVERIFY(g.grid->model()->columnConfig(bill.price).isModify);
+        QVERIFY(g.grid->model()->columnConfig(bill.amount).isModify);
+        QVERIFY(!g.grid->model()->columnConfig(g.column("Name")).isModify);
+    }
+
     void keyWithoutRowsHasOnlyTheKeyColumn()
     {
         GridFixture g;
