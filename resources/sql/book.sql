@@ -28,7 +28,7 @@ CREATE TABLE PRODUCT (
     IsSelect INTEGER DEFAULT 0
 );
 
--- One variant per product, specification and colour actually used.
+-- One variant per product, spec and colour actually used.
 CREATE TABLE NEWPRODUCT (
     ID TEXT NOT NULL PRIMARY KEY,
     ProductID TEXT,

@@ -551,7 +551,7 @@ void DemoFiller::makeProduct(int index, int top, const DemoLeaf &leaf)
         m_book.execCached(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(?,?)"),
                           {sortId, product.id});
 
-    // One to five of the specification and colour pairs are in use, each a variant.
+    // One to five of its spec and colour pairs are in use, each a variant.
     const int pairs = int(specs.size() * colours.size());
     const int wanted = std::min(pairs, m_dice.between(1, 5));
     std::vector<int> order(pairs);

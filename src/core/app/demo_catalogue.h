@@ -38,7 +38,7 @@ struct DemoLeaf
     // Product stems, each "name", "name:unit" or "name:unit:spec\spec..." when it differs from the leaf.
     QStringList stems;
     QStringList modifiers;
-    QString specs; // the leaf's specifications, "\"-separated as products keep them
+    QString specs; // the leaf's specs, "\"-separated as products keep them
     QStringList colours;
     QString unit;
     QStringList brands;

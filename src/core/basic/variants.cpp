@@ -14,7 +14,7 @@ QString orEmpty(const QString &text)
 
 QString GetVariantID(Connection &book, const QString &productId, const QString &spec, const QString &color)
 {
-    // Books filled by older versions or imports may hold NULL for an empty specification or colour,
+    // Books filled by older versions or imports may hold NULL for an empty spec or colour,
     // and may hold the same triple twice: the oldest row is the variant, so no further copy is made.
     QSqlQuery &q = book.execCached(
         QStringLiteral("SELECT ID FROM NEWPRODUCT WHERE ((ProductID = ?) AND (COALESCE(DSpec,'') = ?) "

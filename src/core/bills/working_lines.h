@@ -34,7 +34,7 @@ QList<BillLine> ReadBillLines(Connection &book, const QString &lineTable, const 
 QList<BillLine> ReadWorkingLines(Connection &book, const QString &billNumber);
 
 // Purchase picker confirmed: every PRODTEMP row becomes a working line, its variant found or made from
-// product, specification and colour. Returns the number of lines added.
+// product, spec and colour. Returns the number of lines added.
 int CopyPickedProducts(Session &session, const QString &billNumber);
 // Outgoing picker confirmed: every PRODTEMP row (which names its variant) becomes a line of
 // `targetTable` under `keyColumn` = `billNumber`: PRODVIEW/SID with totals for bills, SWITCHPROD/SwitchID

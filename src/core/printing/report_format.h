@@ -30,7 +30,7 @@ std::optional<QDateTime> DateTimeOf(const QVariant &value);
 // point, "," anywhere asks for thousands separators, quoted or other characters are printed as they are.
 QString FormatFloatPattern(const QString &pattern, double value);
 
-// Text by a Format specification: literal text with "%[-][width][.precision]kind" for each argument in
+// Text by a Format pattern: literal text with "%[-][width][.precision]kind" for each argument in
 // turn, kind d (integer), f (fixed), n (thousands), m (money, "￥1,234.50"), g (general), e
 // (scientific), s (text), x (hexadecimal); "%%" is a percent sign. Missing arguments print nothing.
 QString FormatSpec(const QString &format, const QVariantList &arguments);

@@ -64,7 +64,7 @@ int count(Connection &book, const QString &sql)
 }
 
 // The book's contents, table by table in rowid order, with each variant GUID (which the variant
-// service draws itself) replaced by its product, specification and colour, and the stamps of the
+// service draws itself) replaced by its product, spec and colour, and the stamps of the
 // moment of filling (log times, audit days) left out.
 QStringList normalisedBook(Connection &book)
 {
@@ -217,7 +217,7 @@ void TestDemoBook::productsAsTheWindowsWriteThem()
         QCOMPARE(q.value(3).toString(), top + u'/' + sorts.value(2).toString());
         QVERIFY(!sorts.next());
 
-        // Each variant is one of the product's specifications in one of its colours.
+        // Each variant is one of the product's specs in one of its colours.
         const QStringList specs = SplitToItems(q.value(4).toString());
         const QStringList colours = SplitToItems(q.value(5).toString());
         QSqlQuery variants =

@@ -30,7 +30,7 @@ void TestDictionary::templatePickLists_data()
     QTest::addColumn<QString>("first");
     using namespace dictkeys;
     QTest::newRow("units") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductUnit) << QStringLiteral("个");
-    QTest::newRow("specifications") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductSpec)
+    QTest::newRow("specs") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductSpec)
                                     << QStringLiteral("S");
     QTest::newRow("colours") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductColor)
                              << QStringLiteral("黑色");

@@ -419,7 +419,7 @@ void TestProducts::similarProduct()
     saved.image = EncodeProductPicture(QImage(4, 4, QImage::Format_RGB32));
     SaveNewProduct(book, saved, QStringList{QStringLiteral("1")}, 2, 2);
 
-    // As delivered, unit, specifications, colours, brand, maker, prices and categories are carried.
+    // As delivered, unit, specs, colours, brand, maker, prices and categories are carried.
     QStringList chosen;
     SimilarProduct next = StartSimilarProduct(book, saved, chosen);
     QVERIFY(next.record.id != saved.id);

@@ -1,4 +1,4 @@
-// Variants: found or made from product, specification and colour; their stock per depot and in all.
+// Variants: found or made from product, spec and colour; their stock per depot and in all.
 #include "bill_helpers.h"
 
 #include "basic/variants.h"
@@ -34,7 +34,7 @@ void TestVariants::getVariantID()
     QCOMPARE(GetVariantID(fixture.book(), product, QStringLiteral("M"), QStringLiteral("红")), first);
     QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT count(*) FROM NEWPRODUCT")).toInt(), 1);
 
-    // Other triples are other variants; empty specification and colour are a triple too.
+    // Other triples are other variants; empty spec and colour are a triple too.
     const QString other = GetVariantID(fixture.book(), product, QStringLiteral("L"), QStringLiteral("红"));
     const QString plain = GetVariantID(fixture.book(), product, QString(), QString());
     QVERIFY(other != first && plain != first && plain != other);
@@ -48,7 +48,7 @@ void TestVariants::getVariantID()
 
 void TestVariants::getVariantIDWithOldRows()
 {
-    // Rows from older books: a NULL specification means none; a triple held twice gives the older row
+    // Rows from older books: a NULL spec means none; a triple held twice gives the older row
     // and no third copy.
     BookFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));

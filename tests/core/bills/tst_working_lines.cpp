@@ -29,7 +29,7 @@ private slots:
 
 void TestWorkingLines::copyPickedProducts()
 {
-    // Variants are found or made from product, specification and colour; totals are copied as picked.
+    // Variants are found or made from product, spec and colour; totals are copied as picked.
     BookFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     const QString shirt = fixture.addProduct(QStringLiteral("衬衫"));
