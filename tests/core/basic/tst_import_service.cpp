@@ -26,7 +26,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../fixtures/import/") + name);
+    return QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/import/") + name;
 }
 
 SheetData sheetOf(const QStringList &header, const QList<QStringList> &rows)

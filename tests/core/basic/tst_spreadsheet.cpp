@@ -20,7 +20,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../fixtures/import/") + name);
+    return QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/import/") + name;
 }
 
 void writeFile(const QString &path, const QByteArray &data)

@@ -16,7 +16,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../fixtures/fr3/") + name));
+    QFile file(QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/fr3/") + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

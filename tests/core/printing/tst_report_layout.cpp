@@ -16,7 +16,7 @@ constexpr double kRowHeight = 20;
 
 QString fixture(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../fixtures/fr3/") + name);
+    return QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/fr3/") + name;
 }
 
 ReportObject memo(const QString &name, double left, double top, double width, double height, const QString &text)

@@ -20,7 +20,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../fixtures/fr3/") + name);
+    return QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/fr3/") + name;
 }
 
 // A stock list as stock on hand hands it over: the stock list fields, four categories, some long names.

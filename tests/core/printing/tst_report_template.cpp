@@ -16,7 +16,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../fixtures/fr3/") + name);
+    return QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/fr3/") + name;
 }
 
 QByteArray readFile(const QString &path)
