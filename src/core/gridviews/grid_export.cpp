@@ -97,28 +97,12 @@ QString failure(const QString &fileName, const QString &why)
            (why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
 }
 
-// Text for .txt: plain values a spreadsheet or another program reads back.
+// Text for .txt: plain values a spreadsheet or another program reads back. Money is written as a plain
+// number there (no currency sign or separators); everything else as the grid shows it.
 QString plainText(const QVariant &value, const ExportColumn &column)
 {
-    if (isEmptyValue(value))
-        return {};
-    switch (column.kind) {
-    case ExportKind::Money:
-        if (const auto n = numberOf(value))
-            return fixed(moneyOf(*n, column.decimals), column.decimals);
-        break;
-    case ExportKind::Number:
-        if (const auto n = numberOf(value))
-            return fixed(*n, column.decimals);
-        break;
-    case ExportKind::Flag:
-        return flagOf(value) ? QStringLiteral("是") : QStringLiteral("否");
-    case ExportKind::Date:
-    case ExportKind::Time:
-    case ExportKind::Text:
-        break;
-    }
-    QString text = value.toString();
+    const auto money = column.kind == ExportKind::Money && !isEmptyValue(value) ? numberOf(value) : std::nullopt;
+    QString text = money ? fixed(moneyOf(*money, column.decimals), column.decimals) : ExportDisplayText(value, column);
     // A tab or line break inside a value would split the row.
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
