@@ -236,6 +236,12 @@ std::optional<QDateTime> DateTimeOf(const QVariant &value)
         if (value.toDate().isValid())
             return QDateTime(value.toDate(), QTime(0, 0));
         return std::nullopt;
+    case QMetaType::QTime:
+        // [Time] is a time of day; formats with only time parts print it, date parts show 1899-12-30
+        // as the engine's zero date would.
+        if (value.toTime().isValid())
+            return QDateTime(QDate(1899, 12, 30), value.toTime());
+        return std::nullopt;
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.size() < 8 || !text.at(0).isDigit())

@@ -2,9 +2,14 @@
 // stays disabled; a step that adds a window adds its line (and include) here, for example
 //     r.addChild<TFDepotProd>(windowtags::DepotProd);          // browse window of a tag, as an MDI child
 //     r.addModal<TFStock>(QStringLiteral("actMStockBill"), 1); // modal window of a menu action, with mode
+#include "basic/dict_window.h"
+#include "basic/partner_windows.h"
+#include "basic/product_window.h"
 #include "main_window.h"
 #include "navigation_page.h"
+#include "printing/report_config_window.h"
 #include "users/log_window.h"
+#include "users/sys_user_window.h"
 #include "window_registry.h"
 
 namespace quorlin {
@@ -14,7 +19,15 @@ WindowRegistry ProgramWindows()
     WindowRegistry r;
     r.addChild(windowtags::Guide, TFGuide::staticMetaObject,
                [](const WindowContext &c) -> QWidget * { return new TFGuide(c.main); });
+    r.addChild<TFProduct>(windowtags::Product);
+    r.addChild<TFProvide>(windowtags::Provide);
+    r.addChild<TFClient>(windowtags::Client);
+    r.addChild<TFDepot>(windowtags::Depot);
+    r.addChild<TFEmployee>(windowtags::Employee);
+    r.addChild<TFSysUser>(windowtags::SysUser);
     r.addChild<TFLog>(windowtags::Log);
+    r.addModal<TFDict>(QStringLiteral("actMDict"));
+    r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
     return r;
 }
 

@@ -89,6 +89,7 @@ void TestReportExpressions::memoText_data()
     QTest::newRow("inline money") << QStringLiteral("[<dbs.\"总价\"> #n%2.2m]") << 0 << QStringLiteral("￥1,234.50");
     QTest::newRow("inline pattern") << QStringLiteral("[dbs.\"总价\" #n#,##0.00]") << 2 << QStringLiteral("-2.00");
     QTest::newRow("inline date") << QStringLiteral("[dbs.\"进货日期\" #dyyyy年m月d日 hh:nn]") << 2 << QStringLiteral("2024年3月7日 09:05");
+    QTest::newRow("inline time") << QStringLiteral("[Time #dhh:nn]") << 0 << QStringLiteral("14:30");
     QTest::newRow("inline boolean") << QStringLiteral("[dbs.\"审核否\" #b未审核,已审核]") << 1 << QStringLiteral("未审核");
     QTest::newRow("page hash is no format") << QStringLiteral("[Page#]") << 0 << QStringLiteral("2");
 

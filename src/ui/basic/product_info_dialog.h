@@ -1,0 +1,152 @@
+#pragma once
+
+#include "app/base_window.h"
+#include "basic/products.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace quorlin {
+
+class Interaction;
+class ProductPictureBox;
+
+// "商品信息": adds, edits or shows one product. Opened modally by the product list (modes 1 and 2) and
+// by the bill line dialogs (4: edit, only "保存并关闭"; 12: show, nothing can be saved).
+//
+// A save that fails is reported ("商品保存失败：" and the reason) and the dialog stays open with
+// everything typed, so nothing is lost without the user knowing.
+class TFProductInfo : public TFbaseDialog
+{
+    Q_OBJECT
+public:
+    TFProductInfo(Session &session, Interaction &ui, QWidget *parent = nullptr);
+    ~TFProductInfo() override;
+
+    // 1 new, 2 edit, 4 edit from a purchase line, 12 show from a sale line. Set before the dialog is shown.
+    void setMode(int mode);
+    int mode() const { return m_mode; }
+    // The product edited in modes 2, 4 and 12.
+    void setProductId(const QString &productId);
+    QString productId() const { return m_productId; }
+
+    // Every product saved while the dialog was open, in order (the list refreshes and goes to the last).
+    QStringList savedProductIds() const { return m_savedIds; }
+
+    // The fields the dialog edits (the PRODUCT columns) with their editors and labels.
+    static QStringList editedFields();
+    QWidget *editor(const QString &field) const;
+    QLabel *label(const QString &field) const;
+    // The product as the editors hold it now.
+    ProductRecord record() const;
+
+    QPushButton *saveCloseButton() const { return m_saveClose; }
+    QPushButton *saveNewButton() const { return m_saveNew; }
+    QToolButton *saveSimilarButton() const { return m_saveSimilar; }
+    QPushButton *closeButton() const { return m_close; }
+    QAbstractButton *numberButton() const { return m_numberButton; }
+    QAbstractButton *sortButton() const { return m_sortButton; }
+    // actLoad, actOutput, actClear, actPreview, actStretch, actSetSimilar.
+    QAction *action(const QString &name) const;
+
+    QImage picture() const { return m_picture; }
+    bool hasPicture() const { return !m_picture.isNull(); }
+    bool isPictureStretched() const;
+    bool categoriesChanged() const { return m_categoriesChanged; }
+
+    // Runs the dialogs opened from here (category chooser, add-similar settings, picture preview);
+    // tests drive them without a modal loop.
+    void setDialogRunner(std::function<int(QDialog &)> run) { m_runDialog = std::move(run); }
+    int runDialog(QDialog &dialog);
+
+signals:
+    void productSaved(const QString &productId);
+
+public slots:
+    // What happens when the dialog is shown: labels, hidden fields, the product loaded or a new one.
+    void prepare();
+    // Leaving the name and number editors.
+    void checkName();
+    void checkNumber();
+    // The button beside the number editor.
+    void proposeNumber();
+    // The category editor's button: the category chooser.
+    void chooseCategories();
+    // "保存并关闭", "保存并新增", "保存并新增类似". False when nothing was saved.
+    bool saveAndClose();
+    bool saveAndNew();
+    bool saveAndNewSimilar();
+    // "设置类似内容": which fields "保存并新增类似" keeps.
+    void setSimilarFields();
+
+    void loadPicture();
+    void exportPicture();
+    void clearPicture();
+    void previewPicture();
+    void toggleStretch();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    enum class SaveButton { Close = 1, New = 2, Similar = 3 };
+    bool save(SaveButton button);
+    void applyModeButtons();
+    void applyLabelsAndHiddenFields();
+    void fill(const ProductRecord &record);
+    void clearFields();
+    void setPicture(const QImage &image, const QByteArray &jpeg);
+    QString detailOf(const std::exception &e) const;
+
+    Interaction &m_ui;
+    int m_mode = 1;
+    QString m_productId;
+    QStringList m_savedIds;
+    QString m_loadedName;
+    bool m_categoriesChanged = false;
+    bool m_checking = false;
+    std::function<int(QDialog &)> m_runDialog;
+
+    QImage m_picture;     // as loaded, for the bitmap export
+    QByteArray m_jpeg;    // what is stored; kept as read so an unchanged picture is not re-encoded
+
+    QLineEdit *m_newId;
+    QLineEdit *m_oldId;
+    QLineEdit *m_name;
+    QLineEdit *m_sortView;
+    QComboBox *m_spec;
+    QComboBox *m_color;
+    QComboBox *m_unit;
+    QComboBox *m_trademark;
+    QComboBox *m_factory;
+    QDoubleSpinBox *m_price;
+    QDoubleSpinBox *m_mprice;
+    QDoubleSpinBox *m_minAmount;
+    QPlainTextEdit *m_remark;
+    QAbstractButton *m_numberButton;
+    QAbstractButton *m_sortButton;
+    ProductPictureBox *m_pictureBox;
+    QHash<QString, QLabel *> m_labels;
+    QHash<QString, QWidget *> m_editors;
+
+    QPushButton *m_saveClose;
+    QPushButton *m_saveNew;
+    QToolButton *m_saveSimilar;
+    QPushButton *m_close;
+};
+
+} // namespace quorlin

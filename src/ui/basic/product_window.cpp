@@ -1,0 +1,533 @@
+#include "product_window.h"
+
+#include "app/interaction.h"
+#include "app/session.h"
+#include "basic/categories.h"
+#include "basic/product_info_dialog.h"
+#include "basic/products.h"
+#include "bills/refusal.h"
+#include "category_tree_panel.h"
+#include "data/connection.h"
+#include "data/db_error.h"
+#include "gridviews/data_grid.h"
+#include "gridviews/grid_model.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDrag>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quorlin {
+
+namespace {
+
+namespace tags {
+constexpr int Edit = 1001;
+constexpr int Delete = 1002;
+constexpr int SetGrid = 1006;
+constexpr int SetSeach = 1007;
+} // namespace tags
+
+const QString kProductTable = QStringLiteral("PRODUCT");
+
+QIcon standardIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
+}
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Starts a drag of the selected rows of an item view when the mouse is pressed on a selected row and
+// moved: the rows go as product IDs. While the press may still become a drag the view does not see
+// the mouse moving, so a multi-row selection is not reduced to one row before the drag starts; a
+// press released without moving selects that one row as usual.
+class RowDragStarter : public QObject
+{
+public:
+    RowDragStarter(QAbstractItemView *view, std::function<QStringList()> ids)
+        : QObject(view), m_view(view), m_ids(std::move(ids))
+    {
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QModelIndex index = m_view->indexAt(mouse->position().toPoint());
+            m_armed = mouse->button() == Qt::LeftButton &&
+                      !(mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) && index.isValid() &&
+                      m_view->selectionModel()->isSelected(index);
+            m_pressed = mouse->position().toPoint();
+            return false;
+        }
+        case QEvent::MouseMove: {
+            if (!m_armed)
+                return false;
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!(mouse->buttons() & Qt::LeftButton)) {
+                m_armed = false;
+                return false;
+            }
+            if ((mouse->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
+                return true;
+            m_armed = false;
+            const QStringList ids = m_ids();
+            if (ids.isEmpty())
+                return true;
+            auto *drag = new QDrag(m_view);
+            drag->setMimeData(CategoryTreeWidget::productMimeData(ids));
+            drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            m_armed = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QAbstractItemView *m_view;
+    std::function<QStringList()> m_ids;
+    QPoint m_pressed;
+    bool m_armed = false;
+};
+
+// The ORDER BY the list statement ends with, cut off so the grid can put the user's column sort in
+// its place.
+QString cutOrder(QString &sql, const QString &order)
+{
+    if (!order.isEmpty() && sql.endsWith(order)) {
+        sql.chop(order.size());
+        return order;
+    }
+    return {};
+}
+
+} // namespace
+
+TFProduct::TFProduct(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(session, ui, parent)
+{
+    setObjectName(QStringLiteral("TFProduct"));
+    setWindowTitle(caption());
+    resize(1100, 640);
+
+    buildActions();
+
+    setupBrowse(QString::fromLatin1(ProductGridKey), kProductTable);
+    try {
+        grid()->CreateCardRows(QString::fromLatin1(ProductGridKey), session.book().columnNames(kProductTable));
+    } catch (const DbError &e) {
+        this->ui().error(e.message());
+    }
+    grid()->setFooterShown(true);
+    grid()->setInPlaceEditing(true, kProductTable);
+    hidePictureColumns();
+
+    // The category pane left of the list; the grid moves from the base's layout into the splitter.
+    m_panel = new CategoryTreePanel(session, ui, this);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("productSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(4);
+    layout()->removeWidget(grid());
+    m_splitter->addWidget(m_panel);
+    m_splitter->addWidget(grid());
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({220, 880});
+    m_panel->setMinimumWidth(170);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_splitter, 1);
+
+    m_panel->tree()->addProductDragSource(grid()->tableView());
+    m_panel->tree()->addProductDragSource(grid()->tableView()->viewport());
+    new RowDragStarter(grid()->tableView(), [this] { return selectedProductIds(); });
+
+    connect(m_panel, &CategoryTreePanel::categoryFocused, this, &TFProduct::showCategory);
+    connect(m_panel, &CategoryTreePanel::productsDropped, this, &TFProduct::moveSelectedProductsTo);
+    connect(m_panel, &CategoryTreePanel::categoriesChanged, this, [this] {
+        // A deleted category hands the focus to its parent; renames and moves change the listed texts.
+        if (m_searchText.isEmpty() && m_panel->currentId() >= 0 && m_panel->currentId() != m_categoryId)
+            showCategory(m_panel->currentId());
+        else
+            reloadList();
+    });
+    connect(grid(), &DataGrid::rowActivated, this, [this] { action(QStringLiteral("actEdit"))->trigger(); });
+
+    // Enter and 查询 search the products; the button inside the box opens the grid's filter builder.
+    disconnect(searchBox(), &QLineEdit::returnPressed, this, nullptr);
+    disconnect(searchButton(), &QPushButton::clicked, this, nullptr);
+    connect(searchBox(), &QLineEdit::returnPressed, this, &TFProduct::searchProducts);
+    connect(searchButton(), &QPushButton::clicked, this, &TFProduct::searchProducts);
+    QAction *filter = searchBox()->addAction(standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    filter->setObjectName(QStringLiteral("actFilterBuilder"));
+    filter->setToolTip(QStringLiteral("过滤器创建器"));
+    connect(filter, &QAction::triggered, grid(), &DataGrid::showFilterBuilder);
+}
+
+TFProduct::~TFProduct() = default;
+
+QString TFProduct::caption()
+{
+    return QStringLiteral("商品");
+}
+
+void TFProduct::buildActions()
+{
+    addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("添加"), 0, [this] { addProduct(); },
+                     standardIcon(QStyle::SP_FileIcon));
+    addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editProduct(); },
+                     standardIcon(QStyle::SP_FileDialogContentsView));
+    addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteProducts(); },
+                     standardIcon(QStyle::SP_TrashIcon));
+    // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
+    addGuardedAction(QStringLiteral("actAdvDelete"), QStringLiteral("高级删除"), tags::Delete,
+                     [this] { advancedDeleteProducts(); }, standardIcon(QStyle::SP_DialogDiscardButton));
+    addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), 0, [this] { reloadList(); },
+                     standardIcon(QStyle::SP_BrowserReload));
+    addGuardedAction(QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
+                     standardIcon(QStyle::SP_DialogSaveButton));
+
+    m_orderMenu = addToolMenu(QStringLiteral("排序"), standardIcon(QStyle::SP_ArrowDown));
+    m_orderMenu->menuAction()->setObjectName(QStringLiteral("menuOrder"));
+    m_orderGroup = new QActionGroup(this);
+    m_orderGroup->setExclusive(true);
+
+    QMenu *views = addToolMenu(QStringLiteral("显示方式"), standardIcon(QStyle::SP_FileDialogListView));
+    views->menuAction()->setObjectName(QStringLiteral("menuViews"));
+    auto *viewGroup = new QActionGroup(this);
+    QAction *table = views->addAction(QStringLiteral("表格方式"));
+    table->setObjectName(QStringLiteral("actTableView"));
+    QAction *cards = views->addAction(QStringLiteral("图片方式"));
+    cards->setObjectName(QStringLiteral("actCardView"));
+    for (QAction *a : {table, cards}) {
+        a->setCheckable(true);
+        viewGroup->addAction(a);
+    }
+    table->setChecked(true);
+    connect(table, &QAction::triggered, this, [this] { setPictureView(false); });
+    connect(cards, &QAction::triggered, this, [this] { setPictureView(true); });
+
+    QMenu *settings = addToolMenu(QStringLiteral("设置"), standardIcon(QStyle::SP_FileDialogDetailedView));
+    settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
+    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
+                                        [this] { openColumnSettings(1); });
+    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
+                                         [this] { openColumnSettings(2); });
+    // Both live in the "设置" menu, not on the bar itself.
+    toolBar()->removeAction(setGrid);
+    toolBar()->removeAction(setSeach);
+    settings->addAction(setGrid);
+    settings->addAction(setSeach);
+
+    addPrintActions(settings);
+
+    addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
+                     standardIcon(QStyle::SP_DialogCloseButton));
+}
+
+void TFProduct::addPrintActions(QMenu *settingsMenu)
+{
+    // Printing the list through the templates of 商品汇总 (the menu "打印", 修改打印模板, 配置打印模板;
+    // printing asks right 1003, designing 1008) and "设置打印" in `settingsMenu` belong here.
+    Q_UNUSED(settingsMenu);
+}
+
+void TFProduct::fillOrderMenu()
+{
+    m_orderMenu->clear();
+    for (QAction *a : m_orderGroup->actions())
+        m_orderGroup->removeAction(a);
+    QList<OrderMenuItem> items;
+    try {
+        items = FillOrderMenu(session().book(), QString::fromLatin1(ProductGridKey));
+    } catch (const DbError &e) {
+        ui().error(e.message());
+        return;
+    }
+    for (const OrderMenuItem &item : items) {
+        QAction *a = m_orderMenu->addAction(item.caption);
+        a->setObjectName(QStringLiteral("order_") + item.fieldName);
+        a->setData(item.id);
+        a->setCheckable(true);
+        a->setChecked(item.checked);
+        m_orderGroup->addAction(a);
+        const int id = item.id;
+        connect(a, &QAction::triggered, this, [this, id] { chooseOrder(id); });
+    }
+}
+
+void TFProduct::chooseOrder(int viewcfgId)
+{
+    if (!runGuardedWork([&] { SetOrderField(session().book(), QString::fromLatin1(ProductGridKey), viewcfgId); }))
+        return;
+    // The chosen field sorts the list, not a column the user clicked earlier.
+    grid()->clearSorting();
+    reloadList();
+}
+
+QString TFProduct::baseSelect() const
+{
+    return QStringLiteral("SELECT * FROM PRODUCT AS P");
+}
+
+QString TFProduct::listOrder() const
+{
+    return m_order;
+}
+
+void TFProduct::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        fillOrderMenu();
+        m_panel->reload();
+        m_panel->setCurrentId(RootSortID, false);
+        // Opened here, so the base does not open its plain table list.
+        reloadList();
+        grid()->tableView()->setFocus();
+    }
+    TFBrowseBase::showEvent(event);
+}
+
+bool TFProduct::runGuardedWork(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Refusal &r) {
+        ui().message(r.message(), QStringLiteral("提示"), MsgIcon::Warning);
+    } catch (const DbError &e) {
+        ui().error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+    }
+    return false;
+}
+
+QStringList TFProduct::selectedProductIds() const
+{
+    QStringList ids;
+    for (const QVariant &key : grid()->selectedKeys()) {
+        const QString id = key.toString();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+void TFProduct::reloadList()
+{
+    const QVariant current = grid()->currentKey();
+    ProductListFilter filter;
+    filter.categoryId = m_categoryId;
+    filter.searchText = m_searchText;
+    filter.withPictures = grid()->isCardViewShown();
+    QString select;
+    QVariantList values;
+    const bool built = runGuardedWork([&] {
+        Connection &book = session().book();
+        const QString key = QString::fromLatin1(ProductGridKey);
+        const QString order = GetOrderBySQL(book, key, QStringLiteral("P."));
+        ListQuery list = ProductListQuery(book, filter);
+        m_order = cutOrder(list.sql, order);
+        select = list.sql;
+        values = list.values;
+        if (!m_keptIds.isEmpty() && (filter.categoryId != RootSortID || !filter.searchText.trimmed().isEmpty())) {
+            // Every product of the list, and the kept ones besides.
+            ProductListFilter all;
+            all.withPictures = filter.withPictures;
+            ListQuery plain = ProductListQuery(book, all);
+            if (cutOrder(plain.sql, order) == m_order && !plain.sql.contains(QLatin1String(" WHERE "))) {
+                QStringList marks;
+                for (const QString &id : std::as_const(m_keptIds)) {
+                    marks << QStringLiteral("?");
+                    values << id;
+                }
+                select = plain.sql + QStringLiteral(" WHERE P.ID IN (SELECT L.ID FROM (") + list.sql +
+                         QStringLiteral(") AS L) OR P.ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            }
+        }
+    });
+    if (!built) {
+        grid()->closeQuery();
+        return;
+    }
+    m_picturesRead = filter.withPictures;
+    openStatement(select, values);
+    hidePictureColumns();
+    if (current.isValid() && !current.toString().isEmpty())
+        grid()->setCurrentKey(current);
+}
+
+void TFProduct::hidePictureColumns()
+{
+    // The table view never reads pictures, so their columns would only stand empty there.
+    GridModel *model = grid()->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->columnConfig(c).isPicture())
+            grid()->tableView()->setColumnHidden(c, true);
+    }
+}
+
+void TFProduct::showCategory(int categoryId)
+{
+    m_categoryId = categoryId < 0 ? RootSortID : categoryId;
+    m_searchText.clear();
+    m_keptIds.clear();
+    reloadList();
+}
+
+void TFProduct::searchProducts()
+{
+    m_searchText = searchBox()->text().trimmed();
+    m_categoryId = RootSortID;
+    m_keptIds.clear();
+    // The search runs over every product: the pane says so by focusing its root.
+    m_panel->setCurrentId(RootSortID, false);
+    reloadList();
+}
+
+void TFProduct::setPictureView(bool pictures)
+{
+    if (QAction *a = action(pictures ? QStringLiteral("actCardView") : QStringLiteral("actTableView")))
+        a->setChecked(true);
+    if (grid()->isCardViewShown() == pictures)
+        return;
+    grid()->setCardViewShown(pictures);
+    // The picture view reads the pictures; the table view goes back to the list without them.
+    reloadList();
+}
+
+QStringList TFProduct::runProductDialog(int mode, const QString &productId)
+{
+    TFProductInfo dialog(session(), ui(), this);
+    dialog.setMode(mode);
+    if (!productId.isEmpty())
+        dialog.setProductId(productId);
+    runDialog(dialog);
+    return dialog.savedProductIds();
+}
+
+void TFProduct::afterProductsSaved(const QStringList &saved)
+{
+    if (saved.isEmpty())
+        return;
+    for (const QString &id : saved) {
+        if (!m_keptIds.contains(id))
+            m_keptIds << id;
+    }
+    reloadList();
+    grid()->setCurrentKey(saved.last());
+    m_panel->reload();
+}
+
+void TFProduct::addProduct()
+{
+    afterProductsSaved(runProductDialog(int(ProductDialogMode::New), {}));
+}
+
+void TFProduct::editProduct()
+{
+    const QString id = grid()->currentKey().toString();
+    if (id.isEmpty())
+        return;
+    afterProductsSaved(runProductDialog(int(ProductDialogMode::Edit), id));
+}
+
+void TFProduct::deleteProducts()
+{
+    const QStringList ids = selectedProductIds();
+    if (ids.isEmpty())
+        return;
+    QString refusal;
+    if (!runGuardedWork([&] { refusal = ProductDeleteRefusal(session().book(), ids); }))
+        return;
+    if (!refusal.isEmpty()) {
+        ui().message(refusal, QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    if (!ui().askOkCancel(text(producttexts::DeleteQuestion), QStringLiteral("提示"), MsgIcon::Question))
+        return;
+    if (!runGuardedWork([&] { DeleteProducts(session().book(), ids); }))
+        return;
+    for (const QString &id : ids)
+        m_keptIds.removeAll(id);
+    reloadList();
+    m_panel->reload();
+}
+
+void TFProduct::advancedDeleteProducts()
+{
+    if (!grid()->model()->isOpen())
+        return;
+    const QStringList ids = selectedProductIds();
+    if (ids.isEmpty())
+        return;
+    QStringList inUse;
+    if (!runGuardedWork([&] { inUse = ProductsInUse(session().book(), ids); }))
+        return;
+    // Products without traces are deleted with 删除.
+    if (inUse.isEmpty())
+        return;
+    if (!ui().askYesNo(text(producttexts::AdvancedDeleteQuestion), QStringLiteral("提示"), MsgIcon::Warning))
+        return;
+    ProductTraces traces;
+    if (!runGuardedWork([&] { traces = CountProductTraces(session().book(), ids); }))
+        return;
+    if (!ui().askYesNo(text(producttexts::TraceReportQuestion).arg(traces.reportText()), QStringLiteral("提示"),
+                       MsgIcon::Warning))
+        return;
+    if (!runGuardedWork([&] { AdvancedDeleteProducts(session().book(), ids); }))
+        return;
+    for (const QString &id : ids)
+        m_keptIds.removeAll(id);
+    reloadList();
+    m_panel->reload();
+    ui().info(text(producttexts::Done));
+}
+
+void TFProduct::moveSelectedProductsTo(int categoryId)
+{
+    if (categoryId == RootSortID) {
+        ui().message(text(sorttexts::FixedNode), QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
+    const QStringList ids = selectedProductIds();
+    if (ids.isEmpty())
+        return;
+    if (!ui().askYesNo(text(sorttexts::MoveProductsQuestion), QStringLiteral("提示"), MsgIcon::Question))
+        return;
+    QStringList failed;
+    if (!runGuardedWork([&] {
+            failed = MoveProductsToCategory(session().book(), ids, categoryId, m_panel->captionOf(categoryId));
+        }))
+        return;
+    for (int i = 0; i < failed.size(); ++i)
+        ui().error(text(producttexts::MoveFailed));
+    // The moved rows stay in the list, now with their new category text.
+    for (const QString &id : ids) {
+        if (!failed.contains(id) && !m_keptIds.contains(id))
+            m_keptIds << id;
+    }
+    reloadList();
+    m_panel->reload();
+}
+
+} // namespace quorlin

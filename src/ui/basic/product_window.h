@@ -1,0 +1,105 @@
+#pragma once
+
+#include "gridviews/browse_window.h"
+
+#include <QStringList>
+
+class QActionGroup;
+class QMenu;
+class QSplitter;
+
+namespace quorlin {
+
+class CategoryTreePanel;
+class Interaction;
+class Session;
+
+// The product list "商品" (tag 110): the category pane on the left, the products of the focused
+// category (or of a keyword search over all products) on the right, in the table view or the picture
+// view of grid key PRODUCT.
+//
+// Actions (object name, caption, rights tag when the action asks for it):
+//   actInsert "添加" (no check), actEdit "编辑" 1001 (also a double-click on a row), actDelete "删除"
+//   1002, actAdvDelete "高级删除" 1002, actRefresh "刷新", actExportExcel "导出", the menu "排序" (the
+//   key's sort fields), the views actTableView "表格方式" and actCardView "图片方式", the menu "设置"
+//   with actSetGrid "设置表格" 1006 and actSetSeach "设置查询" 1007, actExit "退出". The category
+//   actions are the pane's.
+//
+// The list is the key's product list: each product once, however many categories of the focused
+// branch it is filed in. The table view reads no pictures (a list of many thousand products opens as
+// fast as one of text), the picture view reads them. Products saved from the product dialog stay in
+// the list until the next change of category or search, even when they do not match it.
+//
+// Dragging the selected rows of the table onto a category files them there (after a question), and
+// deleting refuses, naming them, every selected product that is in use.
+class TFProduct : public TFBrowseBase
+{
+    Q_OBJECT
+public:
+    TFProduct(Session &session, Interaction &ui, QWidget *parent = nullptr);
+    ~TFProduct() override;
+
+    static QString caption();
+
+    CategoryTreePanel *categoryPanel() const { return m_panel; }
+    QSplitter *splitter() const { return m_splitter; }
+    QMenu *orderMenu() const { return m_orderMenu; }
+
+    // SelectedProductIDs: the IDs of the selected rows (the current row when none is selected).
+    QStringList selectedProductIds() const;
+    // The category the list shows (0: every product), and the search text of the list (empty: none).
+    int listedCategory() const { return m_categoryId; }
+    QString listedSearch() const { return m_searchText; }
+    bool picturesRead() const { return m_picturesRead; }
+
+public slots:
+    // 查询 / Enter: every product matching the trimmed box text (the category pane goes to its root).
+    void searchProducts();
+    // Lists the products of a category and its branch.
+    void showCategory(int categoryId);
+    // Reloads the list with its current category or search, keeping the current row.
+    void reloadList();
+    // "添加" and "编辑": the product dialog in mode 1 or, for the current row, mode 2.
+    void addProduct();
+    void editProduct();
+    // "删除" and "高级删除" of the selected products.
+    void deleteProducts();
+    void advancedDeleteProducts();
+    // The selected products dropped onto a category.
+    void moveSelectedProductsTo(int categoryId);
+    // 表格方式 / 图片方式.
+    void setPictureView(bool pictures);
+
+protected:
+    QString baseSelect() const override;
+    QString listOrder() const override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildActions();
+    // The place of the 打印 menu and of 设置打印 (the print templates of the product list); the printing
+    // step adds them here.
+    void addPrintActions(QMenu *settingsMenu);
+    void fillOrderMenu();
+    void chooseOrder(int viewcfgId);
+    // Opens the product dialog in a mode; returns the products it saved.
+    QStringList runProductDialog(int mode, const QString &productId);
+    void afterProductsSaved(const QStringList &saved);
+    void hidePictureColumns();
+    // Runs work that may fail in the database or be refused; shows why. True when it ran through.
+    bool runGuardedWork(const std::function<void()> &work);
+
+    CategoryTreePanel *m_panel;
+    QSplitter *m_splitter;
+    QMenu *m_orderMenu = nullptr;
+    QActionGroup *m_orderGroup = nullptr;
+    int m_categoryId = 0;
+    QString m_searchText;
+    // Products saved or moved here that the list shows whatever its category or search.
+    QStringList m_keptIds;
+    QString m_order;
+    bool m_picturesRead = false;
+    bool m_shown = false;
+};
+
+} // namespace quorlin

@@ -1,0 +1,64 @@
+#include "print_with_template.h"
+
+#include "app/interaction.h"
+#include "print_design_hook.h"
+#include "printing/fr3_format.h"
+#include "printing/report_error.h"
+#include "printing/report_layout.h"
+#include "report_preview.h"
+
+#include <QDialog>
+#include <QFileInfo>
+
+namespace quorlin {
+
+int PrintRunner::run(QDialog &dialog) const
+{
+    return runDialog ? runDialog(dialog) : dialog.exec();
+}
+
+void PrintRunner::design(Interaction &ui, const QString &templatePath, const ReportDataSets *data,
+                         QWidget *parent) const
+{
+    if (openDesigner)
+        openDesigner(ui, templatePath, data, parent);
+    else
+        OpenTemplateDesigner(ui, templatePath, data, parent);
+}
+
+ReportDataSets MakePrintData(std::shared_ptr<const ReportDataSet> main, const QStringList &mainAliases,
+                             std::shared_ptr<const ReportDataSet> header, const QStringList &headerAliases)
+{
+    ReportDataSets data;
+    if (main)
+        data.bind(QString::fromLatin1(MainDataSetName), std::move(main), mainAliases);
+    if (header)
+        data.bind(QString::fromLatin1(HeaderDataSetName), std::move(header), headerAliases);
+    return data;
+}
+
+bool PrintWithTemplate(Session &session, Interaction &ui, const ReportDataSets &data,
+                       const QString &templatePath, PrintMode mode, QWidget *parent,
+                       const PrintRunner &runner)
+{
+    if (mode == PrintMode::Design) {
+        runner.design(ui, templatePath, &data, parent);
+        return true;
+    }
+    PreparedReport report;
+    try {
+        // No file: an empty report, as the bill windows expect.
+        const ReportTemplate layout =
+            QFileInfo(templatePath).isFile() ? LoadTemplateFile(templatePath) : ReportTemplate();
+        report = PrepareReport(layout, data);
+    } catch (const ReportError &e) {
+        ui.error(e.message());
+        return false;
+    }
+    TFReportPreview preview(session, ui, std::move(report), QFileInfo(templatePath).completeBaseName(),
+                            parent);
+    runner.run(preview);
+    return true;
+}
+
+} // namespace quorlin
