@@ -1,5 +1,7 @@
 #include "book_fixture.h"
 
+#include "printing/report_config.h"
+
 #include "users/passwords.h"
 
 #include <QDir>
@@ -16,6 +18,18 @@ QString generatedTemplateBook()
 QString generatedLoginDatabase()
 {
     return QStringLiteral(QUORLIN_GENERATED_SYS_DIR "/Logindb.db");
+}
+
+void BookFixture::writeDefaultReportConfig()
+{
+    SaveReportConfig(ReportConfig::defaults(), ReportConfigPath(appDir()));
+}
+
+void BookFixture::copyShippedTemplates()
+{
+    const QDir shipped(QStringLiteral(QUORLIN_GENERATED_SYS_DIR "/../report"));
+    for (const QString &name : shipped.entryList({QStringLiteral("*.fr3")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), ReportTemplateDir(appDir()) + u'/' + name);
 }
 
 BookFixture::BookFixture(bool withBook)

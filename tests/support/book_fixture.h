@@ -30,6 +30,12 @@ public:
     QString appDir() const { return m_session->appDir(); }
     QString bookPath() const { return m_bookPath; }
 
+    // Writes the default print-kind file sys/report.json, as the installed program has it (a fresh
+    // fixture has none, which the template menus treat as a broken installation).
+    void writeDefaultReportConfig();
+    // Copies the print templates the build ships into the fixture's report/.
+    void copyShippedTemplates();
+
     // Small rows for tests; each returns the new key.
     int addDepot(const QString &name, bool isDefault = false);
     int addEmployee(const QString &name, bool isDefault = false);

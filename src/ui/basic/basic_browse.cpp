@@ -7,7 +7,9 @@
 #include "data/db_error.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
+#include "import_window.h"
 #include "partner_info_dialog.h"
+#include "printing/list_print.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +68,8 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
                                         k.refreshGuarded ? tags.refresh : 0, [this] { reloadAll(); },
                                         standardIcon(QStyle::SP_BrowserReload));
     refresh->setData(tags.refresh);
+    addGuardedAction(QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importRecords(); },
+                     standardIcon(QStyle::SP_DialogOpenButton));
     addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
                      standardIcon(QStyle::SP_DialogSaveButton));
     // 打印 is kept for its right but not offered: printing goes through the print submenu.
@@ -149,6 +153,20 @@ QMenu *TFBasicBrowse::addToolMenuBefore(QAction *before, const QString &caption,
 
 void TFBasicBrowse::buildPrintMenu()
 {
+    const PartnerKindInfo &k = info();
+    if (k.printSection.isEmpty() || isPicker())
+        return;
+    QMenu *menu = addToolMenuBefore(action(QStringLiteral("menuSettings")), QStringLiteral("打印"),
+                                    standardIcon(QStyle::SP_FileDialogInfoView));
+    menu->menuAction()->setObjectName(QStringLiteral("menuPrint"));
+    AttachTemplateMenu(*this, menu, k.printSection, [this, tag = k.printTag] { return guard(tag); },
+                       [this, tag = k.designTag] { return guard(tag); });
+}
+
+void TFBasicBrowse::importRecords()
+{
+    if (RunImport(session(), ui(), info().table, this, [this](QDialog &dialog) { return runDialog(dialog); }))
+        reloadAll();
 }
 
 void TFBasicBrowse::showEvent(QShowEvent *event)

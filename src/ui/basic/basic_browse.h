@@ -61,6 +61,8 @@ public slots:
     void deleteRecords();
     // 刷新: every row of the table again, on the row that was current.
     void reloadAll();
+    // 导入: the import window for the kind's table; the list follows what it added.
+    void importRecords();
     // 选择 (picker mode): takes the focused row and closes.
     void choose();
     // 退出: closes the window, or ends the dialog the picker is shown in without a choice.
@@ -83,7 +85,7 @@ protected:
     QMenu *addToolMenuBefore(QAction *before, const QString &caption, const QIcon &icon = {});
     // The print submenu of the kind (info().printSection with info().printTag and info().designTag),
     // built once when the window is first shown, in front of the 设置 menu (action("menuSettings"));
-    // kinds without a print section have none. Nothing is built here yet: the print templates add it.
+    // kinds without a print section (and pickers) have none.
     virtual void buildPrintMenu();
 
     void showEvent(QShowEvent *event) override;

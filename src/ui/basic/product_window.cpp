@@ -3,6 +3,7 @@
 #include "app/interaction.h"
 #include "app/session.h"
 #include "basic/categories.h"
+#include "basic/import_window.h"
 #include "basic/product_info_dialog.h"
 #include "basic/products.h"
 #include "bills/refusal.h"
@@ -11,6 +12,9 @@
 #include "data/db_error.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
+#include "printing/list_print.h"
+#include "printing/print_aliases.h"
+#include "printing/report_config.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -26,6 +30,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quorlin {
@@ -35,8 +40,10 @@ namespace {
 namespace tags {
 constexpr int Edit = 1001;
 constexpr int Delete = 1002;
+constexpr int Print = 1003;
 constexpr int SetGrid = 1006;
 constexpr int SetSeach = 1007;
+constexpr int SetPrint = 1008;
 } // namespace tags
 
 const QString kProductTable = QStringLiteral("PRODUCT");
@@ -205,6 +212,8 @@ void TFProduct::buildActions()
                      standardIcon(QStyle::SP_BrowserReload));
     addGuardedAction(QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
                      standardIcon(QStyle::SP_DialogSaveButton));
+    addGuardedAction(QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importProducts(); },
+                     standardIcon(QStyle::SP_DialogOpenButton));
 
     m_orderMenu = addToolMenu(QStringLiteral("排序"), standardIcon(QStyle::SP_ArrowDown));
     m_orderMenu->menuAction()->setObjectName(QStringLiteral("menuOrder"));
@@ -246,9 +255,32 @@ void TFProduct::buildActions()
 
 void TFProduct::addPrintActions(QMenu *settingsMenu)
 {
-    // Printing the list through the templates of 商品汇总 (the menu "打印", 修改打印模板, 配置打印模板;
-    // printing asks right 1003, designing 1008) and "设置打印" in `settingsMenu` belong here.
-    Q_UNUSED(settingsMenu);
+    // "打印" prints report/product.fr3 with the fixed product aliases; its drop-down holds the templates
+    // of 商品汇总, printed with the column captions of the list.
+    QAction *print = addGuardedAction(QStringLiteral("actPrint"), QStringLiteral("打印"), tags::Print,
+                                      [this] { PrintBrowseListFixed(*this, QStringLiteral("product.fr3"),
+                                                                    PrintMode::Preview, ProductListAliases()); },
+                                      standardIcon(QStyle::SP_FileDialogInfoView));
+    m_printMenu = new QMenu(QStringLiteral("打印"), this);
+    m_printMenu->setObjectName(QStringLiteral("menuPrint"));
+    // In front of 设置, beside the other output actions.
+    toolBar()->removeAction(print);
+    toolBar()->insertAction(settingsMenu->menuAction(), print);
+    if (auto *button = qobject_cast<QToolButton *>(toolBar()->widgetForAction(print))) {
+        button->setMenu(m_printMenu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    QAction *setPrint = addGuardedAction(QStringLiteral("actSetPrint"), QStringLiteral("设置打印"), tags::SetPrint,
+                                         [this] { PrintBrowseListFixed(*this, QStringLiteral("product.fr3"),
+                                                                       PrintMode::Design, ProductListAliases()); });
+    toolBar()->removeAction(setPrint);
+    settingsMenu->addAction(setPrint);
+}
+
+void TFProduct::buildPrintMenu()
+{
+    AttachTemplateMenu(*this, m_printMenu, QString::fromUtf8(printkind::ProductSummary), [this] { return guard(tags::Print); },
+                       [this] { return guard(tags::SetPrint); });
 }
 
 void TFProduct::fillOrderMenu()
@@ -306,6 +338,19 @@ void TFProduct::showEvent(QShowEvent *event)
         grid()->tableView()->setFocus();
     }
     TFBrowseBase::showEvent(event);
+    if (!m_printMenuBuilt) {
+        // After the base's show, so a missing print configuration is reported over a visible window.
+        m_printMenuBuilt = true;
+        buildPrintMenu();
+    }
+}
+
+void TFProduct::importProducts()
+{
+    if (RunProductImport(session(), ui(), this, [this](QDialog &dialog) { return runDialog(dialog); })) {
+        m_panel->reload();
+        reloadList();
+    }
 }
 
 bool TFProduct::runGuardedWork(const std::function<void()> &work)

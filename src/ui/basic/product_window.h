@@ -44,6 +44,7 @@ public:
     CategoryTreePanel *categoryPanel() const { return m_panel; }
     QSplitter *splitter() const { return m_splitter; }
     QMenu *orderMenu() const { return m_orderMenu; }
+    QMenu *printMenu() const { return m_printMenu; }
 
     // SelectedProductIDs: the IDs of the selected rows (the current row when none is selected).
     QStringList selectedProductIds() const;
@@ -77,9 +78,13 @@ protected:
 
 private:
     void buildActions();
-    // The place of the 打印 menu and of 设置打印 (the print templates of the product list); the printing
-    // step adds them here.
+    // "打印" (report/product.fr3, with the template menu of 商品汇总 on its drop-down) and "设置打印" in
+    // the 设置 menu.
     void addPrintActions(QMenu *settingsMenu);
+    // Fills the template menu; once, when the window is first shown.
+    void buildPrintMenu();
+    // "导入": the backup advice, then the import window for PRODUCT.
+    void importProducts();
     void fillOrderMenu();
     void chooseOrder(int viewcfgId);
     // Opens the product dialog in a mode; returns the products it saved.
@@ -92,6 +97,7 @@ private:
     CategoryTreePanel *m_panel;
     QSplitter *m_splitter;
     QMenu *m_orderMenu = nullptr;
+    QMenu *m_printMenu = nullptr;
     QActionGroup *m_orderGroup = nullptr;
     int m_categoryId = 0;
     QString m_searchText;
@@ -100,6 +106,7 @@ private:
     QString m_order;
     bool m_picturesRead = false;
     bool m_shown = false;
+    bool m_printMenuBuilt = false;
 };
 
 } // namespace quorlin

@@ -2,6 +2,7 @@
 
 #include "app/base_window.h"
 #include "gridviews/grid_queries.h"
+#include "printing/print_with_template.h"
 
 #include <QIcon>
 #include <QVariantList>
@@ -62,6 +63,9 @@ public:
     // window when there is one, else exec(). Tests replace it.
     void setDialogRunner(std::function<int(QDialog &)> run);
     int runDialog(QDialog &dialog);
+    // How the window's prints show the preview and the designer (the preview defaults to runDialog).
+    void setPrintRunner(PrintRunner runner) { m_printRunner = std::move(runner); }
+    const PrintRunner &printRunner() const { return m_printRunner; }
 
 public slots:
     // 查询: the keyword search.
@@ -117,6 +121,7 @@ private:
     QVariantList m_values;
     bool m_opened = false;
     std::function<int(QDialog &)> m_runDialog;
+    PrintRunner m_printRunner;
 };
 
 } // namespace quorlin

@@ -20,6 +20,8 @@
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
 #include "inventory/transfer_service.h"
+#include "printing/prepared_report.h"
+#include "printing/report_preview.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -95,6 +97,7 @@ struct Fixture
     {
         if (!f.ok())
             return;
+        f.writeDefaultReportConfig();
         const int id = f.addOperator(QStringLiteral("Admin"), QString(), grade);
         f.session().values.operatorId = id;
         f.session().values.operatorGrade = grade;
@@ -232,7 +235,11 @@ private slots:
         QCOMPARE(w.windowTitle(), k.browseCaption);
         QCOMPARE(w.objectName(), k.browseClass);
         QCOMPARE(w.gridKey(), k.table);
-        QCOMPARE(visibleToolBarCaptions(w), QStringList({"增加", "编辑", "删除", "刷新", "导出", "设置", "退出"}));
+        // Clients and suppliers print through their template menu.
+        const QStringList bar = k.printSection.isEmpty()
+                                    ? QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "设置", "退出"})
+                                    : QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "打印", "设置", "退出"});
+        QCOMPARE(visibleToolBarCaptions(w), bar);
         QCOMPARE(w.searchBox()->placeholderText(), QStringLiteral("请输入查询关键字"));
         QCOMPARE(w.grid()->tableView()->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(w.grid()->isFooterShown());
@@ -276,10 +283,60 @@ private slots:
         w.hide();
         w.show();
         QCOMPARE(w.built, 1);
-        QCOMPARE(visibleToolBarCaptions(w), QStringList({"增加", "编辑", "删除", "刷新", "导出", "打印", "设置", "退出"}));
+        QCOMPARE(visibleToolBarCaptions(w), QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "打印", "设置", "退出"}));
         auto *button = qobject_cast<QToolButton *>(w.toolBar()->widgetForAction(w.printMenu->menuAction()));
         QVERIFY(button);
         QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+    }
+
+    // The template menu prints the list as shown (a search narrows it) through report/<caption>.fr3;
+    // an operator without the print right is only told why.
+    void printsTheListThroughItsTemplateMenu_data()
+    {
+        QTest::addColumn<PartnerKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("clients") << PartnerKind::Client << QStringLiteral("客户资料汇总表");
+        QTest::newRow("suppliers") << PartnerKind::Supplier << QStringLiteral("供应商资料汇总表");
+    }
+    void printsTheListThroughItsTemplateMenu()
+    {
+        QFETCH(PartnerKind, kind);
+        QFETCH(QString, title);
+        for (const bool allowed : {true, false}) {
+            Fixture x(allowed ? 0 : 1);
+            QVERIFY2(x.f.ok(), qPrintable(x.f.error()));
+            x.f.copyShippedTemplates();
+            x.addRow(kind, QStringLiteral("甲方商贸"));
+            x.addRow(kind, QStringLiteral("乙方实业"));
+            TFBasicBrowse &w = x.open(kind);
+            QString printed;
+            PrintRunner runner;
+            runner.runDialog = [&printed](QDialog &dialog) {
+                if (auto *preview = qobject_cast<TFReportPreview *>(&dialog))
+                    for (const PreparedPage &page : preview->report().pages)
+                        printed += page.text();
+                return 0;
+            };
+            w.setPrintRunner(runner);
+            w.searchBox()->setText(QStringLiteral("甲方"));
+            w.search();
+            QMenu *menu = nullptr;
+            for (QMenu *m : w.findChildren<QMenu *>())
+                if (m->menuAction()->objectName() == QLatin1String("menuPrint"))
+                    menu = m;
+            QVERIFY(menu);
+            QVERIFY(!menu->actions().isEmpty());
+            menu->actions().first()->trigger();
+            if (allowed) {
+                QVERIFY2(x.ui.shown.isEmpty(), qPrintable(x.ui.texts().join(u'|')));
+                QVERIFY2(printed.contains(title), qPrintable(printed));
+                QVERIFY(printed.contains(QStringLiteral("甲方商贸")));
+                QVERIFY(!printed.contains(QStringLiteral("乙方实业")));
+            } else {
+                QCOMPARE(x.ui.texts(), QStringList({QStringLiteral("您没有权限执行此操作!")}));
+                QVERIFY(printed.isEmpty());
+            }
+        }
     }
 
     void addThroughTheDialog_data()

@@ -18,6 +18,9 @@
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_footer.h"
 #include "gridviews/grid_model.h"
+#include "printing/prepared_report.h"
+#include "printing/report_config.h"
+#include "printing/report_preview.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -25,6 +28,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -58,6 +62,7 @@ struct ProductFixture
     {
         if (!f.ok())
             return;
+        f.writeDefaultReportConfig();
         const int op = f.addOperator(QStringLiteral("Admin"), QString(), grade);
         f.session().values.operatorId = op;
         f.session().values.operatorGrade = grade;
@@ -195,7 +200,7 @@ private slots:
         for (QAction *a : w.toolBar()->actions())
             if (!a->text().isEmpty())
                 bar << a->text();
-        QCOMPARE(bar, QStringList({"添加", "编辑", "删除", "高级删除", "刷新", "导出", "排序", "显示方式", "设置", "退出"}));
+        QCOMPARE(bar, QStringList({"添加", "编辑", "删除", "高级删除", "刷新", "导出", "导入", "排序", "显示方式", "打印", "设置", "退出"}));
         QStringList tree;
         for (QAction *a : p.panel().toolBar()->actions())
             if (!a->isSeparator())
@@ -828,6 +833,69 @@ private slots:
         w.searchBox()->setText(QStringLiteral("批量商品999"));
         w.searchProducts();
         QCOMPARE(p.names().size(), 11); // 999 and 9990 to 9999
+    }
+
+    // 打印 prints report/product.fr3 for the products listed; the drop-down's templates print the same
+    // list; 设置打印 opens product.fr3 in the designer; a missing product.fr3 is named.
+    void printsTheListedProducts()
+    {
+        ProductFixture p;
+        QVERIFY(p.f.ok());
+        p.f.copyShippedTemplates();
+        TFProduct &w = p.open();
+        QStringList printed;
+        QStringList designed;
+        PrintRunner runner;
+        runner.runDialog = [&printed](QDialog &dialog) {
+            QString text;
+            if (auto *preview = qobject_cast<TFReportPreview *>(&dialog))
+                for (const PreparedPage &page : preview->report().pages)
+                    text += page.text();
+            printed << text;
+            return 0;
+        };
+        runner.openDesigner = [&designed](Interaction &, const QString &path, const ReportDataSets *data, QWidget *) {
+            designed << QFileInfo(path).fileName();
+            QVERIFY(data && data->find(QStringLiteral("dbs")));
+        };
+        w.setPrintRunner(runner);
+        w.showCategory(6);
+        QCOMPARE(p.names(), QStringList({QStringLiteral("面包")}));
+
+        p.trigger(QStringLiteral("actPrint"));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed[0].contains(QStringLiteral("商品资料汇总表")), qPrintable(printed[0]));
+        QVERIFY(printed[0].contains(QStringLiteral("面包")));
+        QVERIFY(!printed[0].contains(QStringLiteral("白衬衫")));
+
+        QVERIFY(w.printMenu());
+        QVERIFY(!w.printMenu()->actions().isEmpty());
+        QCOMPARE(w.printMenu()->actions().first()->text(), QStringLiteral("product"));
+        w.printMenu()->actions().first()->trigger();
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(printed[1].contains(QStringLiteral("面包")));
+
+        p.trigger(QStringLiteral("actSetPrint"));
+        QCOMPARE(designed, QStringList({QStringLiteral("product.fr3")}));
+        QVERIFY(p.ui.shown.isEmpty());
+
+        QVERIFY(QFile::remove(ReportTemplateDir(p.f.appDir()) + QStringLiteral("/product.fr3")));
+        p.trigger(QStringLiteral("actPrint"));
+        QCOMPARE(printed.size(), 2);
+        QVERIFY(p.ui.lastText().startsWith(QStringLiteral("当前打印模板文件不存在,文件名为:")));
+    }
+
+    // 导入 first advises a backup; "是" stops there.
+    void importAdvisesABackupFirst()
+    {
+        ProductFixture p;
+        QVERIFY(p.f.ok());
+        p.open();
+        p.ui.answer(true);
+        p.trigger(QStringLiteral("actLoad"));
+        QCOMPARE(p.ui.shown.size(), 1);
+        QVERIFY(p.ui.lastText().startsWith(QStringLiteral("导入数据之前，请最好作一下数据的备份")));
+        QVERIFY(p.dialogs.isEmpty());
     }
 
     void grabForALook()

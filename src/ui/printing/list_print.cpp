@@ -1,0 +1,85 @@
+#include "list_print.h"
+
+#include "app/interaction.h"
+#include "app/session.h"
+#include "data/connection.h"
+#include "data/db_error.h"
+#include "gridviews/browse_window.h"
+#include "gridviews/grid_config.h"
+#include "printing/report_config.h"
+#include "printing/report_data.h"
+#include "report_config_window.h"
+#include "template_menu.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace quorlin {
+
+namespace {
+
+PrintRunner RunnerOf(TFBrowseBase &window)
+{
+    PrintRunner runner = window.printRunner();
+    if (!runner.runDialog)
+        runner.runDialog = [&window](QDialog &dialog) { return window.runDialog(dialog); };
+    return runner;
+}
+
+} // namespace
+
+void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode, const QStringList &aliases)
+{
+    Session &session = window.session();
+    ReportDataSets data;
+    try {
+        QSqlQuery query = session.book().exec(window.currentSelect(), window.currentValues());
+        std::shared_ptr<MemoryDataSet> rows = DataSetFromQuery(query);
+        const QStringList lines = aliases.isEmpty()
+                                      ? LoadFieldAliases(session.book(), window.gridKey()).aliasLines(rows->fieldNames())
+                                      : aliases;
+        data = MakePrintData(rows, lines);
+    } catch (const DbError &e) {
+        window.ui().error(QStringLiteral("读取打印数据出错：%1").arg(e.message()));
+        return;
+    }
+    PrintWithTemplate(session, window.ui(), data, templatePath, mode, &window, RunnerOf(window));
+}
+
+void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode, const QStringList &aliases)
+{
+    const QString path = ReportTemplateDir(window.session().appDir()) + QLatin1Char('/') + fileName;
+    if (mode == PrintMode::Preview && !QFileInfo::exists(path)) {
+        window.ui().info(QStringLiteral("当前打印模板文件不存在,文件名为:") + QDir::toNativeSeparators(path));
+        return;
+    }
+    PrintBrowseList(window, path, mode, aliases);
+}
+
+void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind, std::function<bool()> mayPrint,
+                        std::function<bool()> mayDesign)
+{
+    TemplateMenuActions actions;
+    actions.mayPrint = std::move(mayPrint);
+    actions.mayDesign = mayDesign;
+    actions.print = [&window](const QString &path) { PrintBrowseList(window, path, PrintMode::Preview); };
+    actions.design = [&window](const QString &path) { PrintBrowseList(window, path, PrintMode::Design); };
+    actions.runDialog = [&window](QDialog &dialog) { return window.runDialog(dialog); };
+    // 配置打印模板 changes the templates of every list, so it asks the design right.
+    actions.configure = [&window, mayDesign] {
+        if (mayDesign && !mayDesign())
+            return;
+        OpenReportConfig(window.session(), window.ui(), &window, QString(),
+                         [&window](QDialog &dialog) { return window.runDialog(dialog); });
+    };
+    BuildTemplateMenu(window.session(), window.ui(), kind, menu, actions, &window);
+    QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, menu, kind, actions] {
+        // Without the print-kind file the build would tell the user and open the configuration while
+        // the menu pops up; that happens once, when the window is first shown.
+        if (QFileInfo::exists(ReportConfigPath(window.session().appDir())))
+            BuildTemplateMenu(window.session(), window.ui(), kind, menu, actions, &window);
+    });
+}
+
+} // namespace quorlin
