@@ -544,6 +544,57 @@ private slots:
         QVERIFY(tile("actMSaleBill")->isEnabled());
     }
 
+    // The basic data and print set-up windows open from their menu actions and their navigation tiles.
+    void basicDataWindowsOpenFromMenuAndTiles_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("products") << "actMProduct" << "quorlin::TFProduct" << false;
+        QTest::newRow("clients") << "actMClient" << "quorlin::TFClient" << false;
+        QTest::newRow("suppliers") << "actMProvide" << "quorlin::TFProvide" << false;
+        QTest::newRow("depots") << "actMDepot" << "quorlin::TFDepot" << false;
+        QTest::newRow("employees") << "actMEmployee" << "quorlin::TFEmployee" << false;
+        QTest::newRow("operators") << "actMSysUser" << "quorlin::TFSysUser" << false;
+        QTest::newRow("dictionary") << "actMDict" << "quorlin::TFDict" << true;
+        QTest::newRow("print set-up") << "actMReport" << "quorlin::TFReportConfig" << true;
+    }
+    void basicDataWindowsOpenFromMenuAndTiles()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, windowClass);
+        QFETCH(bool, modal);
+        for (const bool byTile : {false, true}) {
+            Shell s;
+            QVERIFY(s.f.ok());
+            s.f.writeDefaultReportConfig();
+            s.main->show();
+            QAction *a = s.main->action(action);
+            QVERIFY(a && a->isEnabled());
+            if (byTile) {
+                auto *guide = qobject_cast<TFGuide *>(s.main->childWindow(200));
+                QVERIFY(guide);
+                GuideTile *tile = nullptr;
+                for (GuideTile *t : guide->tiles())
+                    if (t->action() == a)
+                        tile = t;
+                if (!tile)
+                    continue; // not every action has a tile
+                QVERIFY(tile->isEnabled());
+                QTest::mouseClick(tile, Qt::LeftButton);
+            } else {
+                a->trigger();
+            }
+            if (modal) {
+                QCOMPARE(s.dialogs, QStringList({windowClass}));
+            } else {
+                QVERIFY(s.main->activeChild());
+                QCOMPARE(QString::fromLatin1(s.main->activeChild()->metaObject()->className()), windowClass);
+            }
+            QVERIFY2(s.ui.shown.isEmpty(), qPrintable(s.ui.texts().join(u'|')));
+        }
+    }
+
     void logoutAndLoginAsAnotherOperator()
     {
         Shell s(withDummies());
