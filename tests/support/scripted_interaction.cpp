@@ -24,9 +24,9 @@ void ScriptedInteraction::message(const QString &text, const QString &caption, M
     shown << Shown{QStringLiteral("message"), text, caption, icon};
 }
 
-bool ScriptedInteraction::askYesNo(const QString &text, const QString &caption, MsgIcon icon)
+bool ScriptedInteraction::askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo)
 {
-    shown << Shown{QStringLiteral("yesno"), text, caption, icon};
+    shown << Shown{QStringLiteral("yesno"), text, caption, icon, defaultNo};
     return take(text).toBool();
 }
 

@@ -20,6 +20,7 @@ public:
         QString text;
         QString caption;
         MsgIcon icon = MsgIcon::None;
+        bool defaultNo = false; // a yes/no question with "否" preselected
     };
 
     void answer(const QVariant &value) { m_answers << value; }
@@ -32,7 +33,7 @@ public:
     bool answersLeft() const { return !m_answers.isEmpty(); }
 
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
-    bool askYesNo(const QString &text, const QString &caption, MsgIcon icon) override;
+    bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;

@@ -38,9 +38,10 @@ void QtInteraction::message(const QString &text, const QString &caption, MsgIcon
     run(text, caption, icon, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtInteraction::askYesNo(const QString &text, const QString &caption, MsgIcon icon)
+bool QtInteraction::askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo)
 {
-    return run(text, caption, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    return run(text, caption, icon, QMessageBox::Yes | QMessageBox::No, defaultNo ? QMessageBox::No : QMessageBox::Yes)
+           == QMessageBox::Yes;
 }
 
 bool QtInteraction::askOkCancel(const QString &text, const QString &caption, MsgIcon icon)

@@ -18,7 +18,10 @@ public:
 
     // A modal message box. An empty caption means the program's title ("plain message box").
     virtual void message(const QString &text, const QString &caption, MsgIcon icon) = 0;
-    virtual bool askYesNo(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question) = 0;
+    // `defaultNo`: "否" is the preselected answer (questions whose Yes changes stored data the user may
+    // not mean to change).
+    virtual bool askYesNo(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question,
+                          bool defaultNo = false) = 0;
     virtual bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question) = 0;
     // Empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
@@ -48,7 +51,7 @@ class QtInteraction : public Interaction
 {
 public:
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
-    bool askYesNo(const QString &text, const QString &caption, MsgIcon icon) override;
+    bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;

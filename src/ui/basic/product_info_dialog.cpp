@@ -353,7 +353,8 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     m_saveSimilar->setPopupMode(QToolButton::MenuButtonPopup);
     m_saveSimilar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *similarMenu = new QMenu(m_saveSimilar);
-    QAction *setSimilar = addAction("actSetSimilar", QStringLiteral("设置类似内容"), &TFProductInfo::setSimilarFields);
+    QAction *setSimilar =
+        addAction("actSetSimilar", QStringLiteral("设置类似内容"), &TFProductInfo::setSimilarFields);
     similarMenu->addAction(setSimilar);
     m_saveSimilar->setMenu(similarMenu);
     m_close = new QPushButton(QStringLiteral("关闭"), this);
@@ -420,10 +421,10 @@ void TFProductInfo::setProductId(const QString &productId)
 
 QStringList TFProductInfo::editedFields()
 {
-    return {QStringLiteral("SortView"), QStringLiteral("NewID"),     QStringLiteral("Name"),
-            QStringLiteral("Spec"),     QStringLiteral("Color"),     QStringLiteral("Trademark"),
-            QStringLiteral("Unit"),     QStringLiteral("Price"),     QStringLiteral("MinAmount"),
-            QStringLiteral("MPrice"),   QStringLiteral("OldID"),     QStringLiteral("Factory"),
+    return {QStringLiteral("SortView"), QStringLiteral("NewID"), QStringLiteral("Name"),
+            QStringLiteral("Spec"),     QStringLiteral("Color"), QStringLiteral("Trademark"),
+            QStringLiteral("Unit"),     QStringLiteral("Price"), QStringLiteral("MinAmount"),
+            QStringLiteral("MPrice"),   QStringLiteral("OldID"), QStringLiteral("Factory"),
             QStringLiteral("Remark")};
 }
 
@@ -594,8 +595,8 @@ void TFProductInfo::checkName()
         return;
     QScopedValueRollback<bool> guard(m_checking, true);
     const QString name = m_name->text();
-    if (!ShouldCheckProductName(static_cast<ProductDialogMode>(m_mode), session().settings.checkProdName, name,
-                                m_loadedName))
+    if (!ShouldCheckProductName(static_cast<ProductDialogMode>(m_mode), session().settings.checkProdName,
+                                name, m_loadedName))
         return;
     try {
         if (!ProductNameTaken(session().book(), name, m_productId))
@@ -603,7 +604,7 @@ void TFProductInfo::checkName()
     } catch (const DbError &) {
         return; // only a warning: saving decides
     }
-    if (!m_ui.askYesNo(QString::fromUtf8(producttexts::NameExists), QString(), MsgIcon::Question))
+    if (!m_ui.askYesNo(QString::fromUtf8(producttexts::NameExists), QString(), MsgIcon::Question, true))
         return;
     session().settings.checkProdName = false;
     try {
@@ -672,8 +673,9 @@ bool TFProductInfo::save(SaveButton button)
 {
     const ProductDialogMode mode = static_cast<ProductDialogMode>(m_mode);
     const ProductDialogButtons allowed = ProductButtonsForMode(mode);
-    if ((button == SaveButton::Close && !allowed.saveClose) || (button == SaveButton::New && !allowed.saveNew)
-        || (button == SaveButton::Similar && !allowed.saveSimilar))
+    if ((button == SaveButton::Close && !allowed.saveClose) ||
+        (button == SaveButton::New && !allowed.saveNew) ||
+        (button == SaveButton::Similar && !allowed.saveSimilar))
         return false;
 
     const ProductRecord r = record();
@@ -687,8 +689,9 @@ bool TFProductInfo::save(SaveButton button)
         if (mode == ProductDialogMode::New) {
             SaveNewProduct(book, r, categories, hnum, pnum);
         } else {
-            if (IsProductInUse(book, r.id)
-                && !m_ui.askYesNo(QString::fromUtf8(producttexts::InUseEditQuestion), QStringLiteral("提示")))
+            if (IsProductInUse(book, r.id) &&
+                !m_ui.askYesNo(QString::fromUtf8(producttexts::InUseEditQuestion), QStringLiteral("提示"),
+                               MsgIcon::Question, true))
                 return false;
             if (!SaveEditedProduct(book, r, categories, hnum, pnum)) {
                 m_ui.error(QStringLiteral("商品保存失败：当前商品已不存在，可能已被删除。"));

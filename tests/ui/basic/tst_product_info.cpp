@@ -435,6 +435,7 @@ private slots:
         p.typeAndLeave(QStringLiteral("Name"), QStringLiteral("衬衫"));
         QCOMPARE(p.ui.shown.size(), 1);
         QCOMPARE(p.ui.shown.last().kind, QStringLiteral("yesno"));
+        QVERIFY(p.ui.shown.last().defaultNo);
         QCOMPARE(p.ui.shown.last().text, question);
         QCOMPARE(p.ui.shown.last().caption, QString());
         QVERIFY(p.f.session().settings.checkProdName);
@@ -553,6 +554,7 @@ private slots:
         QVERIFY(!dlg.saveAndClose());
         QCOMPARE(p.ui.shown.size(), 1);
         QCOMPARE(p.ui.shown.last().kind, QStringLiteral("yesno"));
+        QVERIFY(p.ui.shown.last().defaultNo);
         QCOMPARE(p.ui.shown.last().text,
                  QStringLiteral("当前商品发生过业务关系，确信要进行修改吗? 此操作可能会影响仓库及其它相关显示。"));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("提示"));
