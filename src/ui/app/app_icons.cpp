@@ -1,5 +1,6 @@
 #include "app_icons.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QIconEngine>
 #include <QPainter>
@@ -563,6 +564,11 @@ QIcon AppIcon(Glyph glyph)
     if (!name.isEmpty() && QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     return DrawnIcon(glyph);
+}
+
+QIcon StandardIcon(QStyle::StandardPixmap which)
+{
+    return QApplication::style()->standardIcon(which);
 }
 
 } // namespace quorlin

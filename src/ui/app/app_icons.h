@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QStyle>
 #include <QString>
 
 class QPainter;
@@ -61,5 +62,7 @@ QIcon DrawnIcon(Glyph glyph, const QColor &color);
 QIcon DrawnIcon(Glyph glyph);
 // The theme's icon where there is one, else our drawing.
 QIcon AppIcon(Glyph glyph);
+// One of the style's standard icons (the toolbars of the list windows).
+QIcon StandardIcon(QStyle::StandardPixmap which);
 
 } // namespace quorlin

@@ -1,5 +1,6 @@
 #include "basic_browse.h"
 
+#include "app/app_icons.h"
 #include "app/interaction.h"
 #include "app/session.h"
 #include "bills/refusal.h"
@@ -24,11 +25,6 @@
 namespace quorlin {
 
 namespace {
-
-QIcon standardIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
 
 QString errorText(const DbError &e)
 {
@@ -55,28 +51,28 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
 
     // Unguarded actions still carry their tag, so the rights catalogue and the window agree.
     m_select = addGuardedAction(QStringLiteral("actSelect"), QStringLiteral("选择"), k.selectGuarded ? tags.select : 0,
-                                [this] { choose(); }, standardIcon(QStyle::SP_DialogApplyButton));
+                                [this] { choose(); }, StandardIcon(QStyle::SP_DialogApplyButton));
     m_select->setData(tags.select);
     m_select->setVisible(false);
     addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("增加"), tags.insert, [this] { insertRecord(); },
-                     standardIcon(QStyle::SP_FileIcon));
+                     StandardIcon(QStyle::SP_FileIcon));
     m_edit = addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags.edit, [this] { editRecord(); },
-                              standardIcon(QStyle::SP_FileDialogContentsView));
+                              StandardIcon(QStyle::SP_FileDialogContentsView));
     m_delete = addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags.remove,
-                                [this] { deleteRecords(); }, standardIcon(QStyle::SP_TrashIcon));
+                                [this] { deleteRecords(); }, StandardIcon(QStyle::SP_TrashIcon));
     QAction *refresh = addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"),
                                         k.refreshGuarded ? tags.refresh : 0, [this] { reloadAll(); },
-                                        standardIcon(QStyle::SP_BrowserReload));
+                                        StandardIcon(QStyle::SP_BrowserReload));
     refresh->setData(tags.refresh);
     addGuardedAction(QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importRecords(); },
-                     standardIcon(QStyle::SP_DialogOpenButton));
+                     StandardIcon(QStyle::SP_DialogOpenButton));
     addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     standardIcon(QStyle::SP_DialogSaveButton));
+                     StandardIcon(QStyle::SP_DialogSaveButton));
     // 打印 is kept for its right but not offered: printing goes through the print submenu.
     QAction *print = addGuardedAction(QStringLiteral("actPrint"), QStringLiteral("打印"), tags.print, [] {});
     print->setVisible(false);
 
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), standardIcon(QStyle::SP_FileDialogDetailedView));
+    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
     settings->menuAction()->setData(tags.settings);
     QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags.setSearch,
@@ -89,7 +85,7 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     settings->addAction(setGrid);
 
     QAction *exit = addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { closeWindow(); },
-                                     standardIcon(QStyle::SP_DialogCloseButton));
+                                     StandardIcon(QStyle::SP_DialogCloseButton));
     exit->setData(tags.exit);
 
     if (k.hasAdvancedDelete) {
@@ -157,7 +153,7 @@ void TFBasicBrowse::buildPrintMenu()
     if (k.printSection.isEmpty() || isPicker())
         return;
     QMenu *menu = addToolMenuBefore(action(QStringLiteral("menuSettings")), QStringLiteral("打印"),
-                                    standardIcon(QStyle::SP_FileDialogInfoView));
+                                    StandardIcon(QStyle::SP_FileDialogInfoView));
     menu->menuAction()->setObjectName(QStringLiteral("menuPrint"));
     AttachTemplateMenu(*this, menu, k.printSection, [this, tag = k.printTag] { return guard(tag); },
                        [this, tag = k.designTag] { return guard(tag); });

@@ -1,5 +1,6 @@
 #include "category_tree_panel.h"
 
+#include "app/app_icons.h"
 #include "app/interaction.h"
 #include "app/session.h"
 #include "bills/refusal.h"
@@ -30,11 +31,6 @@ constexpr int SortUp = 1104;
 constexpr int SortDown = 1105;
 constexpr int SortRefresh = 1106;
 } // namespace tags
-
-QIcon standardIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
 
 QString text(const char *utf8)
 {
@@ -186,23 +182,23 @@ CategoryTreePanel::CategoryTreePanel(Session &session, Interaction &ui, QWidget 
 
     m_popup = new QMenu(this);
     addCategoryAction(QStringLiteral("actSortAddNew"), QStringLiteral("添加分组"), tags::SortAddNew,
-                      standardIcon(QStyle::SP_FileDialogNewFolder), &CategoryTreePanel::addSibling);
+                      StandardIcon(QStyle::SP_FileDialogNewFolder), &CategoryTreePanel::addSibling);
     addCategoryAction(QStringLiteral("actSortAddSub"), QStringLiteral("添加子分组"), tags::SortAddSub,
-                      standardIcon(QStyle::SP_FileDialogDetailedView), &CategoryTreePanel::addChild);
+                      StandardIcon(QStyle::SP_FileDialogDetailedView), &CategoryTreePanel::addChild);
     addCategoryAction(QStringLiteral("actSortEdit"), QStringLiteral("编辑分组"), tags::SortEdit,
-                      standardIcon(QStyle::SP_FileDialogContentsView), &CategoryTreePanel::renameCurrent);
+                      StandardIcon(QStyle::SP_FileDialogContentsView), &CategoryTreePanel::renameCurrent);
     addCategoryAction(QStringLiteral("actSortDel"), QStringLiteral("删除分组"), tags::SortDel,
-                      standardIcon(QStyle::SP_TrashIcon), &CategoryTreePanel::deleteCurrent);
+                      StandardIcon(QStyle::SP_TrashIcon), &CategoryTreePanel::deleteCurrent);
     m_popup->addSeparator();
     m_toolBar->addSeparator();
     addCategoryAction(QStringLiteral("actSortUp"), QStringLiteral("向上移动"), tags::SortUp,
-                      standardIcon(QStyle::SP_ArrowUp), &CategoryTreePanel::moveUp);
+                      StandardIcon(QStyle::SP_ArrowUp), &CategoryTreePanel::moveUp);
     addCategoryAction(QStringLiteral("actSortDown"), QStringLiteral("向下移动"), tags::SortDown,
-                      standardIcon(QStyle::SP_ArrowDown), &CategoryTreePanel::moveDown);
+                      StandardIcon(QStyle::SP_ArrowDown), &CategoryTreePanel::moveDown);
     m_popup->addSeparator();
     m_toolBar->addSeparator();
     addCategoryAction(QStringLiteral("actSortRefresh"), QStringLiteral("刷新分组"), tags::SortRefresh,
-                      standardIcon(QStyle::SP_BrowserReload), &CategoryTreePanel::reload);
+                      StandardIcon(QStyle::SP_BrowserReload), &CategoryTreePanel::reload);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -304,7 +300,7 @@ QTreeWidgetItem *CategoryTreePanel::makeItem(const CategoryNode &node)
     auto *item = new QTreeWidgetItem;
     item->setText(0, node.displayText());
     item->setData(0, CategoryTreeWidget::IdRole, node.id);
-    item->setIcon(0, standardIcon(node.isRoot() ? QStyle::SP_DirHomeIcon : QStyle::SP_DirIcon));
+    item->setIcon(0, StandardIcon(node.isRoot() ? QStyle::SP_DirHomeIcon : QStyle::SP_DirIcon));
     for (const CategoryNode &child : node.children)
         item->addChild(makeItem(child));
     return item;

@@ -1,5 +1,6 @@
 #include "product_window.h"
 
+#include "app/app_icons.h"
 #include "app/interaction.h"
 #include "app/session.h"
 #include "basic/categories.h"
@@ -47,11 +48,6 @@ constexpr int SetPrint = 1008;
 } // namespace tags
 
 const QString kProductTable = QStringLiteral("PRODUCT");
-
-QIcon standardIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
 
 QString text(const char *utf8)
 {
@@ -184,7 +180,7 @@ TFProduct::TFProduct(Session &session, Interaction &ui, QWidget *parent) : TFBro
     disconnect(searchButton(), &QPushButton::clicked, this, nullptr);
     connect(searchBox(), &QLineEdit::returnPressed, this, &TFProduct::searchProducts);
     connect(searchButton(), &QPushButton::clicked, this, &TFProduct::searchProducts);
-    QAction *filter = searchBox()->addAction(standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *filter = searchBox()->addAction(StandardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     filter->setObjectName(QStringLiteral("actFilterBuilder"));
     filter->setToolTip(QStringLiteral("过滤器创建器"));
     connect(filter, &QAction::triggered, grid(), &DataGrid::showFilterBuilder);
@@ -200,27 +196,27 @@ QString TFProduct::caption()
 void TFProduct::buildActions()
 {
     addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("添加"), 0, [this] { addProduct(); },
-                     standardIcon(QStyle::SP_FileIcon));
+                     StandardIcon(QStyle::SP_FileIcon));
     addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editProduct(); },
-                     standardIcon(QStyle::SP_FileDialogContentsView));
+                     StandardIcon(QStyle::SP_FileDialogContentsView));
     addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteProducts(); },
-                     standardIcon(QStyle::SP_TrashIcon));
+                     StandardIcon(QStyle::SP_TrashIcon));
     // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
     addGuardedAction(QStringLiteral("actAdvDelete"), QStringLiteral("高级删除"), tags::Delete,
-                     [this] { advancedDeleteProducts(); }, standardIcon(QStyle::SP_DialogDiscardButton));
+                     [this] { advancedDeleteProducts(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
     addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), 0, [this] { reloadList(); },
-                     standardIcon(QStyle::SP_BrowserReload));
+                     StandardIcon(QStyle::SP_BrowserReload));
     addGuardedAction(QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     standardIcon(QStyle::SP_DialogSaveButton));
+                     StandardIcon(QStyle::SP_DialogSaveButton));
     addGuardedAction(QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importProducts(); },
-                     standardIcon(QStyle::SP_DialogOpenButton));
+                     StandardIcon(QStyle::SP_DialogOpenButton));
 
-    m_orderMenu = addToolMenu(QStringLiteral("排序"), standardIcon(QStyle::SP_ArrowDown));
+    m_orderMenu = addToolMenu(QStringLiteral("排序"), StandardIcon(QStyle::SP_ArrowDown));
     m_orderMenu->menuAction()->setObjectName(QStringLiteral("menuOrder"));
     m_orderGroup = new QActionGroup(this);
     m_orderGroup->setExclusive(true);
 
-    QMenu *views = addToolMenu(QStringLiteral("显示方式"), standardIcon(QStyle::SP_FileDialogListView));
+    QMenu *views = addToolMenu(QStringLiteral("显示方式"), StandardIcon(QStyle::SP_FileDialogListView));
     views->menuAction()->setObjectName(QStringLiteral("menuViews"));
     auto *viewGroup = new QActionGroup(this);
     QAction *table = views->addAction(QStringLiteral("表格方式"));
@@ -235,7 +231,7 @@ void TFProduct::buildActions()
     connect(table, &QAction::triggered, this, [this] { setPictureView(false); });
     connect(cards, &QAction::triggered, this, [this] { setPictureView(true); });
 
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), standardIcon(QStyle::SP_FileDialogDetailedView));
+    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
     QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
                                         [this] { openColumnSettings(1); });
@@ -250,7 +246,7 @@ void TFProduct::buildActions()
     addPrintActions(settings);
 
     addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-                     standardIcon(QStyle::SP_DialogCloseButton));
+                     StandardIcon(QStyle::SP_DialogCloseButton));
 }
 
 void TFProduct::addPrintActions(QMenu *settingsMenu)
@@ -260,7 +256,7 @@ void TFProduct::addPrintActions(QMenu *settingsMenu)
     QAction *print = addGuardedAction(QStringLiteral("actPrint"), QStringLiteral("打印"), tags::Print,
                                       [this] { PrintBrowseListFixed(*this, QStringLiteral("product.fr3"),
                                                                     PrintMode::Preview, ProductListAliases()); },
-                                      standardIcon(QStyle::SP_FileDialogInfoView));
+                                      StandardIcon(QStyle::SP_FileDialogInfoView));
     m_printMenu = new QMenu(QStringLiteral("打印"), this);
     m_printMenu->setObjectName(QStringLiteral("menuPrint"));
     // In front of 设置, beside the other output actions.

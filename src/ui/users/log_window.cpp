@@ -1,5 +1,6 @@
 #include "log_window.h"
 
+#include "app/app_icons.h"
 #include "app/interaction.h"
 #include "app/session.h"
 #include "data/connection.h"
@@ -25,11 +26,6 @@ constexpr int SetSeach = 5206;
 
 const QString kLogTable = QStringLiteral("XLOG");
 
-QIcon standardIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
-
 } // namespace
 
 TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(session, ui, parent)
@@ -38,14 +34,14 @@ TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(
     setWindowTitle(caption());
 
     addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteSelected(); },
-                     standardIcon(QStyle::SP_TrashIcon));
+                     StandardIcon(QStyle::SP_TrashIcon));
     addGuardedAction(QStringLiteral("actDeleteAll"), QStringLiteral("删除全部"), tags::DeleteAll,
-                     [this] { deleteAll(); }, standardIcon(QStyle::SP_DialogDiscardButton));
+                     [this] { deleteAll(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
     addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
-                     standardIcon(QStyle::SP_BrowserReload));
+                     StandardIcon(QStyle::SP_BrowserReload));
     addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     standardIcon(QStyle::SP_DialogSaveButton));
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), standardIcon(QStyle::SP_FileDialogDetailedView));
+                     StandardIcon(QStyle::SP_DialogSaveButton));
+    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
     QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
                                          [this] { openColumnSettings(2); });
@@ -57,7 +53,7 @@ TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(
     settings->addAction(setSeach);
     settings->addAction(setGrid);
     addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-                     standardIcon(QStyle::SP_DialogCloseButton));
+                     StandardIcon(QStyle::SP_DialogCloseButton));
 
     setupBrowse(kLogTable, kLogTable);
 }

@@ -1,5 +1,6 @@
 #include "sys_user_window.h"
 
+#include "app/app_icons.h"
 #include "app/interaction.h"
 #include "app/session.h"
 #include "bills/refusal.h"
@@ -51,11 +52,6 @@ const QStringList kListFields = {QStringLiteral("ID"),       QStringLiteral("Nam
 const char *const kRowActions[] = {"actEdit", "actDelete", "actModifyPword", "actLimit", "actRememberPassword",
                                    "actHideShow"};
 
-QIcon standardIcon(QStyle::StandardPixmap which)
-{
-    return QApplication::style()->standardIcon(which);
-}
-
 QString failureText(const DbError &e)
 {
     return e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
@@ -69,29 +65,29 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     setWindowTitle(caption());
 
     addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("增加"), tags::Insert, [this] { addOperator(); },
-                     standardIcon(QStyle::SP_FileDialogNewFolder));
+                     StandardIcon(QStyle::SP_FileDialogNewFolder));
     addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editOperator(); },
-                     standardIcon(QStyle::SP_FileDialogContentsView));
+                     StandardIcon(QStyle::SP_FileDialogContentsView));
     addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteOperators(); },
-                     standardIcon(QStyle::SP_TrashIcon));
+                     StandardIcon(QStyle::SP_TrashIcon));
     addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
-                     standardIcon(QStyle::SP_BrowserReload));
+                     StandardIcon(QStyle::SP_BrowserReload));
     addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     standardIcon(QStyle::SP_DialogSaveButton));
+                     StandardIcon(QStyle::SP_DialogSaveButton));
     toolBar()->insertSeparator(action(QStringLiteral("actExport")));
     addGuardedAction(QStringLiteral("actModifyPword"), QStringLiteral("修改密码"), tags::ModifyPassword,
-                     [this] { changePassword(); }, standardIcon(QStyle::SP_DialogResetButton));
+                     [this] { changePassword(); }, StandardIcon(QStyle::SP_DialogResetButton));
     addGuardedAction(QStringLiteral("actLimit"), QStringLiteral("修改权限"), tags::ModifyRights,
-                     [this] { editRights(); }, standardIcon(QStyle::SP_FileDialogListView));
+                     [this] { editRights(); }, StandardIcon(QStyle::SP_FileDialogListView));
     toolBar()->insertSeparator(action(QStringLiteral("actModifyPword")));
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), standardIcon(QStyle::SP_FileDialogDetailedView));
+    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
     QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
                                         [this] { openColumnSettings(1); });
     toolBar()->removeAction(setGrid);
     settings->addAction(setGrid);
     addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), tags::Exit, [this] { close(); },
-                     standardIcon(QStyle::SP_DialogCloseButton));
+                     StandardIcon(QStyle::SP_DialogCloseButton));
 
     // This list has no keyword search.
     for (QAction *a : toolBar()->actions()) {
