@@ -885,6 +885,44 @@ private slots:
         QVERIFY(p.ui.lastText().startsWith(QStringLiteral("当前打印模板文件不存在,文件名为:")));
     }
 
+    // A product added and one edited through the real dialog show in the list at once (even outside
+    // the focused category), and the list goes to the last one saved.
+    void productsSavedInTheDialogAreListedAndCurrent()
+    {
+        ProductFixture p;
+        QVERIFY(p.f.ok());
+        TFProduct &w = p.open();
+        std::function<void(TFProductInfo &)> fill;
+        w.setDialogRunner([&fill](QDialog &dialog) {
+            auto *info = qobject_cast<TFProductInfo *>(&dialog);
+            if (!info)
+                return 0;
+            info->show();
+            fill(*info);
+            info->saveCloseButton()->click();
+            return info->result();
+        });
+        w.showCategory(6);
+        QCOMPARE(p.names(), QStringList({QStringLiteral("面包")}));
+
+        fill = [](TFProductInfo &info) {
+            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("Name")))->setText(QStringLiteral("100% 纯\"棉\"_T恤"));
+            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("NewID")))->setText(QStringLiteral("C001"));
+        };
+        p.trigger(QStringLiteral("actInsert"));
+        QCOMPARE(p.names(), QStringList({QStringLiteral("面包"), QStringLiteral("100% 纯\"棉\"_T恤")}));
+        QCOMPARE(p.model()->value(w.grid()->currentRow(), QStringLiteral("NewID")).toString(), QStringLiteral("C001"));
+
+        fill = [](TFProductInfo &info) {
+            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("Name")))->setText(QStringLiteral("全麦面包"));
+        };
+        w.grid()->setCurrentKey(p.bread);
+        p.trigger(QStringLiteral("actEdit"));
+        QVERIFY(p.names().contains(QStringLiteral("全麦面包")));
+        QCOMPARE(w.grid()->currentKey().toString(), p.bread);
+        QVERIFY2(p.ui.shown.isEmpty(), qPrintable(p.ui.texts().join(u'|')));
+    }
+
     // 导入 first advises a backup; "是" stops there.
     void importAdvisesABackupFirst()
     {
