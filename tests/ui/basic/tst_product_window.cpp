@@ -20,7 +20,9 @@
 #include "gridviews/grid_model.h"
 #include "printing/prepared_report.h"
 #include "printing/report_config.h"
+#include "printing/report_designer.h"
 #include "printing/report_preview.h"
+#include "printing/designer/property_panel.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -33,6 +35,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSplitter>
@@ -921,6 +924,46 @@ private slots:
         QVERIFY(p.names().contains(QStringLiteral("全麦面包")));
         QCOMPARE(w.grid()->currentKey().toString(), p.bread);
         QVERIFY2(p.ui.shown.isEmpty(), qPrintable(p.ui.texts().join(u'|')));
+    }
+
+    // 设置打印 opens product.fr3 in the designer; a change saved there shows in the next 打印.
+    void aTemplateChangedInTheDesignerShowsInTheNextPrint()
+    {
+        ProductFixture p;
+        QVERIFY(p.f.ok());
+        p.f.copyShippedTemplates();
+        TFProduct &w = p.open();
+        QString printed;
+        PrintRunner runner;
+        runner.runDialog = [&printed](QDialog &dialog) {
+            printed.clear();
+            if (auto *preview = qobject_cast<TFReportPreview *>(&dialog))
+                for (const PreparedPage &page : preview->report().pages)
+                    printed += page.text();
+            return 0;
+        };
+        runner.openDesigner = [](Interaction &ui, const QString &path, const ReportDataSets *data, QWidget *) {
+            TFReportDesigner designer(ui, path, data);
+            designer.setAttribute(Qt::WA_DeleteOnClose, false);
+            QString title;
+            for (const ReportPage &page : designer.reportTemplate().pages)
+                for (const ReportBand &band : page.bands)
+                    for (const ReportObject &object : band.objects)
+                        if (object.text == QStringLiteral("商品资料汇总表"))
+                            title = object.name;
+            QVERIFY(!title.isEmpty());
+            designer.selectObjects({title});
+            QPlainTextEdit *text = designer.propertyPanel()->textEdit();
+            text->moveCursor(QTextCursor::End);
+            QTest::keyClicks(text, "(2027)");
+            QVERIFY(designer.isModified());
+            QVERIFY(designer.save());
+        };
+        w.setPrintRunner(runner);
+        p.trigger(QStringLiteral("actSetPrint"));
+        p.trigger(QStringLiteral("actPrint"));
+        QVERIFY2(printed.contains(QStringLiteral("商品资料汇总表(2027)")), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("白衬衫")));
     }
 
     // 导入 first advises a backup; "是" stops there.
