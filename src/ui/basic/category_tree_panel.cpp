@@ -386,6 +386,16 @@ bool CategoryTreePanel::runChange(const std::function<void()> &change)
 
 void CategoryTreePanel::addSibling()
 {
+    addCategory(false);
+}
+
+void CategoryTreePanel::addChild()
+{
+    addCategory(true);
+}
+
+void CategoryTreePanel::addCategory(bool asChild)
+{
     QTreeWidgetItem *item = focusedOrWarn();
     if (!item)
         return;
@@ -394,27 +404,14 @@ void CategoryTreePanel::addSibling()
         return;
     const int focused = idOf(item);
     int added = 0;
-    if (!runChange([&] { added = AddSortSibling(m_session.book(), focused, *name); }) || added == 0)
+    if (!runChange([&] {
+            added = asChild ? AddSortChild(m_session.book(), focused, *name)
+                            : AddSortSibling(m_session.book(), focused, *name);
+        })
+        || added == 0)
         return;
     reload();
-    if (QTreeWidgetItem *shown = itemOf(added))
-        m_tree->scrollToItem(shown);
-}
-
-void CategoryTreePanel::addChild()
-{
-    QTreeWidgetItem *item = focusedOrWarn();
-    if (!item)
-        return;
-    const std::optional<QString> name = askName({});
-    if (!name)
-        return;
-    const int parent = idOf(item);
-    int added = 0;
-    if (!runChange([&] { added = AddSortChild(m_session.book(), parent, *name); }) || added == 0)
-        return;
-    reload();
-    if (QTreeWidgetItem *parentItem = itemOf(parent))
+    if (QTreeWidgetItem *parentItem = asChild ? itemOf(focused) : nullptr)
         parentItem->setExpanded(true);
     if (QTreeWidgetItem *shown = itemOf(added))
         m_tree->scrollToItem(shown);

@@ -123,6 +123,8 @@ signals:
     void categoriesChanged();
 
 private:
+    // 添加分组 (beside the focused category) and 添加子分组 (under it).
+    void addCategory(bool asChild);
     QAction *addCategoryAction(const QString &name, const QString &caption, int tag, const QIcon &icon,
                                void (CategoryTreePanel::*slot)());
     void fill(const CategoryNode &root);
