@@ -54,9 +54,18 @@ QList<OperatorRow> LoadOperators(Connection &book)
     return rows;
 }
 
+QStringList OperatorListFields()
+{
+    return {QStringLiteral("ID"),     QStringLiteral("Name"),             QStringLiteral("Grade"),
+            QStringLiteral("GradeName"), QStringLiteral("IsHide"), QStringLiteral("RememberPassword"),
+            QStringLiteral("Freq")};
+}
+
 ListQuery OperatorListQuery(Connection &book)
 {
-    return {QStringLiteral("SELECT * FROM SYSUSER") + GetOrderBySQL(book, QString::fromLatin1(UserTable)), {}};
+    return {QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) + QStringLiteral(" FROM SYSUSER")
+                + GetOrderBySQL(book, QString::fromLatin1(UserTable)),
+            {}};
 }
 
 bool IsAdministrator(Connection &book, int operatorId)

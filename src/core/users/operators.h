@@ -52,7 +52,11 @@ struct OperatorRow
 
 // Every operator, hidden ones included, in ID order. Throws DbError.
 QList<OperatorRow> LoadOperators(Connection &book);
-// The operator list of the window: every row of SYSUSER, sorted by the key's sort field. Throws DbError.
+// The columns the operator list shows. Never the stored passwords: they have no business in a grid,
+// a print or an export.
+QStringList OperatorListFields();
+// The operator list of the window: every row of SYSUSER with those columns, sorted by the key's sort
+// field. Throws DbError.
 ListQuery OperatorListQuery(Connection &book);
 
 // True when the operator is an administrator (grade 0 or none). False for an unknown ID. Throws DbError.

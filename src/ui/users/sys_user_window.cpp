@@ -42,11 +42,6 @@ constexpr int HideShow = 5013;
 
 const QString kUserTable = QStringLiteral("SYSUSER");
 
-// The list never reads the stored passwords: they have no business in a grid or an export.
-const QStringList kListFields = {QStringLiteral("ID"),       QStringLiteral("Name"),
-                                 QStringLiteral("Grade"),    QStringLiteral("GradeName"),
-                                 QStringLiteral("IsHide"),   QStringLiteral("RememberPassword"),
-                                 QStringLiteral("Freq")};
 
 // The actions that change a row and so follow the grade rule.
 const char *const kRowActions[] = {"actEdit", "actDelete", "actModifyPword", "actLimit", "actRememberPassword",
@@ -110,7 +105,7 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     connect(m_remember, &QAction::triggered, this, &TFSysUser::setRememberPassword);
     connect(m_hide, &QAction::triggered, this, &TFSysUser::setHidden);
 
-    setupBrowse(kUserTable, kUserTable, kListFields);
+    setupBrowse(kUserTable, kUserTable, OperatorListFields());
     // The grade decides what the viewer may do with a row, shown or not.
     grid()->setExtraFields({QStringLiteral("Grade"), QStringLiteral("IsHide"), QStringLiteral("RememberPassword")});
 
@@ -139,8 +134,8 @@ QString TFSysUser::caption()
 
 QString TFSysUser::baseSelect() const
 {
-    return QStringLiteral("SELECT ") + kListFields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-           checkedName(kUserTable);
+    return QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+           + checkedName(kUserTable);
 }
 
 void TFSysUser::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include "users/passwords.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -130,8 +131,10 @@ void TestOperators::listAndFlags()
     QVERIFY(rows.at(1).rememberPassword);
 
     const ListQuery q = OperatorListQuery(f.book());
-    QVERIFY(q.sql.startsWith(QStringLiteral("SELECT * FROM SYSUSER")));
     QSqlQuery all = f.book().exec(q.sql, q.values);
+    // The stored passwords are never read into the list.
+    QCOMPARE(all.record().indexOf(QStringLiteral("Pword")), -1);
+    QVERIFY(all.record().indexOf(QStringLiteral("GradeName")) >= 0);
     int n = 0;
     while (all.next())
         ++n;
