@@ -65,7 +65,8 @@ const char kStockSelect[] =
     "SELECT DP.ID AS DPID, P.ID AS PID, P.Name, P.Image, P.Factory, P.Remark, P.Trademark, P.NewID, P.OldID, "
     "P.Unit, P.SortView, NP.ID, NP.DSpec, NP.DColor, DP.Cost AS AvgPrice, DP.Amount AS SumAmount, "
     "CASE WHEN DP.Amount = 0 THEN 0 ELSE DP.Amount * DP.Cost END AS SumTotalPrice "
-    "FROM DEPOTPROD AS DP, NEWPRODUCT AS NP, PRODUCT AS P WHERE NP.ID = DP.NewProductID AND P.ID = NP.ProductID";
+    "FROM DEPOTPROD AS DP, NEWPRODUCT AS NP, PRODUCT AS P WHERE NP.ID = DP.NewProductID AND P.ID = "
+    "NP.ProductID";
 const char kProductSelect[] = "SELECT * FROM PRODUCT AS P";
 
 // A book of 100,000 products, one variant each, stocked in three depots, made once per run.
@@ -90,43 +91,50 @@ private:
         createTemplateBook(m_session->templateBookPath());
         createLoginDatabase(m_session->loginDatabasePath());
         m_session->login().open(m_session->loginDatabasePath());
-        m_file = CreateAccountBook(*m_session, 0, QStringLiteral("表格基准"), QStringLiteral("Admin"), QString());
+        m_file =
+            CreateAccountBook(*m_session, 0, QStringLiteral("表格基准"), QStringLiteral("Admin"), QString());
         m_session->values.operatorName = QStringLiteral("Admin");
         fill(m_session->book());
     }
 
     static void fill(Connection &book)
     {
-        const QStringList units = {QStringLiteral("件"), QStringLiteral("双"), QStringLiteral("条"), QStringLiteral("个")};
+        const QStringList units = {QStringLiteral("件"), QStringLiteral("双"), QStringLiteral("条"),
+                                   QStringLiteral("个")};
         const QStringList kinds = {QStringLiteral("T恤"), QStringLiteral("长裤"), QStringLiteral("运动鞋"),
                                    QStringLiteral("背包"), QStringLiteral("手机壳")};
-        const QStringList colors = {QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("黑色"), QStringLiteral("白色")};
+        const QStringList colors = {QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("黑色"),
+                                    QStringLiteral("白色")};
         Transaction t(book);
         for (int d = 1; d <= kDepots; ++d)
-            book.exec(QStringLiteral("INSERT INTO DEPOT (ID, Name) VALUES (?, ?)"), {d, QStringLiteral("仓库%1").arg(d)});
+            book.exec(QStringLiteral("INSERT INTO DEPOT (ID, Name) VALUES (?, ?)"),
+                      {d, QStringLiteral("仓库%1").arg(d)});
         for (int i = 0; i < kProducts; ++i) {
             const QString id = QStringLiteral("{P%1}").arg(i, 36, 10, QLatin1Char('0'));
             const QString variant = QStringLiteral("{V%1}").arg(i, 36, 10, QLatin1Char('0'));
             // Numbers are not in key order, so the list's sort really sorts.
             const int number = int((qint64(i) * 7919) % kProducts);
             const QString color = colors.at(i % colors.size());
-            book.execCached(QStringLiteral("INSERT INTO PRODUCT (ID, NewID, OldID, Name, SName, SortView, Unit, Spec, "
-                                           "Color, Price, MPrice, Trademark, Factory, Remark, MinAmount, Operator) "
-                                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                            {id, QStringLiteral("SP%1").arg(number, 6, 10, QLatin1Char('0')),
-                             QStringLiteral("OLD%1").arg(i), color + kinds.at(i % kinds.size()) + QString::number(i),
-                             QStringLiteral("jc%1").arg(i), kinds.at(i % kinds.size()), units.at(i % units.size()),
-                             QStringLiteral("标准"), color, 10.0 + (i % 500) * 0.25, 20.0 + (i % 500) * 0.5,
-                             QStringLiteral("品牌%1").arg(i % 40), QStringLiteral("厂商%1").arg(i % 90),
-                             i % 10 == 0 ? QStringLiteral("热销") : QString(), 5.0, QStringLiteral("Admin")});
-            book.execCached(QStringLiteral("INSERT INTO NEWPRODUCT (ID, ProductID, DSpec, DColor) VALUES (?, ?, ?, ?)"),
-                            {variant, id, QStringLiteral("标准"), color});
+            book.execCached(
+                QStringLiteral("INSERT INTO PRODUCT (ID, NewID, OldID, Name, SName, SortView, Unit, Spec, "
+                               "Color, Price, MPrice, Trademark, Factory, Remark, MinAmount, Operator) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {id, QStringLiteral("SP%1").arg(number, 6, 10, QLatin1Char('0')),
+                 QStringLiteral("OLD%1").arg(i), color + kinds.at(i % kinds.size()) + QString::number(i),
+                 QStringLiteral("jc%1").arg(i), kinds.at(i % kinds.size()), units.at(i % units.size()),
+                 QStringLiteral("标准"), color, 10.0 + (i % 500) * 0.25, 20.0 + (i % 500) * 0.5,
+                 QStringLiteral("品牌%1").arg(i % 40), QStringLiteral("厂商%1").arg(i % 90),
+                 i % 10 == 0 ? QStringLiteral("热销") : QString(), 5.0, QStringLiteral("Admin")});
+            book.execCached(
+                QStringLiteral("INSERT INTO NEWPRODUCT (ID, ProductID, DSpec, DColor) VALUES (?, ?, ?, ?)"),
+                {variant, id, QStringLiteral("标准"), color});
             for (int d = 1; d <= kDepots; ++d) {
                 const double amount = (i + d) % 50;
                 const double cost = 8.0 + (i % 300) * 0.25;
-                book.execCached(QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount, TotalPrice, Cost) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                {d, variant, amount, amount * cost, cost});
+                book.execCached(
+                    QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount, TotalPrice, Cost) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {d, variant, amount, amount * cost, cost});
             }
         }
         t.commit();
@@ -168,12 +176,16 @@ public:
     bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
 };
 
 // The floor: the statement the grid runs, stepped through the C API. `rows` < 0 steps every row,
 // reading every column and summing the footer columns; otherwise it stops after `rows` rows.
-double rawSeconds(const std::string &file, const std::string &sql, const std::vector<int> &sumColumns, int rows)
+double rawSeconds(const std::string &file, const std::string &sql, const std::vector<int> &sumColumns,
+                  int rows)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -286,12 +298,14 @@ void peakMemory(benchmark::State &state, int which)
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(kPeakChild), bench.session().appDir(), bench.fileName(), QString::number(which)});
+                    {QString::fromLatin1(kPeakChild), bench.session().appDir(), bench.fileName(),
+                     QString::number(which)});
         if (!child.waitForFinished(-1) || child.exitCode() != 0) {
             state.SkipWithError("the grid process failed");
             return;
         }
-        const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' ');
+        const QStringList figures =
+            QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' ');
         if (figures.size() != 3) {
             state.SkipWithError("the grid process printed no figures");
             return;
@@ -348,13 +362,19 @@ int main(int argc, char **argv)
         const int w = which;
         benchmark::RegisterBenchmark((std::string("firstScreen/") + name).c_str(),
                                      [w](benchmark::State &s) { firstScreen(s, w); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
         benchmark::RegisterBenchmark((std::string("allRows/") + name).c_str(),
                                      [w](benchmark::State &s) { allRows(s, w); })
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RegisterBenchmark((std::string("peakMemory/") + name).c_str(),
                                      [w](benchmark::State &s) { peakMemory(s, w); })
-            ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,8 +1,8 @@
 // Quorlin (沃拓进销存): purchasing, sales and stock for a small trading business.
-#include "app/session.h"
 #include "app/interaction.h"
 #include "app/main_window.h"
 #include "app/notice.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "demo_command.h"
 
@@ -22,15 +22,16 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("沃拓进销存管理系统"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption home(QStringLiteral("home"),
-                                  QStringLiteral("程序文件夹（含 sys/、dat/、report/），默认为程序所在文件夹。"),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption home(
+        QStringLiteral("home"),
+        QStringLiteral("程序文件夹（含 sys/、dat/、report/），默认为程序所在文件夹。"),
+        QStringLiteral("DIR"));
     parser.addOption(home);
     quorlin::AddDemoOptions(parser);
     parser.process(app);
 
-    const QString appDir = parser.isSet(home) ? QDir(parser.value(home)).absolutePath()
-                                              : QApplication::applicationDirPath();
+    const QString appDir =
+        parser.isSet(home) ? QDir(parser.value(home)).absolutePath() : QApplication::applicationDirPath();
     if (quorlin::IsDemoRequested(parser))
         return quorlin::RunDemoCommand(parser, appDir);
     quorlin::Session session(appDir);
@@ -41,7 +42,8 @@ int main(int argc, char **argv)
     {
         quorlin::TFmain mainWindow(session, ui);
         // Also ends the run when the main window was hidden for a new login that was cancelled.
-        QObject::connect(&mainWindow, &quorlin::TFmain::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(&mainWindow, &quorlin::TFmain::ended, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
         mainWindow.show();
         result = app.exec();
     }

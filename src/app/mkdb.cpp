@@ -13,7 +13,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: quorlin_mkdb --template FILE | --login-if-missing FILE | --report-config-if-missing FILE\n");
+        std::fprintf(stderr, "usage: quorlin_mkdb --template FILE | --login-if-missing FILE | "
+                             "--report-config-if-missing FILE\n");
         return 2;
     }
     try {
@@ -25,8 +26,8 @@ int main(int argc, char **argv)
                 quorlin::createLoginDatabase(args[2]);
         } else if (args[1] == QLatin1String("--report-config-if-missing")) {
             QString error;
-            if (!QFileInfo::exists(args[2])
-                && !quorlin::SaveReportConfig(quorlin::ReportConfig::defaults(), args[2], &error)) {
+            if (!QFileInfo::exists(args[2]) &&
+                !quorlin::SaveReportConfig(quorlin::ReportConfig::defaults(), args[2], &error)) {
                 std::fprintf(stderr, "quorlin_mkdb: %s\n", qPrintable(error));
                 return 1;
             }

@@ -10,7 +10,8 @@ namespace quorlin::test {
 QStringList BookSnapshot(Connection &book)
 {
     QStringList tables;
-    QSqlQuery names = book.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    QSqlQuery names =
+        book.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     while (names.next())
         tables << names.value(0).toString();
     names.finish();
@@ -93,12 +94,13 @@ void FailNthStatement(Connection &book, const QString &table, const QString &eve
     book.exec(QStringLiteral("DELETE FROM test_fault_counter"));
     book.exec(QStringLiteral("INSERT INTO test_fault_counter VALUES (0)"));
     book.exec(QStringLiteral("DROP TRIGGER IF EXISTS test_fault_trigger"));
-    book.exec(QStringLiteral("CREATE TRIGGER test_fault_trigger BEFORE %1 ON %2 BEGIN "
-                             "UPDATE test_fault_counter SET n = n + 1; "
-                             "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM test_fault_counter) = %3; "
-                             "END")
-                  .arg(event, checkedName(table))
-                  .arg(n));
+    book.exec(
+        QStringLiteral("CREATE TRIGGER test_fault_trigger BEFORE %1 ON %2 BEGIN "
+                       "UPDATE test_fault_counter SET n = n + 1; "
+                       "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM test_fault_counter) = %3; "
+                       "END")
+            .arg(event, checkedName(table))
+            .arg(n));
 }
 
 } // namespace quorlin::test

@@ -43,8 +43,8 @@ BookFixture::BookFixture(bool withBook)
     QDir().mkpath(root + QStringLiteral("dat"));
     QDir().mkpath(root + QStringLiteral("report"));
     m_session = std::make_unique<Session>(root);
-    if (!QFile::copy(generatedTemplateBook(), m_session->templateBookPath())
-        || !QFile::copy(generatedLoginDatabase(), m_session->loginDatabasePath())) {
+    if (!QFile::copy(generatedTemplateBook(), m_session->templateBookPath()) ||
+        !QFile::copy(generatedLoginDatabase(), m_session->loginDatabasePath())) {
         m_error = QStringLiteral("generated databases missing under " QUORLIN_GENERATED_SYS_DIR);
         return;
     }
@@ -56,8 +56,9 @@ BookFixture::BookFixture(bool withBook)
             m_bookPath = m_session->dataDir() + QStringLiteral("Vexadb0.vds");
             QFile::copy(m_session->templateBookPath(), m_bookPath);
             QFile::setPermissions(m_bookPath, QFile::ReadOwner | QFile::WriteOwner);
-            login().exec(QStringLiteral("INSERT INTO DATAPATH(Name,Path,CreateDate) VALUES(?,?,?)"),
-                         {QStringLiteral("测试账套"), QStringLiteral("Vexadb0.vds"), QStringLiteral("2026-01-01")});
+            login().exec(
+                QStringLiteral("INSERT INTO DATAPATH(Name,Path,CreateDate) VALUES(?,?,?)"),
+                {QStringLiteral("测试账套"), QStringLiteral("Vexadb0.vds"), QStringLiteral("2026-01-01")});
             book().open(m_bookPath);
             m_session->values.bookName = QStringLiteral("测试账套");
             m_session->values.bookPath = m_bookPath;

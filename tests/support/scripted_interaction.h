@@ -37,7 +37,8 @@ public:
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt,
+                                     const QString &initial) override;
 
 private:
     QVariant take(const QString &what);

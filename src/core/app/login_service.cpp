@@ -68,7 +68,8 @@ BookOpenResult inspectBook(const QString &fullPath)
         probe.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER"));
         if (hasVersion) {
             bool ok = false;
-            const double v = probe.scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString().toDouble(&ok);
+            const double v =
+                probe.scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString().toDouble(&ok);
             if (ok && v > QString::fromLatin1(CurrentDbVersion).toDouble() + 1e-9)
                 return BookOpenResult::TooNew;
         }
@@ -103,11 +104,14 @@ BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath)
 QString BookOpenMessage(BookOpenResult result)
 {
     switch (result) {
-    case BookOpenResult::Missing: return QStringLiteral("数据库文件没找到！");
-    case BookOpenResult::NotABook: return QStringLiteral("数据库初始化错误\r\n\r\n此文件不是有效的账套文件。");
+    case BookOpenResult::Missing:
+        return QStringLiteral("数据库文件没找到！");
+    case BookOpenResult::NotABook:
+        return QStringLiteral("数据库初始化错误\r\n\r\n此文件不是有效的账套文件。");
     case BookOpenResult::TooNew:
         return QStringLiteral("数据库初始化错误\r\n\r\n此账套由更新版本的程序建立，请先升级本程序。");
-    case BookOpenResult::Opened: break;
+    case BookOpenResult::Opened:
+        break;
     }
     return {};
 }
@@ -123,7 +127,8 @@ void RemoveBookEntry(Connection &login, const QString &fullPath)
 OperatorList FillOperators(Connection &book)
 {
     OperatorList list;
-    QSqlQuery q = book.exec(QStringLiteral("SELECT Name FROM SYSUSER WHERE IsHide = 0 OR IsHide IS NULL ORDER BY ID"));
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT Name FROM SYSUSER WHERE IsHide = 0 OR IsHide IS NULL ORDER BY ID"));
     while (q.next())
         list.names << q.value(0).toString();
     if (list.names.isEmpty() && book.isEmpty(QStringLiteral("SELECT 1 FROM SYSUSER"))) {
@@ -137,7 +142,8 @@ OperatorList FillOperators(Connection &book)
 
 bool HasRememberedPassword(Connection &book, const QString &name)
 {
-    return book.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER WHERE Name = ? AND RememberPassword = 1"), {name})
+    return book.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER WHERE Name = ? AND RememberPassword = 1"),
+                       {name})
                .toInt() == 1;
 }
 
@@ -148,8 +154,8 @@ std::optional<MatchedOperator> MatchOperator(Connection &book, const QString &na
         QStringLiteral("SELECT ID, Grade, Pword, RememberPassword FROM SYSUSER WHERE Name = ? ORDER BY ID"),
         {name.trimmed()});
     while (q.next()) {
-        const bool matches = useRemembered ? q.value(3).toInt() == 1
-                                           : VerifyPassword(q.value(2).toString(), password);
+        const bool matches =
+            useRemembered ? q.value(3).toInt() == 1 : VerifyPassword(q.value(2).toString(), password);
         if (matches)
             return MatchedOperator{q.value(0).toInt(), q.value(1).toInt()};
     }
@@ -159,8 +165,9 @@ std::optional<MatchedOperator> MatchOperator(Connection &book, const QString &na
 void RecordLogin(Connection &book, int operatorId, bool remember, const QString &operatorName)
 {
     Transaction t(book);
-    book.exec(QStringLiteral("UPDATE SYSUSER SET Freq = CASE WHEN Freq IS NULL OR Freq = 0 THEN 1 ELSE Freq + 1 END, "
-                             "RememberPassword = ? WHERE ID = ?"),
+    book.exec(QStringLiteral(
+                  "UPDATE SYSUSER SET Freq = CASE WHEN Freq IS NULL OR Freq = 0 THEN 1 ELSE Freq + 1 END, "
+                  "RememberPassword = ? WHERE ID = ?"),
               {remember ? 1 : 0, operatorId});
     WriteLog(book, operatorName, QStringLiteral("登录系统"));
     t.commit();
@@ -208,7 +215,8 @@ QString CreateAccountBook(Session &session, int nextNumber, const QString &bookN
         throw NewBookError(QStringLiteral("数据库初始化错误"));
     }
     try {
-        book.exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword) VALUES(?,?)"), {creator, EncodePassword(password)});
+        book.exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword) VALUES(?,?)"),
+                  {creator, EncodePassword(password)});
         AddBookEntry(session.login(), bookName, QFileInfo(file).fileName());
     } catch (const DbError &) {
         // The operator row dies with the file; the list entry was the last statement.

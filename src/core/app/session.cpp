@@ -24,8 +24,7 @@ TDM::TDM() : TDM(nextInstance()) {}
 
 TDM::TDM(int instance)
     : m_login(connectionName("ADOCLogin", instance)), m_book(connectionName("ADOCM", instance))
-{
-}
+{}
 
 Session::Session(const QString &appDir) : m_appDir(appDir.endsWith(u'/') ? appDir : appDir + u'/') {}
 

@@ -14,7 +14,8 @@ namespace {
 // The content of the key's first row, or an invalid QVariant when the key has no row.
 QVariant storedContent(Connection &login, const QString &key)
 {
-    QSqlQuery q = login.exec(QStringLiteral("SELECT Content FROM SysConfig WHERE Name = ? ORDER BY ID"), {key});
+    QSqlQuery q =
+        login.exec(QStringLiteral("SELECT Content FROM SysConfig WHERE Name = ? ORDER BY ID"), {key});
     if (!q.next())
         return {};
     const QVariant content = q.value(0);
@@ -25,7 +26,8 @@ QVariant storedContent(Connection &login, const QString &key)
 void writeContent(Connection &login, const QString &key, const QString &content)
 {
     // Every row of the key is set, so a duplicated key can never read back an older value.
-    QSqlQuery q = login.exec(QStringLiteral("UPDATE SysConfig SET Content = ? WHERE Name = ?"), {content, key});
+    QSqlQuery q =
+        login.exec(QStringLiteral("UPDATE SysConfig SET Content = ? WHERE Name = ?"), {content, key});
     if (q.numRowsAffected() > 0)
         return;
     login.exec(QStringLiteral("INSERT INTO SysConfig(Name, Content) VALUES(?, ?)"), {key, content});

@@ -48,7 +48,8 @@ QList<ViewFieldSetting> LoadFieldSettings(Connection &book, FieldSettingsPage pa
 QList<ViewPageName> LoadPageNames(Connection &book)
 {
     QList<ViewPageName> rows;
-    QSqlQuery q = book.exec(QStringLiteral("SELECT ID, Name, NewName, DefaultName FROM VIEWNAME ORDER BY ID"));
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT ID, Name, NewName, DefaultName FROM VIEWNAME ORDER BY ID"));
     while (q.next()) {
         ViewPageName r;
         r.id = q.value(0).toInt();

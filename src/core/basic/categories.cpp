@@ -116,8 +116,9 @@ QSet<int> countBranch(CategoryNode &node, QHash<int, QSet<int>> &filed)
 void fillCounts(Connection &book, CategoryNode &root)
 {
     root.productCount = book.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT")).toInt();
-    QSqlQuery q = book.exec(QStringLiteral("SELECT DISTINCT PR.ProdSortID, PR.ProductID FROM PRODRECORD AS PR, "
-                                           "PRODUCT AS P WHERE P.ID = PR.ProductID"));
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT DISTINCT PR.ProdSortID, PR.ProductID FROM PRODRECORD AS PR, "
+                                 "PRODUCT AS P WHERE P.ID = PR.ProductID"));
     QHash<QString, int> productIndex;
     QHash<int, QSet<int>> filed;
     while (q.next()) {
@@ -181,8 +182,8 @@ QStringList productsFiledIn(Connection &book, const QList<int> &sortIds)
     QStringList products;
     QSet<QString> seen;
     for (int id : sortIds) {
-        QSqlQuery &q =
-            book.execCached(QStringLiteral("SELECT DISTINCT ProductID FROM PRODRECORD WHERE ProdSortID = ?"), {id});
+        QSqlQuery &q = book.execCached(
+            QStringLiteral("SELECT DISTINCT ProductID FROM PRODRECORD WHERE ProdSortID = ?"), {id});
         while (q.next()) {
             const QString product = q.value(0).toString();
             if (!seen.contains(product)) {
@@ -204,7 +205,8 @@ QString DeleteSortQuestion(const QString &caption)
 
 QString CategoryNode::displayText() const
 {
-    return productCount != 0 ? QStringLiteral("%1 (%2)").arg(caption, QString::number(productCount)) : caption;
+    return productCount != 0 ? QStringLiteral("%1 (%2)").arg(caption, QString::number(productCount))
+                             : caption;
 }
 
 const CategoryNode *CategoryNode::find(int nodeId) const
@@ -252,7 +254,8 @@ int AddSortSibling(Connection &book, int focusedId, const QString &caption)
     Transaction t(book);
     int parentId = RootSortID;
     if (focusedId != RootSortID) {
-        QSqlQuery q = book.exec(QStringLiteral("SELECT COALESCE(PID, 0) FROM PRODSORT WHERE ID = ?"), {focusedId});
+        QSqlQuery q =
+            book.exec(QStringLiteral("SELECT COALESCE(PID, 0) FROM PRODSORT WHERE ID = ?"), {focusedId});
         if (!q.next())
             throw refusal(sorttexts::NothingFocused, RefusalReason::Missing);
         parentId = q.value(0).toInt();
@@ -267,7 +270,8 @@ int AddSortChild(Connection &book, int parentId, const QString &caption)
     if (caption.trimmed().isEmpty())
         return 0;
     Transaction t(book);
-    if (parentId != RootSortID && book.isEmpty(QStringLiteral("SELECT ID FROM PRODSORT WHERE ID = ?"), {parentId}))
+    if (parentId != RootSortID &&
+        book.isEmpty(QStringLiteral("SELECT ID FROM PRODSORT WHERE ID = ?"), {parentId}))
         throw refusal(sorttexts::NothingFocused, RefusalReason::Missing);
     const int id = insertSort(book, parentId, caption);
     t.commit();
@@ -304,7 +308,8 @@ bool MoveSortUpDown(Connection &book, int id, SortDirection direction)
         siblings.append({q.value(0).toInt(), q.value(1).toInt()});
     q.finish();
 
-    const auto at = std::find_if(siblings.begin(), siblings.end(), [id](const auto &s) { return s.first == id; });
+    const auto at =
+        std::find_if(siblings.begin(), siblings.end(), [id](const auto &s) { return s.first == id; });
     const qsizetype index = at - siblings.begin();
     const qsizetype other = direction == SortDirection::Up ? index - 1 : index + 1;
     if (other < 0 || other >= siblings.size())
@@ -385,7 +390,8 @@ QList<int> CollectSortDescendants(Connection &book, int id)
 
 int CountSortProducts(Connection &book, int id)
 {
-    return book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM PRODRECORD WHERE (ProdSortID = ?)"), {id})
+    return book
+        .scalar(QStringLiteral("SELECT count(*) AS xcount FROM PRODRECORD WHERE (ProdSortID = ?)"), {id})
         .toInt();
 }
 
@@ -420,7 +426,8 @@ QList<int> InitialSortChecks(Connection &book, const QStringList &chosenSortIds,
     QStringList ids = chosenSortIds;
     if (ids.isEmpty()) {
         QSqlQuery q = book.exec(
-            QStringLiteral("SELECT PRODRECORD.ProdSortID FROM PRODRECORD WHERE PRODRECORD.ProductID = ?"), {productId});
+            QStringLiteral("SELECT PRODRECORD.ProdSortID FROM PRODRECORD WHERE PRODRECORD.ProductID = ?"),
+            {productId});
         while (q.next())
             ids << q.value(0).toString();
     }

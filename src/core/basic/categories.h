@@ -56,7 +56,8 @@ struct CategoryNode
 // The whole tree under a root with the given caption, read with one query (and, with counts, one more)
 // and built in memory; siblings in SortOrder order. Rows whose parent chain does not reach the root are
 // not shown. Safe to run on a worker thread with a connection of its own. Throws DbError.
-CategoryNode LoadCategoryTree(Connection &book, const QString &rootCaption = QString::fromUtf8(sorttexts::ListRootCaption),
+CategoryNode LoadCategoryTree(Connection &book,
+                              const QString &rootCaption = QString::fromUtf8(sorttexts::ListRootCaption),
                               bool withCounts = true);
 
 // The next free category ID: one more than the largest, never below 1. Throws DbError.

@@ -11,9 +11,10 @@ namespace quorlin {
 
 QStringList FillPickList(Connection &book, const QString &section, const QString &item)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT Content FROM DICT WHERE ((SortName = ?) AND (SortSmName = ?)) "
-                                           "ORDER BY Taxis, ID"),
-                            {section, item});
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT Content FROM DICT WHERE ((SortName = ?) AND (SortSmName = ?)) "
+                                 "ORDER BY Taxis, ID"),
+                  {section, item});
     QStringList values;
     while (q.next())
         values << q.value(0).toString();
@@ -29,7 +30,8 @@ QList<DictSection> LoadDictTree(Connection &book)
     while (q.next()) {
         const QString section = q.value(0).toString();
         const QString item = q.value(1).toString();
-        auto it = std::find_if(tree.begin(), tree.end(), [&](const DictSection &s) { return s.name == section; });
+        auto it =
+            std::find_if(tree.begin(), tree.end(), [&](const DictSection &s) { return s.name == section; });
         if (it == tree.end()) {
             tree.append(DictSection{section, {}});
             it = tree.end() - 1;
@@ -42,9 +44,10 @@ QList<DictSection> LoadDictTree(Connection &book)
 
 QList<DictValue> LoadDictValues(Connection &book, const QString &section, const QString &item)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT ID, Content FROM DICT WHERE ((SortName = ?) AND (SortSmName = ?)) "
-                                           "ORDER BY Taxis, ID"),
-                            {section, item});
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT ID, Content FROM DICT WHERE ((SortName = ?) AND (SortSmName = ?)) "
+                                 "ORDER BY Taxis, ID"),
+                  {section, item});
     QList<DictValue> values;
     while (q.next())
         values << DictValue{q.value(0).toInt(), q.value(1).toString()};

@@ -112,9 +112,21 @@ std::optional<QString> dateOf(const QVariant &cell)
     }
     const QString text = cell.toString().trimmed();
     static const char *const formats[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd H:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd H:mm", "yyyy-M-d H:mm:ss",
-        "yyyy-M-d H:mm",       "yyyy-M-d",           "yyyy/M/d H:mm:ss", "yyyy/M/d H:mm",   "yyyy/M/d",
-        "yyyy.M.d",            "yyyyMMdd",           "yyyy年M月d日",     "yyyy年M月d日 H:mm:ss", "yyyy-MM-dd'T'HH:mm:ss",
+        "yyyy-MM-dd HH:mm:ss",
+        "yyyy-MM-dd H:mm:ss",
+        "yyyy-MM-dd HH:mm",
+        "yyyy-MM-dd H:mm",
+        "yyyy-M-d H:mm:ss",
+        "yyyy-M-d H:mm",
+        "yyyy-M-d",
+        "yyyy/M/d H:mm:ss",
+        "yyyy/M/d H:mm",
+        "yyyy/M/d",
+        "yyyy.M.d",
+        "yyyyMMdd",
+        "yyyy年M月d日",
+        "yyyy年M月d日 H:mm:ss",
+        "yyyy-MM-dd'T'HH:mm:ss",
     };
     for (const char *format : formats) {
         const QString f = QString::fromUtf8(format);
@@ -199,7 +211,8 @@ QList<ImportTarget> LoadImportTargets(Connection &book, const QString &table)
         return {};
     const QStringList columns = book.columnNames(table);
     auto hasColumn = [&](const QString &field) {
-        return std::any_of(columns.begin(), columns.end(), [&](const QString &c) { return sameName(c, field); });
+        return std::any_of(columns.begin(), columns.end(),
+                           [&](const QString &c) { return sameName(c, field); });
     };
     QList<ImportTarget> targets;
     for (const FieldConfig &row : LoadAllFieldConfigs(book, table)) {
@@ -256,7 +269,8 @@ int ImportMapping::autoMap()
 
 bool ImportMapping::mapSource(int sourceIndex, int targetIndex)
 {
-    if (sourceIndex < 0 || sourceIndex >= m_sources.size() || targetIndex < 0 || targetIndex >= m_targets.size())
+    if (sourceIndex < 0 || sourceIndex >= m_sources.size() || targetIndex < 0 ||
+        targetIndex >= m_targets.size())
         return false;
     const ImportSource source = m_sources.takeAt(sourceIndex);
     ImportTarget &target = m_targets[targetIndex];
@@ -286,13 +300,14 @@ void ImportMapping::clear()
 
 int ImportMapping::mappedCount() const
 {
-    return int(std::count_if(m_targets.begin(), m_targets.end(), [](const ImportTarget &t) { return t.isMapped(); }));
+    return int(std::count_if(m_targets.begin(), m_targets.end(),
+                             [](const ImportTarget &t) { return t.isMapped(); }));
 }
 
 // ---- Import -----------------------------------------------------------------------------------
 
-ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet, const ImportMapping &mapping,
-                         int hnum, int pnum, const ImportProgress &progress)
+ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
+                         const ImportMapping &mapping, int hnum, int pnum, const ImportProgress &progress)
 {
     ImportResult result;
     if (!IsImportableTable(table)) {
@@ -342,8 +357,9 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(checkedName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(checkedName(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 
     // A partner import may bring a default row, but only one may be default.
     const auto partner = PartnerKindOfTable(table);
@@ -355,7 +371,8 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
 
     auto stop = [&](int sheetRow, const QString &why) {
         result.failedSheetRow = sheetRow;
-        result.message = why + QStringLiteral("\r\n") + QString::fromUtf8(importtexts::Stopped).arg(result.imported);
+        result.message =
+            why + QStringLiteral("\r\n") + QString::fromUtf8(importtexts::Stopped).arg(result.imported);
     };
 
     Transaction t(book);
@@ -406,7 +423,8 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             rowGuard.commit();
         } catch (const DbError &e) {
             stop(sheetRow, QString::fromUtf8(importtexts::RowFailed)
-                               .arg(QString::number(sheetRow), e.driverText().isEmpty() ? e.message() : e.driverText()));
+                               .arg(QString::number(sheetRow),
+                                    e.driverText().isEmpty() ? e.message() : e.driverText()));
             break;
         }
         ++result.imported;

@@ -24,12 +24,14 @@ inline constexpr auto SourceIndexColumn = "索引号";
 inline constexpr auto TargetHeading = "映射内部字段名";
 inline constexpr auto TargetNameColumn = "本地字段名";
 inline constexpr auto TargetSourceColumn = "映射字段名";
-inline constexpr auto MappingHint = "映射方法如下：\r\n从左侧的源文件字段名列表中点住左键拖动，放入\r\n右侧合适的目标字段中。"
-                                    "把右侧项目中的字段名从\r\n右边拖到左边，则将其从字段映射中删除。";
-inline constexpr auto FileFilter =
-    "电子表格 (*.xls *.xlsx *.csv);;Microsoft Office2003 Excel (*.xls);;Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)";
-inline constexpr auto UnmappedQuestion = "还有字段没有映射到相应的内部字段名。\r\n\r\n没有映射的字段将不会被导入。"
-                                         "\r\n\r\n是否要重新操作映射字段。";
+inline constexpr auto MappingHint =
+    "映射方法如下：\r\n从左侧的源文件字段名列表中点住左键拖动，放入\r\n右侧合适的目标字段中。"
+    "把右侧项目中的字段名从\r\n右边拖到左边，则将其从字段映射中删除。";
+inline constexpr auto FileFilter = "电子表格 (*.xls *.xlsx *.csv);;Microsoft Office2003 Excel (*.xls);;Excel "
+                                   "工作簿 (*.xlsx);;CSV 文件 (*.csv)";
+inline constexpr auto UnmappedQuestion =
+    "还有字段没有映射到相应的内部字段名。\r\n\r\n没有映射的字段将不会被导入。"
+    "\r\n\r\n是否要重新操作映射字段。";
 // "%1": the number of rows imported.
 inline constexpr auto Success = "成功导入 %1 记录";
 // "%1": sheet row, "%2": the target's caption, "%3": the cell as text.
@@ -135,7 +137,8 @@ using ImportProgress = std::function<void(int done, int total)>;
 // import: a value that does not fit its field (or a second default partner) stops the import, the rows
 // before it stay and the failing row is not written. Nothing is written when no target is mapped or the
 // sheet has no data row. Throws DbError only for failures outside the rows (the transaction itself).
-ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet, const ImportMapping &mapping,
-                         int hnum, int pnum, const ImportProgress &progress = {});
+ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
+                         const ImportMapping &mapping, int hnum, int pnum,
+                         const ImportProgress &progress = {});
 
 } // namespace quorlin

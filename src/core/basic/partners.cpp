@@ -29,7 +29,8 @@ PartnerField pick(const char *column, const char *label, const char *section, co
 PartnerRightsTags tagsFrom(int select, int insert, int edit, int remove, int print, int refresh, int settings,
                            int setGrid, int setSearch, int exit)
 {
-    return PartnerRightsTags{select, insert, edit, remove, print, refresh, settings, setGrid, setSearch, exit};
+    return PartnerRightsTags{select,  insert,   edit,    remove,    print,
+                             refresh, settings, setGrid, setSearch, exit};
 }
 
 PartnerKindInfo clientInfo()
@@ -82,10 +83,17 @@ PartnerKindInfo supplierInfo()
     i.dialogClass = QStringLiteral("TFProvideInfo");
     i.dialogCaption = QStringLiteral("供应商信息");
     i.defaultCaption = QStringLiteral("默认");
-    i.fields = {text("PName", "供应商"),  text("PMName", "联系人"), text("PMob", "手机"),
-                text("PTel", "电话"),     text("PFax", "传真"),     text("PQQ", "QQ"),
-                text("PPost", "邮编"),    text("PAddress", "地址"), text("PEmail", "邮箱"),
-                text("PWeb", "网址", PartnerEditor::Hyperlink),     text("PRemark", "备注", PartnerEditor::Memo)};
+    i.fields = {text("PName", "供应商"),
+                text("PMName", "联系人"),
+                text("PMob", "手机"),
+                text("PTel", "电话"),
+                text("PFax", "传真"),
+                text("PQQ", "QQ"),
+                text("PPost", "邮编"),
+                text("PAddress", "地址"),
+                text("PEmail", "邮箱"),
+                text("PWeb", "网址", PartnerEditor::Hyperlink),
+                text("PRemark", "备注", PartnerEditor::Memo)};
     i.falseColumns = {QStringLiteral("IsSelete")};
     i.tags = tagsFrom(1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209);
     i.refreshGuarded = true;
@@ -192,11 +200,17 @@ QList<Reference> referencesOf(PartnerKind kind)
     if (kind == PartnerKind::Employee)
         refs << Reference{transfers, {QStringLiteral("EmployeeID")}, QStringLiteral("调拨单"), sheet};
     if (kind == PartnerKind::Depot) {
-        refs << Reference{transfers, {QStringLiteral("DepotOutID"), QStringLiteral("DepotInID")},
-                          QStringLiteral("调拨单"), sheet};
-        refs << Reference{QStringLiteral("DEPOTPROD"), {QStringLiteral("DepotID")}, QStringLiteral("库存记录"),
+        refs << Reference{transfers,
+                          {QStringLiteral("DepotOutID"), QStringLiteral("DepotInID")},
+                          QStringLiteral("调拨单"),
+                          sheet};
+        refs << Reference{QStringLiteral("DEPOTPROD"),
+                          {QStringLiteral("DepotID")},
+                          QStringLiteral("库存记录"),
                           QStringLiteral("条")};
-        refs << Reference{QStringLiteral("DEPOTCHECK"), {QStringLiteral("DepotID")}, QStringLiteral("盘点记录"),
+        refs << Reference{QStringLiteral("DEPOTCHECK"),
+                          {QStringLiteral("DepotID")},
+                          QStringLiteral("盘点记录"),
                           QStringLiteral("条")};
     }
     return refs;
@@ -260,8 +274,8 @@ std::optional<QVariantMap> LoadPartner(Connection &book, PartnerKind kind, int i
         const QVariant v = q.value(int(i) + 2);
         if (f.editor == PartnerEditor::DateTime)
             row.insert(f.column, v.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
-                                            : QVariant(QDateTime::fromString(v.toString(),
-                                                                             QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+                                            : QVariant(QDateTime::fromString(
+                                                  v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         else
             row.insert(f.column, v.isNull() ? QString() : v.toString());
     }
@@ -333,17 +347,19 @@ QString PartnerDeleteRefusal(Connection &book, PartnerKind kind, const QList<int
                 tests << QStringLiteral("(%1 = ?)").arg(checkedName(column));
                 values << id;
             }
-            const int count = book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE %2")
-                                              .arg(checkedName(ref.table), tests.join(QStringLiteral(" OR "))),
-                                          values)
-                                  .toInt();
+            const int count =
+                book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE %2")
+                                .arg(checkedName(ref.table), tests.join(QStringLiteral(" OR "))),
+                            values)
+                    .toInt();
             if (count > 0)
                 parts << QStringLiteral("%1 %2%3").arg(count).arg(ref.unit, ref.what);
         }
         if (parts.isEmpty())
             continue;
         const QString name = LookupColumnByID(book, info.table, info.nameColumn, id);
-        lines << QStringLiteral("%1“%2”已有 %3，不能删除。").arg(info.noun, name, parts.join(QStringLiteral("、")));
+        lines << QStringLiteral("%1“%2”已有 %3，不能删除。")
+                     .arg(info.noun, name, parts.join(QStringLiteral("、")));
     }
     return lines.join(QStringLiteral("\r\n"));
 }

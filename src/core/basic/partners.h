@@ -26,8 +26,9 @@ inline constexpr auto OneDefault = "默认只能有一个。请先去掉原先�
 inline constexpr auto Missing = "当前没有数据可以显示。";
 inline constexpr auto DeleteQuestion = "真的要执行删除操作吗?此操作不可恢复!";
 inline constexpr auto SearchHint = "请输入查询关键字";
-inline constexpr auto ImportQuestion = "导入数据之前，请最好作一下数据的备份，\r\n\r\n以免导入误操作导致数据错乱。"
-                                       "\r\n\r\n暂不进行导入操作，先去备份，选择是。\r\n";
+inline constexpr auto ImportQuestion =
+    "导入数据之前，请最好作一下数据的备份，\r\n\r\n以免导入误操作导致数据错乱。"
+    "\r\n\r\n暂不进行导入操作，先去备份，选择是。\r\n";
 } // namespace partnertexts
 
 // The editor a dialog uses for a column.
@@ -66,14 +67,14 @@ struct PartnerRightsTags
 struct PartnerKindInfo
 {
     PartnerKind kind;
-    QString table;         // also the grid key and the import table: "CLIENT"
-    QString nameColumn;    // what pickers return and bills show: "Name", or "PName" for suppliers
-    QString noun;          // "客户": names a row in refusals
-    QString browseClass;   // "TFClient"
-    QString browseCaption; // "客户"
-    QString dialogClass;   // "TFClientInfo"
-    QString dialogCaption; // "客户信息"
-    QString defaultCaption; // the default check box: "默认", "默认仓库"
+    QString table;              // also the grid key and the import table: "CLIENT"
+    QString nameColumn;         // what pickers return and bills show: "Name", or "PName" for suppliers
+    QString noun;               // "客户": names a row in refusals
+    QString browseClass;        // "TFClient"
+    QString browseCaption;      // "客户"
+    QString dialogClass;        // "TFClientInfo"
+    QString dialogCaption;      // "客户信息"
+    QString defaultCaption;     // the default check box: "默认", "默认仓库"
     QList<PartnerField> fields; // in the dialog's order, IsDefault not included
     QStringList falseColumns;   // written 0 by every save of the dialog
     PartnerRightsTags tags;
@@ -83,7 +84,7 @@ struct PartnerKindInfo
     QString printSection; // section of the print kinds; empty: no print submenu
     int printTag = 0;
     int designTag = 0;
-    bool reportsMissing = false;   // editing a vanished row shows partnertexts::Missing and closes
+    bool reportsMissing = false;    // editing a vanished row shows partnertexts::Missing and closes
     bool hasAdvancedDelete = false; // "高级删除" shown without behaviour (depots)
 };
 

@@ -32,9 +32,9 @@ struct TraceTable
 
 // The tables that refer to variants, in the order of the trace report.
 constexpr TraceTable TraceTables[] = {
-    {"SWITCHPROD", "库存调拨商品"}, {"STOCKPRODBACK", "入库返回商品"}, {"STOCKPROD", "入库商品"},
-    {"SALEPRODBACK", "销售返回商品"}, {"SALEPROD", "销售商品"},       {"PRODVIEW", "商品临时显示"},
-    {"PRODTEMP", "商品临时"},         {"DEPOTPROD", "库存商品"},       {"DEPOTCHECK", "库存盘点"},
+    {"SWITCHPROD", "库存调拨商品"},   {"STOCKPRODBACK", "入库返回商品"}, {"STOCKPROD", "入库商品"},
+    {"SALEPRODBACK", "销售返回商品"}, {"SALEPROD", "销售商品"},          {"PRODVIEW", "商品临时显示"},
+    {"PRODTEMP", "商品临时"},         {"DEPOTPROD", "库存商品"},         {"DEPOTCHECK", "库存盘点"},
 };
 constexpr auto VariantTraceLabel = "入库新商品";
 
@@ -42,8 +42,9 @@ constexpr auto VariantTraceLabel = "入库新商品";
 constexpr int NamedProductsMax = 20;
 
 // The product columns every list reads, Image last so it can be left out.
-constexpr auto ListColumns = "P.IsSelect,P.ID,P.SortView,P.NewID,P.OldID,P.Name,P.SName,P.Unit,P.Spec,P.Price,"
-                             "P.MPrice,P.Trademark,P.Color,P.Remark,P.MinAmount,P.Factory,P.Operator,P.IsDel";
+constexpr auto ListColumns =
+    "P.IsSelect,P.ID,P.SortView,P.NewID,P.OldID,P.Name,P.SName,P.Unit,P.Spec,P.Price,"
+    "P.MPrice,P.Trademark,P.Color,P.Remark,P.MinAmount,P.Factory,P.Operator,P.IsDel";
 
 QVariant imageValue(const QByteArray &image)
 {
@@ -70,14 +71,24 @@ void deleteProductRows(Connection &book, const QStringList &productIds)
 
 QVariantList productValues(const ProductRecord &r, const QString &sortView, int hnum, int pnum)
 {
-    return {orEmpty(r.newId),     orEmpty(r.oldId),   orEmpty(r.name),
-            orEmpty(r.unit),      orEmpty(r.spec),    orEmpty(r.color),
-            orEmpty(r.trademark), orEmpty(r.factory), orEmpty(r.remark),
-            orEmpty(sortView),    writtenMoney(r.price, hnum), writtenMoney(r.mprice, hnum),
-            writtenQuantity(r.minAmount, pnum), imageValue(r.image)};
+    return {orEmpty(r.newId),
+            orEmpty(r.oldId),
+            orEmpty(r.name),
+            orEmpty(r.unit),
+            orEmpty(r.spec),
+            orEmpty(r.color),
+            orEmpty(r.trademark),
+            orEmpty(r.factory),
+            orEmpty(r.remark),
+            orEmpty(sortView),
+            writtenMoney(r.price, hnum),
+            writtenMoney(r.mprice, hnum),
+            writtenQuantity(r.minAmount, pnum),
+            imageValue(r.image)};
 }
 
-QString sortViewFor(Connection &book, const ProductRecord &record, const std::optional<QStringList> &categories)
+QString sortViewFor(Connection &book, const ProductRecord &record,
+                    const std::optional<QStringList> &categories)
 {
     if (!categories)
         return record.sortView;
@@ -99,7 +110,8 @@ void SetProductCategories(Connection &book, const QString &productId, const QStr
         if (!ok || filed.contains(sortId))
             continue;
         filed.insert(sortId);
-        book.execCached(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(?,?)"), {sortId, productId});
+        book.execCached(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(?,?)"),
+                        {sortId, productId});
     }
     t.commit();
 }
@@ -107,7 +119,8 @@ void SetProductCategories(Connection &book, const QString &productId, const QStr
 QStringList GetProductCategories(Connection &book, const QString &productId)
 {
     QSqlQuery q = book.exec(
-        QStringLiteral("SELECT PRODRECORD.ProdSortID FROM PRODRECORD WHERE PRODRECORD.ProductID = ? ORDER BY rowid"),
+        QStringLiteral(
+            "SELECT PRODRECORD.ProdSortID FROM PRODRECORD WHERE PRODRECORD.ProductID = ? ORDER BY rowid"),
         {productId});
     QStringList ids;
     while (q.next())
@@ -133,7 +146,8 @@ QStringList MoveProductsToCategory(Connection &book, const QStringList &productI
         try {
             Transaction t(book);
             book.exec(QStringLiteral("DELETE FROM PRODRECORD WHERE (ProductID = ?)"), {id});
-            book.exec(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(?,?)"), {sortId, id});
+            book.exec(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(?,?)"),
+                      {sortId, id});
             book.exec(QStringLiteral("UPDATE PRODUCT SET SortView = ? WHERE (ID = ?)"), {caption, id});
             t.commit();
         } catch (const DbError &) {
@@ -195,8 +209,10 @@ ProductTraces CountProductTraces(Connection &book, const QStringList &productIds
     }
     int variants = 0;
     for (const QString &id : productIds)
-        variants += book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM NEWPRODUCT WHERE (ProductID = ?)"), {id})
-                        .toInt();
+        variants +=
+            book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM NEWPRODUCT WHERE (ProductID = ?)"),
+                        {id})
+                .toInt();
     traces.tables << TraceCount{QStringLiteral("NEWPRODUCT"), QString::fromUtf8(VariantTraceLabel), variants};
     return traces;
 }
@@ -205,7 +221,8 @@ void PurgeProductTraces(Connection &book, const QString &productId)
 {
     Transaction t(book);
     for (const TraceTable &table : TraceTables)
-        book.exec(QStringLiteral("DELETE FROM %1 WHERE NewProductID IN (SELECT ID FROM NEWPRODUCT WHERE ProductID = ?)")
+        book.exec(QStringLiteral(
+                      "DELETE FROM %1 WHERE NewProductID IN (SELECT ID FROM NEWPRODUCT WHERE ProductID = ?)")
                       .arg(checkedName(QString::fromLatin1(table.table))),
                   {productId});
     book.exec(QStringLiteral("DELETE FROM NEWPRODUCT WHERE ProductID = ?"), {productId});
@@ -299,9 +316,10 @@ bool ShouldCheckProductName(ProductDialogMode mode, bool checkProdName, const QS
 
 std::optional<ProductRecord> LoadProduct(Connection &book, const QString &productId)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT ID,NewID,OldID,Name,Unit,Spec,Color,Trademark,Factory,Remark,"
-                                           "SortView,Price,MPrice,MinAmount,Image FROM PRODUCT WHERE ID = ?"),
-                            {productId});
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT ID,NewID,OldID,Name,Unit,Spec,Color,Trademark,Factory,Remark,"
+                                 "SortView,Price,MPrice,MinAmount,Image FROM PRODUCT WHERE ID = ?"),
+                  {productId});
     if (!q.next())
         return std::nullopt;
     ProductRecord r;
@@ -323,32 +341,34 @@ std::optional<ProductRecord> LoadProduct(Connection &book, const QString &produc
     return r;
 }
 
-void SaveNewProduct(Connection &book, const ProductRecord &record, const std::optional<QStringList> &categories,
-                    int hnum, int pnum)
+void SaveNewProduct(Connection &book, const ProductRecord &record,
+                    const std::optional<QStringList> &categories, int hnum, int pnum)
 {
     Transaction t(book);
     QVariantList values{record.id};
     values << productValues(record, sortViewFor(book, record, categories), hnum, pnum);
-    book.exec(QStringLiteral("INSERT INTO PRODUCT (ID,NewID,OldID,Name,Unit,Spec,Color,Trademark,Factory,Remark,"
-                             "SortView,Price,MPrice,MinAmount,Image,IsSelect,IsDel) "
-                             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)"),
-              values);
+    book.exec(
+        QStringLiteral("INSERT INTO PRODUCT (ID,NewID,OldID,Name,Unit,Spec,Color,Trademark,Factory,Remark,"
+                       "SortView,Price,MPrice,MinAmount,Image,IsSelect,IsDel) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)"),
+        values);
     if (categories)
         SetProductCategories(book, record.id, *categories);
     t.commit();
 }
 
-bool SaveEditedProduct(Connection &book, const ProductRecord &record, const std::optional<QStringList> &categories,
-                       int hnum, int pnum)
+bool SaveEditedProduct(Connection &book, const ProductRecord &record,
+                       const std::optional<QStringList> &categories, int hnum, int pnum)
 {
     Transaction t(book);
     QVariantList values = productValues(record, sortViewFor(book, record, categories), hnum, pnum);
     values << record.id;
-    QSqlQuery q = book.exec(QStringLiteral("UPDATE PRODUCT SET NewID = ?, OldID = ?, Name = ?, Unit = ?, Spec = ?, "
-                                           "Color = ?, Trademark = ?, Factory = ?, Remark = ?, SortView = ?, "
-                                           "Price = ?, MPrice = ?, MinAmount = ?, Image = ?, IsSelect = 0, "
-                                           "IsDel = 0 WHERE ID = ?"),
-                            values);
+    QSqlQuery q =
+        book.exec(QStringLiteral("UPDATE PRODUCT SET NewID = ?, OldID = ?, Name = ?, Unit = ?, Spec = ?, "
+                                 "Color = ?, Trademark = ?, Factory = ?, Remark = ?, SortView = ?, "
+                                 "Price = ?, MPrice = ?, MinAmount = ?, Image = ?, IsSelect = 0, "
+                                 "IsDel = 0 WHERE ID = ?"),
+                  values);
     if (q.numRowsAffected() <= 0)
         return false;
     if (categories)
@@ -459,7 +479,8 @@ ListQuery ProductListQuery(Connection &book, const ProductListFilter &filter)
             query.values << id;
         }
         // A product filed in several categories of the branch is listed once.
-        conditions << QStringLiteral("(P.ID IN (SELECT PR.ProductID FROM PRODRECORD AS PR WHERE PR.ProdSortID IN (%1)))")
+        conditions << QStringLiteral(
+                          "(P.ID IN (SELECT PR.ProductID FROM PRODRECORD AS PR WHERE PR.ProdSortID IN (%1)))")
                           .arg(marks.join(QLatin1Char(',')));
     }
     SearchOptions options;

@@ -25,19 +25,22 @@ inline constexpr auto SeveralInUseCannotDelete = "以下商品发生过业务关
 inline constexpr auto InUseEditQuestion =
     "当前商品发生过业务关系，确信要进行修改吗? 此操作可能会影响仓库及其它相关显示。";
 inline constexpr auto DeleteQuestion = "真的要执行删除操作吗?此操作不可恢复!";
-inline constexpr auto AdvancedDeleteQuestion =
-    "当前商品发生过业务关系，不能进行删除操作。\r\n\r\n如果想强制进行删除操作则会删除仓库，进货单，出货单中数据。"
-    "\r\n\r\n是否要进行删除操作？（删除前最好备份一下数据）";
+inline constexpr auto AdvancedDeleteQuestion = "当前商品发生过业务关系，不能进行删除操作。\r\n\r\n如果想强制"
+                                               "进行删除操作则会删除仓库，进货单，出货单中数据。"
+                                               "\r\n\r\n是否要进行删除操作？（删除前最好备份一下数据）";
 // "%1": the trace report.
-inline constexpr auto TraceReportQuestion = "以下内容为检查到的相关内容，如果确认此操作则会删除相关内容。\r\n%1";
+inline constexpr auto TraceReportQuestion =
+    "以下内容为检查到的相关内容，如果确认此操作则会删除相关内容。\r\n%1";
 inline constexpr auto Done = "操作完成！";
-inline constexpr auto NameExists = "当前商品名称已经存在，请修改此名称！\r\n\r\n如果不想再进行此检查提示请选择“是”"
-                                   "\r\n可以在系统设置中还原此检查";
+inline constexpr auto NameExists =
+    "当前商品名称已经存在，请修改此名称！\r\n\r\n如果不想再进行此检查提示请选择“是”"
+    "\r\n可以在系统设置中还原此检查";
 inline constexpr auto NumberExists = "当前商品编号已经存在,请修改此名称";
 inline constexpr auto MoveFailed = "数据库处理出错,错误代码为 166";
 inline constexpr auto NoPicture = "当前图片中没有任何内容!";
-inline constexpr auto ImportQuestion = "导入数据之前，请最好作一下数据的备份，\r\n\r\n以免导入误操作导致数据错乱。"
-                                       "\r\n\r\n暂不进行导入操作，先去备份，选择是。\r\n";
+inline constexpr auto ImportQuestion =
+    "导入数据之前，请最好作一下数据的备份，\r\n\r\n以免导入误操作导致数据错乱。"
+    "\r\n\r\n暂不进行导入操作，先去备份，选择是。\r\n";
 inline constexpr auto SearchHint = "请输入查询关键字";
 } // namespace producttexts
 
@@ -169,10 +172,10 @@ std::optional<ProductRecord> LoadProduct(Connection &book, const QString &produc
 // category text becomes their captions joined with "/"; without, filings and SortView stay as the
 // record says. IsSelect and IsDel are written 0; SName and Operator are left alone. Money is written
 // with `hnum` decimals and the lower limit with `pnum`. One transaction. Throws DbError.
-void SaveNewProduct(Connection &book, const ProductRecord &record, const std::optional<QStringList> &categories,
-                    int hnum, int pnum);
-bool SaveEditedProduct(Connection &book, const ProductRecord &record, const std::optional<QStringList> &categories,
-                       int hnum, int pnum);
+void SaveNewProduct(Connection &book, const ProductRecord &record,
+                    const std::optional<QStringList> &categories, int hnum, int pnum);
+bool SaveEditedProduct(Connection &book, const ProductRecord &record,
+                       const std::optional<QStringList> &categories, int hnum, int pnum);
 
 // The fields "保存并新增类似" clears: the add-similar rows of the key (IsAgainView not set) whose IsAgain
 // is not set. Throws DbError.

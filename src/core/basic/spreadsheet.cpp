@@ -81,7 +81,8 @@ QVariant dateFromSerial(double serial, bool date1904, bool hasDate, bool hasTime
 // Excel's built-in number formats that show dates or times.
 bool isBuiltInDateFormat(int id)
 {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
 }
 
 struct DateParts
@@ -194,14 +195,16 @@ public:
         QByteArray workbook;
         if (!entry(workbookPath, &workbook))
             throw SpreadsheetError(fileMessage(sheettexts::NotSpreadsheet, m_path));
-        const QString folder = workbookPath.contains(u'/') ? workbookPath.left(workbookPath.lastIndexOf(u'/') + 1)
-                                                           : QString();
-        const QString rels = folder + QStringLiteral("_rels/") + workbookPath.mid(folder.size()) + QStringLiteral(".rels");
+        const QString folder =
+            workbookPath.contains(u'/') ? workbookPath.left(workbookPath.lastIndexOf(u'/') + 1) : QString();
+        const QString rels =
+            folder + QStringLiteral("_rels/") + workbookPath.mid(folder.size()) + QStringLiteral(".rels");
 
         QString sheetName;
         QString sheetRelation;
         readWorkbook(workbook, &sheetName, &sheetRelation);
-        QString sheetPath = sheetRelation.isEmpty() ? QString() : relationTargetById(folder, rels, sheetRelation);
+        QString sheetPath =
+            sheetRelation.isEmpty() ? QString() : relationTargetById(folder, rels, sheetRelation);
         if (sheetPath.isEmpty())
             sheetPath = folder + QStringLiteral("worksheets/sheet1.xml");
 
@@ -444,7 +447,8 @@ private:
                 const int refRow = ref.isEmpty() ? -1 : rowOf(ref);
                 const int cellRow = refRow > 0 ? refRow : std::max(row, 1);
                 const QString type = a.value(QLatin1String("t")).toString();
-                const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
+                const int style =
+                    a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
                 QString value;
                 QString inlineText;
                 bool hasValue = false;
@@ -537,7 +541,8 @@ SheetData ReadXlsFile(const QString &path)
         damaged(path, QStringLiteral("错误代码 %1").arg(rc));
     }
     unsigned int info = 0;
-    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info == FREEXL_BIFF_OBFUSCATED)
         throw SpreadsheetError(fileMessage(sheettexts::Protected, path));
     unsigned int sheets = 0;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
@@ -561,7 +566,9 @@ SheetData ReadXlsFile(const QString &path)
             FreeXL_CellValue cell;
             const int cellRc = freexl_get_cell_value(xls.handle, r, c, &cell);
             if (cellRc != FREEXL_OK)
-                damaged(path, QStringLiteral("第%1行第%2列无法读取（错误代码 %3）").arg(r + 1).arg(c + 1).arg(cellRc));
+                damaged(
+                    path,
+                    QStringLiteral("第%1行第%2列无法读取（错误代码 %3）").arg(r + 1).arg(c + 1).arg(cellRc));
             cells.append(xlsCell(cell));
         }
         while (!cells.isEmpty() && isEmptyCell(cells.last()))

@@ -42,9 +42,10 @@ double GetVariantStock(Connection &book, const QString &productId, const QString
                        int depotId)
 {
     const QString sql =
-        QStringLiteral("SELECT SUM(COALESCE(DP.Amount,0)) FROM NEWPRODUCT AS NP, DEPOTPROD AS DP "
-                       "WHERE ((DP.NewProductID = NP.ID) AND (NP.ProductID = ?) AND (COALESCE(NP.DSpec,'') = ?) "
-                       "AND (COALESCE(NP.DColor,'') = ?) AND %1)")
+        QStringLiteral(
+            "SELECT SUM(COALESCE(DP.Amount,0)) FROM NEWPRODUCT AS NP, DEPOTPROD AS DP "
+            "WHERE ((DP.NewProductID = NP.ID) AND (NP.ProductID = ?) AND (COALESCE(NP.DSpec,'') = ?) "
+            "AND (COALESCE(NP.DColor,'') = ?) AND %1)")
             .arg(depotId != 0 ? QStringLiteral("(DP.DepotID = ?)")
                               : QStringLiteral("(DP.DepotID IN (SELECT ID FROM DEPOT))"));
     QVariantList values{productId, orEmpty(spec), orEmpty(color)};
@@ -55,9 +56,10 @@ double GetVariantStock(Connection &book, const QString &productId, const QString
 
 double GetVariantStockByID(Connection &book, const QString &variantId, int depotId)
 {
-    const QString sql = QStringLiteral("SELECT SUM(COALESCE(Amount,0)) FROM DEPOTPROD WHERE ((NewProductID = ?) AND %1)")
-                            .arg(depotId != 0 ? QStringLiteral("(DepotID = ?)")
-                                              : QStringLiteral("(DepotID IN (SELECT ID FROM DEPOT))"));
+    const QString sql =
+        QStringLiteral("SELECT SUM(COALESCE(Amount,0)) FROM DEPOTPROD WHERE ((NewProductID = ?) AND %1)")
+            .arg(depotId != 0 ? QStringLiteral("(DepotID = ?)")
+                              : QStringLiteral("(DepotID IN (SELECT ID FROM DEPOT))"));
     QVariantList values{variantId};
     if (depotId != 0)
         values << depotId;

@@ -18,8 +18,8 @@ QString NewBillNumber(Connection &book, const QString &table, const QString &pre
     };
 
     const QString first = numberWith(seconds);
-    QSqlQuery &exists =
-        book.execCached(QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE ID = ?").arg(checkedTable), {first});
+    QSqlQuery &exists = book.execCached(
+        QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE ID = ?").arg(checkedTable), {first});
     const bool firstIsFree = exists.next() && exists.value(0).toLongLong() == 0;
     exists.finish();
     if (firstIsFree)
@@ -28,8 +28,9 @@ QString NewBillNumber(Connection &book, const QString &table, const QString &pre
     // Taken: read every number of this minute at once instead of asking for one candidate after another,
     // which would cost a statement per bill already made in the same second.
     QSet<qint64> taken;
-    QSqlQuery q = book.exec(QStringLiteral("SELECT ID FROM %1 WHERE ((ID >= ?) AND (ID < ?))").arg(checkedTable),
-                            {base + QLatin1Char('0'), base + QLatin1Char(':')});
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT ID FROM %1 WHERE ((ID >= ?) AND (ID < ?))").arg(checkedTable),
+                  {base + QLatin1Char('0'), base + QLatin1Char(':')});
     while (q.next()) {
         const QString id = q.value(0).toString();
         bool ok = false;
@@ -51,7 +52,8 @@ QString NewBillNumber(Connection &book, BillKind kind, const QDateTime &now)
 
 QString NewTransferNumber(Connection &book, const QDateTime &now)
 {
-    return NewBillNumber(book, QString::fromLatin1(TransferHeaderTable), QString::fromLatin1(TransferPrefix), now);
+    return NewBillNumber(book, QString::fromLatin1(TransferHeaderTable), QString::fromLatin1(TransferPrefix),
+                         now);
 }
 
 } // namespace quorlin

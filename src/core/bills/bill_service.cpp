@@ -50,10 +50,14 @@ void refuseUnlessValid(Connection &book, BillKind kind, const BillHeader &header
 
 QVariantList headerValues(const Session &session, const BillHeader &header)
 {
-    return {dateText(header.date),        header.depotId,
-            header.partnerId,             header.due.toDouble(),
-            header.payment.toDouble(),    header.employeeId,
-            textOrEmpty(session.values.operatorName), textOrEmpty(header.externalNumber),
+    return {dateText(header.date),
+            header.depotId,
+            header.partnerId,
+            header.due.toDouble(),
+            header.payment.toDouble(),
+            header.employeeId,
+            textOrEmpty(session.values.operatorName),
+            textOrEmpty(header.externalNumber),
             textOrEmpty(header.remark)};
 }
 
@@ -61,27 +65,30 @@ void insertHeader(Session &session, const BillKindInfo &info, const BillHeader &
 {
     QVariantList values{header.id};
     values << headerValues(session, header);
-    session.book().exec(QStringLiteral("INSERT INTO %1 (ID, %2, DepotID, %3, Due, Payment, EmployeeID, Operator, %4, "
-                                       "Remark, IsSelect, IsCheck) VALUES (?,?,?,?,?,?,?,?,?,?,0,0)")
-                            .arg(checkedName(info.headerTable), checkedName(info.dateColumn),
-                                 checkedName(info.partnerColumn), checkedName(info.externalColumn)),
-                        values);
+    session.book().exec(
+        QStringLiteral("INSERT INTO %1 (ID, %2, DepotID, %3, Due, Payment, EmployeeID, Operator, %4, "
+                       "Remark, IsSelect, IsCheck) VALUES (?,?,?,?,?,?,?,?,?,?,0,0)")
+            .arg(checkedName(info.headerTable), checkedName(info.dateColumn), checkedName(info.partnerColumn),
+                 checkedName(info.externalColumn)),
+        values);
 }
 
 void updateHeader(Session &session, const BillKindInfo &info, const BillHeader &header)
 {
     QVariantList values = headerValues(session, header);
     values << header.id;
-    session.book().exec(QStringLiteral("UPDATE %1 SET %2 = ?, DepotID = ?, %3 = ?, Due = ?, Payment = ?, "
-                                       "EmployeeID = ?, Operator = ?, %4 = ?, Remark = ?, IsSelect = 0, IsCheck = 0 "
-                                       "WHERE (ID = ?)")
-                            .arg(checkedName(info.headerTable), checkedName(info.dateColumn),
-                                 checkedName(info.partnerColumn), checkedName(info.externalColumn)),
-                        values);
+    session.book().exec(
+        QStringLiteral("UPDATE %1 SET %2 = ?, DepotID = ?, %3 = ?, Due = ?, Payment = ?, "
+                       "EmployeeID = ?, Operator = ?, %4 = ?, Remark = ?, IsSelect = 0, IsCheck = 0 "
+                       "WHERE (ID = ?)")
+            .arg(checkedName(info.headerTable), checkedName(info.dateColumn), checkedName(info.partnerColumn),
+                 checkedName(info.externalColumn)),
+        values);
 }
 
 // Moves a bill's stored lines the way saving it does (forward) or the opposite way (reversal).
-void postBillLines(Session &session, const BillKindInfo &info, int depotId, const QString &billNumber, bool forward)
+void postBillLines(Session &session, const BillKindInfo &info, int depotId, const QString &billNumber,
+                   bool forward)
 {
     const bool in = (info.direction == StockDirection::In) == forward;
     if (in)
@@ -92,7 +99,8 @@ void postBillLines(Session &session, const BillKindInfo &info, int depotId, cons
 
 void deleteStoredLines(Connection &book, const BillKindInfo &info, const QString &billNumber)
 {
-    book.exec(QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(checkedName(info.lineTable), checkedName(info.keyColumn)),
+    book.exec(QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)")
+                  .arg(checkedName(info.lineTable), checkedName(info.keyColumn)),
               {billNumber});
 }
 
@@ -102,7 +110,8 @@ void removeBill(Session &session, const BillKindInfo &info, const BillHeader &st
     Connection &book = session.book();
     postBillLines(session, info, stored.depotId, stored.id, false);
     deleteStoredLines(book, info, stored.id);
-    book.exec(QStringLiteral("DELETE FROM %1 WHERE (ID = ?)").arg(checkedName(info.headerTable)), {stored.id});
+    book.exec(QStringLiteral("DELETE FROM %1 WHERE (ID = ?)").arg(checkedName(info.headerTable)),
+              {stored.id});
     WriteLog(book, session.values.operatorName, info.deleteLogText.arg(stored.id));
 }
 
@@ -124,11 +133,12 @@ double saveNew(Session &session, BillKind kind, const BillHeader &header)
 std::optional<BillHeader> LoadBillHeader(Connection &book, BillKind kind, const QString &billNumber)
 {
     const BillKindInfo &info = billKindInfo(kind);
-    QSqlQuery q = book.exec(QStringLiteral("SELECT ID, %2, DepotID, %3, EmployeeID, Due, Payment, Operator, %4, Remark, "
-                                           "IsCheck, CheckOperator, CheckDate FROM %1 WHERE (ID = ?)")
-                                .arg(checkedName(info.headerTable), checkedName(info.dateColumn),
-                                     checkedName(info.partnerColumn), checkedName(info.externalColumn)),
-                            {billNumber});
+    QSqlQuery q = book.exec(
+        QStringLiteral("SELECT ID, %2, DepotID, %3, EmployeeID, Due, Payment, Operator, %4, Remark, "
+                       "IsCheck, CheckOperator, CheckDate FROM %1 WHERE (ID = ?)")
+            .arg(checkedName(info.headerTable), checkedName(info.dateColumn), checkedName(info.partnerColumn),
+                 checkedName(info.externalColumn)),
+        {billNumber});
     if (!q.next())
         return std::nullopt;
     BillHeader header;
@@ -241,8 +251,8 @@ AuditStamp SetBillAudited(Session &session, BillKind kind, const QString &billNu
     QSqlQuery q = session.book().exec(
         QStringLiteral("UPDATE %1 SET IsCheck = ?,CheckOperator = ?,CheckDate = ? WHERE (ID = ?)")
             .arg(checkedName(info.headerTable)),
-        {audited ? 1 : 0, textOrEmpty(stamp.operatorName), QDateTime(today, QTime(0, 0)).toString(kDateFormat),
-         billNumber});
+        {audited ? 1 : 0, textOrEmpty(stamp.operatorName),
+         QDateTime(today, QTime(0, 0)).toString(kDateFormat), billNumber});
     if (q.numRowsAffected() == 0)
         throw Refusal(RefusalReason::Missing, QStringLiteral("当前单据已经不存在。"));
     return stamp;
@@ -254,8 +264,8 @@ QString CopyBillAsNew(Session &session, BillKind sourceKind, const QString &sour
     const BillKindInfo &source = billKindInfo(sourceKind);
     Connection &book = session.book();
     Transaction transaction(book);
-    if (sourceKind == BillKind::Sale && targetKind == BillKind::CustomerReturn
-        && IsBillAudited(book, source.headerTable, sourceNumber))
+    if (sourceKind == BillKind::Sale && targetKind == BillKind::CustomerReturn &&
+        IsBillAudited(book, source.headerTable, sourceNumber))
         throw Refusal(RefusalReason::Audited, QStringLiteral("当前单据已经审核过,不能进行退货操作。"));
     const QString number = NewBillNumber(book, targetKind, now);
     // Working lines left behind under a number that is free again must not join the copy.

@@ -16,13 +16,13 @@ class Session;
 // The header of a bill (STOCK, STOCKBACK, SALE or SALEBACK row).
 struct BillHeader
 {
-    QString id;           // the bill number
-    QDateTime date;       // StockDate / SaleDate
-    int depotId = 0;      // the depot the lines are posted to
-    int partnerId = 0;    // ProvideID (supplier) / ClientID
-    int employeeId = 0;   // "经办人"
-    Money due;            // amount due
-    Money payment;        // amount paid
+    QString id;             // the bill number
+    QDateTime date;         // StockDate / SaleDate
+    int depotId = 0;        // the depot the lines are posted to
+    int partnerId = 0;      // ProvideID (supplier) / ClientID
+    int employeeId = 0;     // "经办人"
+    Money due;              // amount due
+    Money payment;          // amount paid
     QString externalNumber; // StockBillID / SaleBillID: the partner's own number
     QString remark;
 
@@ -62,7 +62,8 @@ void DeleteBill(Session &session, BillKind kind, const QString &billNumber);
 // Saving a customer return made from a sale asks what becomes of the sale.
 enum class ReturnedSaleChoice {
     DeleteSale,      // "是" and then OK: the sale is reversed and deleted, then the return saved
-    MarkSaleAudited, // "否": the sale is marked audited (no longer deletable or returnable), then the return saved
+    MarkSaleAudited, // "否": the sale is marked audited (no longer deletable or returnable), then the return
+                     // saved
     KeepSale,        // "是" and then Cancel: the sale stays as it is, the return is saved
 };
 // ("取消" at the first question saves nothing, so it needs no call.)

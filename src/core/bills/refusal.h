@@ -18,8 +18,7 @@ class Refusal : public std::runtime_error
 public:
     Refusal(RefusalReason reason, const QString &message)
         : std::runtime_error(message.toStdString()), m_reason(reason), m_message(message)
-    {
-    }
+    {}
 
     RefusalReason reason() const { return m_reason; }
     QString message() const { return m_message; }

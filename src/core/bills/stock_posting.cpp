@@ -13,8 +13,8 @@ namespace {
 
 bool removesStock(StockRoutine routine)
 {
-    return routine == StockRoutine::RemoveAtPrice || routine == StockRoutine::RemoveAtCost
-           || routine == StockRoutine::TransferOut;
+    return routine == StockRoutine::RemoveAtPrice || routine == StockRoutine::RemoveAtCost ||
+           routine == StockRoutine::TransferOut;
 }
 
 // Value over quantity; at an exact zero quantity there is nothing to divide and the cost stays.
@@ -37,12 +37,14 @@ QList<PostingLine> readPostingLines(Connection &book, const QString &lineTable, 
                                     const QString &billNumber)
 {
     QSqlQuery &q = book.execCached(
-        QStringLiteral("SELECT SP.NewProductID,SP.Amount,SP.Price FROM %1 AS SP WHERE (SP.%2 = ?) ORDER BY SP.ID")
+        QStringLiteral(
+            "SELECT SP.NewProductID,SP.Amount,SP.Price FROM %1 AS SP WHERE (SP.%2 = ?) ORDER BY SP.ID")
             .arg(checkedName(lineTable), checkedName(keyColumn)),
         {billNumber});
     QList<PostingLine> lines;
     while (q.next())
-        lines.append({q.value(0).toString(), q.value(1).toDouble(), Money::fromDouble(q.value(2).toDouble())});
+        lines.append(
+            {q.value(0).toString(), q.value(1).toDouble(), Money::fromDouble(q.value(2).toDouble())});
     q.finish();
     return lines;
 }
@@ -61,7 +63,8 @@ void postLines(Session &session, int depotId, const QString &lineTable, const QS
 
 } // namespace
 
-StockFigures NextStockFigures(StockRoutine routine, const std::optional<StockFigures> &current, double q, Money p)
+StockFigures NextStockFigures(StockRoutine routine, const std::optional<StockFigures> &current, double q,
+                              Money p)
 {
     const long double price = p.toLongDouble();
     if (!current) {
@@ -137,12 +140,14 @@ void PostStockRoutine(Session &session, StockRoutine routine, int depotId, const
     const QVariant total = writtenMoney(next.totalPrice, hnum);
     const QVariant cost = writtenMoney(next.cost, hnum);
     if (row) {
-        book.execCached(QStringLiteral("UPDATE DEPOTPROD SET Amount = ?,TotalPrice = ?,Cost = ? WHERE ID = ?"),
-                        {amount, total, cost, row->id});
+        book.execCached(
+            QStringLiteral("UPDATE DEPOTPROD SET Amount = ?,TotalPrice = ?,Cost = ? WHERE ID = ?"),
+            {amount, total, cost, row->id});
     } else {
         // The first movement of a variant in a depot makes its row; the line price becomes its cost.
         book.execCached(
-            QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount,TotalPrice,Cost) VALUES(?,?,?,?,?)"),
+            QStringLiteral(
+                "INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount,TotalPrice,Cost) VALUES(?,?,?,?,?)"),
             {depotId, variantId, amount, total, cost});
     }
 }
@@ -198,8 +203,10 @@ void PostTransferLines(Session &session, int fromDepotId, int toDepotId, const Q
     Transaction transaction(book);
     const QList<PostingLine> lines = readPostingLines(book, lineTable, keyColumn, billNumber);
     for (const PostingLine &line : lines) {
-        PostStockRoutine(session, StockRoutine::TransferIn, toDepotId, line.variantId, line.amount, line.price);
-        PostStockRoutine(session, StockRoutine::TransferOut, fromDepotId, line.variantId, line.amount, line.price);
+        PostStockRoutine(session, StockRoutine::TransferIn, toDepotId, line.variantId, line.amount,
+                         line.price);
+        PostStockRoutine(session, StockRoutine::TransferOut, fromDepotId, line.variantId, line.amount,
+                         line.price);
     }
     transaction.commit();
 }
@@ -220,8 +227,8 @@ double CountBillLines(Connection &book, const QString &lineTable, const QString 
 
 bool IsBillAudited(Connection &book, const QString &headerTable, const QString &billNumber)
 {
-    QSqlQuery q =
-        book.exec(QStringLiteral("SELECT IsCheck FROM %1 WHERE (ID = ?)").arg(checkedName(headerTable)), {billNumber});
+    QSqlQuery q = book.exec(
+        QStringLiteral("SELECT IsCheck FROM %1 WHERE (ID = ?)").arg(checkedName(headerTable)), {billNumber});
     if (!q.next())
         return true;
     return q.value(0).toInt() != 0;

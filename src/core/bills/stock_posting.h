@@ -36,7 +36,8 @@ struct StockFigures
 // What a routine makes of a row, before the figures are rounded to the book's decimals. Without a row
 // the line makes a fresh one: its amount (negative for the removing routines), the value at the line
 // price and the line price as unit cost. A quantity that reaches exactly zero keeps the previous cost.
-StockFigures NextStockFigures(StockRoutine routine, const std::optional<StockFigures> &current, double q, Money p);
+StockFigures NextStockFigures(StockRoutine routine, const std::optional<StockFigures> &current, double q,
+                              Money p);
 
 // The stored row of a depot and variant, if any (a NULL quantity reads as 0).
 struct StockRow

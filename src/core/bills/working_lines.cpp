@@ -48,17 +48,18 @@ int CopyPickedProducts(Session &session, const QString &billNumber)
         QVariant price, amount, total;
     };
     QList<Picked> picked;
-    QSqlQuery q = book.exec(
-        QStringLiteral("SELECT ProductID,Spec,Color,Price,COALESCE(Amount,0),TotalPrice FROM PRODTEMP ORDER BY ID"));
+    QSqlQuery q = book.exec(QStringLiteral(
+        "SELECT ProductID,Spec,Color,Price,COALESCE(Amount,0),TotalPrice FROM PRODTEMP ORDER BY ID"));
     while (q.next()) {
-        picked.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4),
-                       q.value(5)});
+        picked.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3),
+                       q.value(4), q.value(5)});
     }
     q.finish();
     for (const Picked &row : picked) {
         const QString variantId = GetVariantID(book, row.productId, row.spec, row.color);
         book.execCached(
-            QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Price,Amount,TotalPrice) VALUES(?,?,?,?,?)"),
+            QStringLiteral(
+                "INSERT INTO PRODVIEW(SID,NewProductID,Price,Amount,TotalPrice) VALUES(?,?,?,?,?)"),
             {billNumber, variantId, writtenMoney(moneyOf(row.price), hnum),
              writtenQuantity(row.amount.toDouble(), pnum), writtenMoney(moneyOf(row.total), hnum)});
     }
@@ -73,14 +74,15 @@ int CopyPickedVariants(Session &session, const QString &targetTable, const QStri
     const int hnum = session.settings.hnum;
     const int pnum = session.settings.pnum;
     const QString insert =
-        withTotals ? QStringLiteral("INSERT INTO %1 (%2,NewProductID,Price,Amount,TotalPrice) VALUES(?,?,?,?,?)")
-                         .arg(checkedName(targetTable), checkedName(keyColumn))
-                   : QStringLiteral("INSERT INTO %1 (%2,NewProductID,Price,Amount) VALUES(?,?,?,?)")
-                         .arg(checkedName(targetTable), checkedName(keyColumn));
+        withTotals
+            ? QStringLiteral("INSERT INTO %1 (%2,NewProductID,Price,Amount,TotalPrice) VALUES(?,?,?,?,?)")
+                  .arg(checkedName(targetTable), checkedName(keyColumn))
+            : QStringLiteral("INSERT INTO %1 (%2,NewProductID,Price,Amount) VALUES(?,?,?,?)")
+                  .arg(checkedName(targetTable), checkedName(keyColumn));
     Transaction transaction(book);
     QList<QVariantList> rows;
-    QSqlQuery q =
-        book.exec(QStringLiteral("SELECT NewProductID,Price,COALESCE(Amount,0),TotalPrice FROM PRODTEMP ORDER BY ID"));
+    QSqlQuery q = book.exec(
+        QStringLiteral("SELECT NewProductID,Price,COALESCE(Amount,0),TotalPrice FROM PRODTEMP ORDER BY ID"));
     while (q.next()) {
         QVariantList values{billNumber, q.value(0).toString(), writtenMoney(moneyOf(q.value(1)), hnum),
                             writtenQuantity(q.value(2).toDouble(), pnum)};
@@ -112,7 +114,8 @@ int SaveWorkingLines(Session &session, const QString &lineTable, const QString &
         {billNumber});
     while (q.next()) {
         rows.append({q.value(0), q.value(1), writtenQuantity(q.value(2).toDouble(), pnum),
-                     writtenMoney(moneyOf(q.value(3)), hnum), writtenMoney(moneyOf(q.value(4)), hnum), q.value(5)});
+                     writtenMoney(moneyOf(q.value(3)), hnum), writtenMoney(moneyOf(q.value(4)), hnum),
+                     q.value(5)});
     }
     q.finish();
     for (const QVariantList &values : rows)
@@ -128,17 +131,19 @@ int LoadWorkingLines(Session &session, const QString &lineTable, const QString &
     const QString target = asNumber.isEmpty() ? billNumber : asNumber;
     Transaction transaction(book);
     QList<QVariantList> rows;
-    QSqlQuery &q = book.execCached(QStringLiteral("SELECT NewProductID,Amount,Price,TotalPrice,Operator FROM %1 "
-                                                  "WHERE %2 = ? ORDER BY ID")
-                                       .arg(checkedName(lineTable), checkedName(keyColumn)),
-                                   {billNumber});
+    QSqlQuery &q =
+        book.execCached(QStringLiteral("SELECT NewProductID,Amount,Price,TotalPrice,Operator FROM %1 "
+                                       "WHERE %2 = ? ORDER BY ID")
+                            .arg(checkedName(lineTable), checkedName(keyColumn)),
+                        {billNumber});
     while (q.next())
         rows.append({target, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
     q.finish();
     for (const QVariantList &values : rows) {
-        book.execCached(QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
-                                       "VALUES(?,?,?,?,?,?)"),
-                        values);
+        book.execCached(
+            QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
+                           "VALUES(?,?,?,?,?,?)"),
+            values);
     }
     transaction.commit();
     return int(rows.size());
@@ -156,11 +161,12 @@ void AddWorkingLines(Session &session, const QString &billNumber, const QList<Bi
     const int pnum = session.settings.pnum;
     Transaction transaction(book);
     for (const BillLine &line : lines) {
-        book.execCached(QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
-                                       "VALUES(?,?,?,?,?,?)"),
-                        {billNumber, line.variantId, writtenQuantity(line.amount, pnum),
-                         writtenMoney(line.price, hnum), writtenMoney(line.totalPrice, hnum),
-                         line.operatorName.isEmpty() ? QVariant() : QVariant(line.operatorName)});
+        book.execCached(
+            QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
+                           "VALUES(?,?,?,?,?,?)"),
+            {billNumber, line.variantId, writtenQuantity(line.amount, pnum), writtenMoney(line.price, hnum),
+             writtenMoney(line.totalPrice, hnum),
+             line.operatorName.isEmpty() ? QVariant() : QVariant(line.operatorName)});
     }
     transaction.commit();
 }
@@ -172,7 +178,8 @@ void ClearWorkingLines(Connection &book)
 
 int CountWorkingLines(Connection &book, const QString &billNumber)
 {
-    return book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM PRODVIEW WHERE SID = ?"), {billNumber}).toInt();
+    return book.scalar(QStringLiteral("SELECT count(*) AS xcount FROM PRODVIEW WHERE SID = ?"), {billNumber})
+        .toInt();
 }
 
 Money SumWorkingLines(Connection &book, const QString &billNumber)

@@ -24,8 +24,7 @@ void bindAll(QSqlQuery &q, const QVariantList &values)
 
 Connection::Connection(const QString &name)
     : m_name(name), m_dialect(&Dialect::sqlite()), m_cache(std::make_unique<QHash<QString, QSqlQuery>>())
-{
-}
+{}
 
 Connection::~Connection()
 {
@@ -78,8 +77,9 @@ void Connection::openReadOnly(const QString &file)
 void Connection::connect(const QString &file, const QString &options)
 {
     close();
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name)
+                          ? QSqlDatabase::database(m_name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(file);
     db.setConnectOptions(options);
     if (!db.open())

@@ -27,8 +27,16 @@ public:
     constexpr Money operator+(Money o) const { return Money(m_raw + o.m_raw); }
     constexpr Money operator-(Money o) const { return Money(m_raw - o.m_raw); }
     constexpr Money operator-() const { return Money(-m_raw); }
-    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    Money &operator+=(Money o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Money &operator-=(Money o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
 private:
@@ -37,7 +45,10 @@ private:
 };
 
 // round4 of a long double, as the number rules name it.
-inline Money round4(long double value) { return Money::round4(value); }
+inline Money round4(long double value)
+{
+    return Money::round4(value);
+}
 
 // The value written into the database for a money amount: rounded (half away from zero) to the
 // configured money decimals, as the fixed-point text of that many decimals would read back.

@@ -40,7 +40,8 @@ PickList FillEmployeeBox(Connection &connection)
 
 QList<PickItem> FillDepotList(Connection &connection)
 {
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT P.ID, P.Name FROM DEPOT AS P ORDER BY P.Name, P.ID"));
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT P.ID, P.Name FROM DEPOT AS P ORDER BY P.Name, P.ID"));
     QList<PickItem> items;
     while (q.next())
         items.append({q.value(1).toString(), q.value(0).toInt()});

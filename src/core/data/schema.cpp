@@ -32,8 +32,7 @@ void runSqlScript(Connection &connection, const QString &resourcePath)
 namespace {
 
 // Builds into a scratch file beside the target and renames it, so a failed build leaves no half file.
-template <typename Fill>
-void buildDatabase(const QString &file, Fill fill)
+template <typename Fill> void buildDatabase(const QString &file, Fill fill)
 {
     const QString scratch = file + QStringLiteral(".new");
     QFile::remove(scratch);

@@ -73,7 +73,8 @@ bool CountMatchingPair(Connection &connection, const QString &table, const QStri
 
 bool IDExists(Connection &connection, const QString &table, const QString &id)
 {
-    return anyRow(connection, QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE ID = ?").arg(checkedName(table)),
+    return anyRow(connection,
+                  QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE ID = ?").arg(checkedName(table)),
                   {id});
 }
 
@@ -81,7 +82,8 @@ QString LookupColumnByID(Connection &connection, const QString &table, const QSt
 {
     try {
         QSqlQuery q = connection.exec(
-            QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(checkedName(column), checkedName(table)), {id});
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(checkedName(column), checkedName(table)),
+            {id});
         if (!q.next())
             return {};
         const QString text = q.value(0).toString();
@@ -115,7 +117,8 @@ bool DeleteByKey(Connection &connection, const QString &table, const QString &co
 {
     try {
         connection.exec(
-            QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(checkedName(table), checkedName(column)), {value});
+            QStringLiteral("DELETE FROM %1 WHERE (%2 = ?)").arg(checkedName(table), checkedName(column)),
+            {value});
         return true;
     } catch (const DbError &) {
         return false;

@@ -37,7 +37,8 @@ bool isNumberType(const QVariant &value)
 
 bool isEmptyValue(const QVariant &value)
 {
-    return !value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    return !value.isValid() || value.isNull() ||
+           (value.typeId() == QMetaType::QString && value.toString().isEmpty());
 }
 
 std::optional<double> numberOf(const QVariant &value)
@@ -101,8 +102,10 @@ QString failure(const QString &fileName, const QString &why)
 // number there (no currency sign or separators); everything else as the grid shows it.
 QString plainText(const QVariant &value, const ExportColumn &column)
 {
-    const auto money = column.kind == ExportKind::Money && !isEmptyValue(value) ? numberOf(value) : std::nullopt;
-    QString text = money ? fixed(moneyOf(*money, column.decimals), column.decimals) : ExportDisplayText(value, column);
+    const auto money =
+        column.kind == ExportKind::Money && !isEmptyValue(value) ? numberOf(value) : std::nullopt;
+    QString text =
+        money ? fixed(moneyOf(*money, column.decimals), column.decimals) : ExportDisplayText(value, column);
     // A tab or line break inside a value would split the row.
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -296,7 +299,8 @@ private:
         }
         m_lib.worksheetFreezePanes(m_sheet, 1, 0);
         for (qsizetype i = 0; i < m_columns.size(); ++i)
-            m_lib.worksheetWriteString(m_sheet, 0, lxw_col_t(i), m_columns.at(i).caption.toUtf8().constData(), m_header);
+            m_lib.worksheetWriteString(m_sheet, 0, lxw_col_t(i), m_columns.at(i).caption.toUtf8().constData(),
+                                       m_header);
         m_row = 1;
         return true;
     }
@@ -319,7 +323,8 @@ private:
         switch (column.kind) {
         case ExportKind::Money:
             if (const auto n = numberOf(value))
-                return check(m_lib.worksheetWriteNumber(m_sheet, m_row, col, moneyOf(*n, column.decimals), format));
+                return check(
+                    m_lib.worksheetWriteNumber(m_sheet, m_row, col, moneyOf(*n, column.decimals), format));
             break;
         case ExportKind::Number:
             if (const auto n = numberOf(value))
@@ -327,16 +332,18 @@ private:
             break;
         case ExportKind::Date:
             if (const auto dt = dateTimeOf(value)) {
-                lxw_datetime when{dt->date().year(), dt->date().month(), dt->date().day(),
+                lxw_datetime when{dt->date().year(), dt->date().month(),  dt->date().day(),
                                   dt->time().hour(), dt->time().minute(), double(dt->time().second())};
                 const bool dayOnly = dt->time() == QTime(0, 0);
-                return check(m_lib.worksheetWriteDatetime(m_sheet, m_row, col, &when, dayOnly ? m_date : m_dateTime));
+                return check(
+                    m_lib.worksheetWriteDatetime(m_sheet, m_row, col, &when, dayOnly ? m_date : m_dateTime));
             }
             break;
         case ExportKind::Time: {
-            const QTime t = value.typeId() == QMetaType::QTime
-                                ? value.toTime()
-                                : QTime::fromString(value.toString().trimmed().right(8), QStringLiteral("HH:mm:ss"));
+            const QTime t =
+                value.typeId() == QMetaType::QTime
+                    ? value.toTime()
+                    : QTime::fromString(value.toString().trimmed().right(8), QStringLiteral("HH:mm:ss"));
             if (t.isValid()) {
                 lxw_datetime when{0, 0, 0, t.hour(), t.minute(), double(t.second())};
                 return check(m_lib.worksheetWriteDatetime(m_sheet, m_row, col, &when, m_time));
@@ -401,7 +408,9 @@ bool writeXlsx(const QString &fileName, const QList<ExportColumn> &columns, cons
     const lxw_error closed = writer.close();
     if (!written || closed != LXW_NO_ERROR) {
         if (error)
-            *error = failure(fileName, closed != LXW_NO_ERROR ? QString::fromUtf8(LoadXlsxLibrary().strerror(closed)) : QString());
+            *error = failure(fileName, closed != LXW_NO_ERROR
+                                           ? QString::fromUtf8(LoadXlsxLibrary().strerror(closed))
+                                           : QString());
         return false;
     }
     return true;

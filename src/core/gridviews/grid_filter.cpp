@@ -168,7 +168,8 @@ QString conditionProblem(const FilterCondition &c)
         return {};
     if (op == Op::In)
         return listOf(c.value).isEmpty() ? QStringLiteral("无效的值") : QString();
-    const QList<QVariant> values = operands == 2 ? QList<QVariant>{c.value, c.value2} : QList<QVariant>{c.value};
+    const QList<QVariant> values =
+        operands == 2 ? QList<QVariant>{c.value, c.value2} : QList<QVariant>{c.value};
     for (const QVariant &v : values) {
         switch (c.kind) {
         case FilterValueKind::Number:
@@ -203,7 +204,8 @@ QVariant boundValue(FilterValueKind kind, const QVariant &value)
 }
 
 // The positive test of one condition.
-QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QDate &today, QVariantList &values)
+QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QDate &today,
+                     QVariantList &values)
 {
     const Dialect &dialect = Dialect::sqlite();
     auto like = [&](const QString &pattern) {
@@ -236,7 +238,8 @@ QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QD
                 tests << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(f);
                 values << dayText(*day) << dayText(day->addDays(1));
             }
-            return tests.isEmpty() ? QStringLiteral("(1 = 0)") : QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+            return tests.isEmpty() ? QStringLiteral("(1 = 0)")
+                                   : QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         } else {
             const QDate day = *dateOf(c.value);
             switch (op) {
@@ -279,7 +282,11 @@ QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QD
     case Op::Greater:
     case Op::GreaterEqual: {
         static const char *const symbols[] = {" = ?", " < ?", " <= ?", " > ?", " >= ?"};
-        const int index = op == Op::Equal ? 0 : op == Op::Less ? 1 : op == Op::LessEqual ? 2 : op == Op::Greater ? 3 : 4;
+        const int index = op == Op::Equal       ? 0
+                          : op == Op::Less      ? 1
+                          : op == Op::LessEqual ? 2
+                          : op == Op::Greater   ? 3
+                                                : 4;
         values << boundValue(c.kind, c.value);
         if (c.kind == FilterValueKind::Flag)
             return QStringLiteral("COALESCE(%1, 0)").arg(f) + QLatin1String(symbols[index]);
@@ -298,7 +305,8 @@ QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QD
         QStringList marks;
         for (const QString &item : items) {
             marks << QStringLiteral("?");
-            values << boundValue(c.kind == FilterValueKind::Number && numberOf(item) ? c.kind : FilterValueKind::Text, item);
+            values << boundValue(
+                c.kind == FilterValueKind::Number && numberOf(item) ? c.kind : FilterValueKind::Text, item);
         }
         return f + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
@@ -425,24 +433,25 @@ int FilterOperandCount(FilterOperator op)
 
 QList<FilterOperator> FilterOperatorsFor(FilterValueKind kind)
 {
-    const QList<Op> compare = {Op::Equal, Op::NotEqual, Op::Less, Op::LessEqual, Op::Greater, Op::GreaterEqual};
+    const QList<Op> compare = {Op::Equal,     Op::NotEqual, Op::Less,
+                               Op::LessEqual, Op::Greater,  Op::GreaterEqual};
     switch (kind) {
     case FilterValueKind::Flag:
         return {Op::Equal, Op::NotEqual};
     case FilterValueKind::Number:
         return compare + QList<Op>{Op::Between, Op::NotBetween, Op::In, Op::NotIn, Op::Blank, Op::NotBlank};
     case FilterValueKind::Date:
-        return compare + QList<Op>{Op::Between,   Op::NotBetween, Op::Yesterday, Op::Today,    Op::Tomorrow,
-                                   Op::LastWeek,  Op::ThisWeek,   Op::NextWeek,  Op::LastMonth, Op::ThisMonth,
-                                   Op::NextMonth, Op::LastYear,   Op::ThisYear,  Op::NextYear,  Op::Blank,
-                                   Op::NotBlank};
+        return compare + QList<Op>{Op::Between,   Op::NotBetween, Op::Yesterday, Op::Today,
+                                   Op::Tomorrow,  Op::LastWeek,   Op::ThisWeek,  Op::NextWeek,
+                                   Op::LastMonth, Op::ThisMonth,  Op::NextMonth, Op::LastYear,
+                                   Op::ThisYear,  Op::NextYear,   Op::Blank,     Op::NotBlank};
     case FilterValueKind::Text:
         break;
     }
-    return QList<Op>{Op::Contains, Op::NotContains, Op::BeginsWith, Op::NotBeginsWith, Op::EndsWith,
-                     Op::NotEndsWith} +
-           compare +
-           QList<Op>{Op::Like, Op::NotLike, Op::Between, Op::NotBetween, Op::In, Op::NotIn, Op::Blank, Op::NotBlank};
+    return QList<Op>{Op::Contains,      Op::NotContains, Op::BeginsWith,
+                     Op::NotBeginsWith, Op::EndsWith,    Op::NotEndsWith} +
+           compare + QList<Op>{Op::Like, Op::NotLike, Op::Between, Op::NotBetween,
+                               Op::In,   Op::NotIn,   Op::Blank,   Op::NotBlank};
 }
 
 QString FilterProblem(const GridFilter &filter)
@@ -474,7 +483,8 @@ SearchCondition FilterWhere(const GridFilter &filter, const QDate &today)
         tests << test;
         where.values << values;
     }
-    where.sql = QLatin1Char('(') + tests.join(filter.matchAny ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) +
+    where.sql = QLatin1Char('(') +
+                tests.join(filter.matchAny ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) +
                 QLatin1Char(')');
     return where;
 }
@@ -485,7 +495,8 @@ QString FilterDescription(const GridFilter &filter)
         return QStringLiteral("无筛选");
     QStringList parts;
     for (const FilterCondition &c : filter.conditions) {
-        QString part = (c.caption.isEmpty() ? c.field : c.caption) + QLatin1Char(' ') + FilterOperatorText(c.op);
+        QString part =
+            (c.caption.isEmpty() ? c.field : c.caption) + QLatin1Char(' ') + FilterOperatorText(c.op);
         auto shown = [&](const QVariant &v) {
             if (c.kind == FilterValueKind::Flag)
                 return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");

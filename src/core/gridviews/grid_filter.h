@@ -21,11 +21,11 @@ enum class FilterOperator {
     LessEqual,
     Greater,
     GreaterEqual,
-    Like,    // the user's own pattern: % any run of characters, _ any single character
+    Like, // the user's own pattern: % any run of characters, _ any single character
     NotLike,
     Between, // both ends included
     NotBetween,
-    In,      // a list of values separated by commas or semicolons
+    In, // a list of values separated by commas or semicolons
     NotIn,
     Yesterday,
     Today,
@@ -39,7 +39,7 @@ enum class FilterOperator {
     NextWeek,
     NextMonth,
     NextYear,
-    Blank,    // null or empty text
+    Blank, // null or empty text
     NotBlank,
     BeginsWith,
     NotBeginsWith,

@@ -646,8 +646,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
                 if (shown.isEmpty())
                     shown = isNull(g.value) ? QStringLiteral("<空>") : g.value.toString();
                 return QStringLiteral("%1 %2: %3 (%4)")
-                    .arg(g.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"), m_columns.at(m_groupColumn).displayName,
-                         shown)
+                    .arg(g.collapsed ? QStringLiteral("▸") : QStringLiteral("▾"),
+                         m_columns.at(m_groupColumn).displayName, shown)
                     .arg(g.count);
             }
         case Qt::TextAlignmentRole:
@@ -716,8 +716,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         return Qt::ItemIsEnabled;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const FieldConfig &c = m_columns.at(index.column());
-    const bool editable = m_editable && c.isModify && !c.isPicture() && !m_editTable.isEmpty() && !c.isKey() &&
-                          c.id != 0;
+    const bool editable =
+        m_editable && c.isModify && !c.isPicture() && !m_editTable.isEmpty() && !c.isKey() && c.id != 0;
     if (editable) {
         if (c.displayFormat == DisplayFormat::CheckBox)
             f |= Qt::ItemIsUserCheckable;
@@ -732,9 +732,10 @@ QVariant GridModel::writtenValue(int column, const QVariant &value, int role) co
     const FieldConfig &c = m_columns.at(column);
     if (role == Qt::CheckStateRole)
         return value.toInt() == Qt::Checked ? 1 : 0;
-    if (isNull(value) || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() &&
-                          (c.displayFormat == DisplayFormat::Currency || c.displayFormat == DisplayFormat::Number ||
-                           c.displayFormat == DisplayFormat::Date)))
+    if (isNull(value) ||
+        (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty() &&
+         (c.displayFormat == DisplayFormat::Currency || c.displayFormat == DisplayFormat::Number ||
+          c.displayFormat == DisplayFormat::Date)))
         return QVariant();
     switch (c.displayFormat) {
     case DisplayFormat::Currency:
@@ -777,9 +778,10 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return true;
     const QString field = resultName(m_columns.at(column).oldFieldName);
     try {
-        QSqlQuery q = m_book.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                      .arg(checkedName(m_editTable), checkedName(field), checkedName(m_editTableKey)),
-                                  {written, rowKey});
+        QSqlQuery q =
+            m_book.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                            .arg(checkedName(m_editTable), checkedName(field), checkedName(m_editTableKey)),
+                        {written, rowKey});
         if (q.numRowsAffected() == 0) {
             emit writeFailed(QStringLiteral("这条记录已不存在，修改没有保存。"));
             return false;
@@ -815,8 +817,8 @@ int GridModel::deleteRows(const QList<int> &rows)
     dataRows.erase(std::unique(dataRows.begin(), dataRows.end()), dataRows.end());
     if (dataRows.isEmpty())
         return 0;
-    const QString sql =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(checkedName(m_editTable), checkedName(m_editTableKey));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                            .arg(checkedName(m_editTable), checkedName(m_editTableKey));
     {
         Transaction t(m_book);
         for (int r : std::as_const(dataRows))
@@ -890,7 +892,8 @@ QString GridModel::footerText(int column) const
     if (isNull(v))
         return {};
     const QString format = c.footerFormat(MoneyFormat(m_moneyDecimals));
-    const bool numeric = isNumeric(v) || kind == FooterKind::Sum || kind == FooterKind::Average || kind == FooterKind::Count;
+    const bool numeric =
+        isNumeric(v) || kind == FooterKind::Sum || kind == FooterKind::Average || kind == FooterKind::Count;
     if (!numeric)
         return displayText(column, v);
     if (format.isEmpty())

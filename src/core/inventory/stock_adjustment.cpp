@@ -15,8 +15,8 @@ bool WriteStockAdjustment(Session &session, int depotProdId, double quantity, Mo
     const int hnum = session.settings.hnum;
     QSqlQuery q = session.book().exec(
         QStringLiteral("UPDATE DEPOTPROD SET Amount = ?,TotalPrice = ?,Cost = ? WHERE ID = ?"),
-        {writtenQuantity(quantity, session.settings.pnum), writtenMoney(AdjustedStockValue(quantity, price), hnum),
-         writtenMoney(price, hnum), depotProdId});
+        {writtenQuantity(quantity, session.settings.pnum),
+         writtenMoney(AdjustedStockValue(quantity, price), hnum), writtenMoney(price, hnum), depotProdId});
     return q.numRowsAffected() > 0;
 }
 

@@ -20,9 +20,9 @@ QString CheckTransferForSave(Connection &book, const TransferHeader &header)
         return QStringLiteral("经办人不能为空，请选择正确的经办人。");
     if (header.depotOutId == header.depotInId)
         return QStringLiteral("调出仓库名跟调入仓库名不能相同。");
-    if (book.scalar(QStringLiteral("SELECT count(*) as xcount FROM SWITCHPROD WHERE SwitchID = ?"), {header.id})
-            .toInt()
-        == 0)
+    if (book.scalar(QStringLiteral("SELECT count(*) as xcount FROM SWITCHPROD WHERE SwitchID = ?"),
+                    {header.id})
+            .toInt() == 0)
         return QStringLiteral("当前没有添加任何商品，请按添加商品进行添加。");
     return {};
 }
@@ -44,10 +44,12 @@ double SaveTransfer(Session &session, const TransferHeader &header)
     if (!message.isEmpty())
         throw Refusal(RefusalReason::Invalid, message);
     const QDateTime date = header.date.isValid() ? header.date : QDateTime::currentDateTime();
-    book.exec(QStringLiteral("INSERT INTO SWITCHDEPOT(ID,SwitchDate,DepotOutID,DepotInID,EmployeeID,Operator,Remark) "
-                             "VALUES(?,?,?,?,?,?,?)"),
-              {header.id, date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), header.depotOutId, header.depotInId,
-               header.employeeId, session.values.operatorName.isNull() ? QStringLiteral("") : session.values.operatorName,
+    book.exec(QStringLiteral(
+                  "INSERT INTO SWITCHDEPOT(ID,SwitchDate,DepotOutID,DepotInID,EmployeeID,Operator,Remark) "
+                  "VALUES(?,?,?,?,?,?,?)"),
+              {header.id, date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), header.depotOutId,
+               header.depotInId, header.employeeId,
+               session.values.operatorName.isNull() ? QStringLiteral("") : session.values.operatorName,
                header.remark.isNull() ? QStringLiteral("") : header.remark});
     const QString lineTable = QString::fromLatin1(TransferLineTable);
     const QString keyColumn = QString::fromLatin1(TransferKeyColumn);
@@ -60,7 +62,8 @@ double SaveTransfer(Session &session, const TransferHeader &header)
 
 QString TransferSaveLogText(const QString &transferNumber, double lineCount)
 {
-    return QStringLiteral("增加库存调拨单 %1,共 %2 种商品").arg(transferNumber, QString::number(lineCount, 'f', 2));
+    return QStringLiteral("增加库存调拨单 %1,共 %2 种商品")
+        .arg(transferNumber, QString::number(lineCount, 'f', 2));
 }
 
 } // namespace quorlin

@@ -14,10 +14,10 @@ class Session;
 // written when they are picked, before the header exists.
 struct TransferHeader
 {
-    QString id;          // the transfer number ("TB...")
-    QDateTime date;      // SwitchDate
-    int depotOutId = 0;  // sending depot
-    int depotInId = 0;   // receiving depot
+    QString id;         // the transfer number ("TB...")
+    QDateTime date;     // SwitchDate
+    int depotOutId = 0; // sending depot
+    int depotInId = 0;  // receiving depot
     int employeeId = 0;
     QString remark;
 };

@@ -8,15 +8,15 @@ namespace quorlin {
 QStringList BillHeaderFields(BillPrintKind kind)
 {
     QStringList fields{
-        QStringLiteral("Provide"),     QStringLiteral("Depot"),   QStringLiteral("StockDate"),
-        QStringLiteral("Due"),         QStringLiteral("Payment"), QStringLiteral("Employee"),
-        QStringLiteral("Operator"),    QStringLiteral("StockBillID"), QStringLiteral("ID"),
-        QStringLiteral("IsCheck"),     QStringLiteral("CheckOperator"), QStringLiteral("CheckDate"),
-        QStringLiteral("Remark"),      QStringLiteral("Money"),
+        QStringLiteral("Provide"),  QStringLiteral("Depot"),         QStringLiteral("StockDate"),
+        QStringLiteral("Due"),      QStringLiteral("Payment"),       QStringLiteral("Employee"),
+        QStringLiteral("Operator"), QStringLiteral("StockBillID"),   QStringLiteral("ID"),
+        QStringLiteral("IsCheck"),  QStringLiteral("CheckOperator"), QStringLiteral("CheckDate"),
+        QStringLiteral("Remark"),   QStringLiteral("Money"),
     };
     if (kind == BillPrintKind::Sale) {
-        fields += QStringList{QStringLiteral("Address"), QStringLiteral("QQ"),   QStringLiteral("Tel"),
-                              QStringLiteral("Fax"),     QStringLiteral("Comp"), QStringLiteral("Post"),
+        fields += QStringList{QStringLiteral("Address"), QStringLiteral("QQ"),      QStringLiteral("Tel"),
+                              QStringLiteral("Fax"),     QStringLiteral("Comp"),    QStringLiteral("Post"),
                               QStringLiteral("Mobile"),  QStringLiteral("WoNumber")};
     }
     return fields;
@@ -56,7 +56,8 @@ QStringList BillHeaderAliases(BillPrintKind kind)
 
 void BindBillHeader(ReportDataSets &data, BillPrintKind kind, const BillPrintHeader &header)
 {
-    data.bind(QString::fromLatin1(HeaderDataSetName), BuildBillHeaderRecord(kind, header), BillHeaderAliases(kind));
+    data.bind(QString::fromLatin1(HeaderDataSetName), BuildBillHeaderRecord(kind, header),
+              BillHeaderAliases(kind));
 }
 
 QString PlainDecimalText(Money amount)

@@ -32,19 +32,19 @@ struct BillPrintClient
 // The contents of a bill window at print time.
 struct BillPrintHeader
 {
-    QString partner;       // supplier or client box            -> Provide
-    QString depot;         // depot box                         -> Depot
-    QDateTime billDate;    // bill date box                     -> StockDate
-    Money due;             // amount due box                    -> Due, and Money in capital figures
-    Money payment;         // amount paid box                   -> Payment, as plain decimal text
-    QString operatorName;  // the logged-in operator            -> Employee
-    QString employee;      // the "经办人：" box                 -> Operator
-    QString partnerBillId; // the "原始单号：" box               -> StockBillID
-    QString billId;        // the bill number                   -> ID
-    bool audited = false;  //                                   -> IsCheck
-    QString checkOperator; //                                   -> CheckOperator
-    QString checkDate;     // the audit date text               -> CheckDate
-    QString remark;        //                                   -> Remark
+    QString partner;        // supplier or client box            -> Provide
+    QString depot;          // depot box                         -> Depot
+    QDateTime billDate;     // bill date box                     -> StockDate
+    Money due;              // amount due box                    -> Due, and Money in capital figures
+    Money payment;          // amount paid box                   -> Payment, as plain decimal text
+    QString operatorName;   // the logged-in operator            -> Employee
+    QString employee;       // the "经办人：" box                 -> Operator
+    QString partnerBillId;  // the "原始单号：" box               -> StockBillID
+    QString billId;         // the bill number                   -> ID
+    bool audited = false;   //                                   -> IsCheck
+    QString checkOperator;  //                                   -> CheckOperator
+    QString checkDate;      // the audit date text               -> CheckDate
+    QString remark;         //                                   -> Remark
     BillPrintClient client; // sale bills only: Address, QQ, Tel, Fax, Comp, Post, Mobile, WoNumber
 };
 

@@ -206,14 +206,13 @@ private:
     QString m_source;
 };
 
-const QStringList kFrameSideNames{QStringLiteral("ftLeft"), QStringLiteral("ftRight"), QStringLiteral("ftTop"),
-                                  QStringLiteral("ftBottom")};
+const QStringList kFrameSideNames{QStringLiteral("ftLeft"), QStringLiteral("ftRight"),
+                                  QStringLiteral("ftTop"), QStringLiteral("ftBottom")};
 const QStringList kFontStyleNames{QStringLiteral("fsBold"), QStringLiteral("fsItalic"),
                                   QStringLiteral("fsUnderline"), QStringLiteral("fsStrikeOut")};
 
 // Assigns an optional value; false (attribute kept verbatim) when the value is not one we know.
-template<typename T>
-bool assign(T &target, const std::optional<T> &value)
+template <typename T> bool assign(T &target, const std::optional<T> &value)
 {
     if (!value)
         return false;

@@ -22,14 +22,29 @@ QString escaped(const QString &value)
         const QChar ch = value.at(i);
         const char16_t u = ch.unicode();
         switch (u) {
-        case u'&': out += QLatin1String("&#38;"); continue;
-        case u'<': out += QLatin1String("&#60;"); continue;
-        case u'>': out += QLatin1String("&#62;"); continue;
-        case u'"': out += QLatin1String("&#34;"); continue;
-        case u'\r': out += QLatin1String("&#13;"); continue;
-        case u'\n': out += QLatin1String("&#10;"); continue;
-        case u'\t': out += QLatin1String("&#9;"); continue;
-        default: break;
+        case u'&':
+            out += QLatin1String("&#38;");
+            continue;
+        case u'<':
+            out += QLatin1String("&#60;");
+            continue;
+        case u'>':
+            out += QLatin1String("&#62;");
+            continue;
+        case u'"':
+            out += QLatin1String("&#34;");
+            continue;
+        case u'\r':
+            out += QLatin1String("&#13;");
+            continue;
+        case u'\n':
+            out += QLatin1String("&#10;");
+            continue;
+        case u'\t':
+            out += QLatin1String("&#9;");
+            continue;
+        default:
+            break;
         }
         if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
             continue;
@@ -168,7 +183,8 @@ XmlElement objectElement(const ReportObject &o)
         a.put(QStringLiteral("StretchMode"), fr3::stretchModeName(o.stretchMode));
     a.frame(o.frame);
     if ((o.kind == ObjectKind::Memo || o.kind == ObjectKind::Shape) && o.fillColor != ColorNone)
-        a.put(o.fillAsColor ? QStringLiteral("Color") : QStringLiteral("Fill.BackColor"), QString::number(o.fillColor));
+        a.put(o.fillAsColor ? QStringLiteral("Color") : QStringLiteral("Fill.BackColor"),
+              QString::number(o.fillColor));
 
     switch (o.kind) {
     case ObjectKind::Memo:
@@ -188,7 +204,8 @@ XmlElement objectElement(const ReportObject &o)
         if (o.displayFormat.kind != FormatKind::Text)
             a.put(QStringLiteral("DisplayFormat.Kind"), fr3::formatKindName(o.displayFormat.kind));
         a.text(QStringLiteral("DisplayFormat.FormatStr"), o.displayFormat.formatStr);
-        // A font is written with ParentFont="False"; one the file carried under ParentFont="True" is kept too.
+        // A font is written with ParentFont="False"; one the file carried under ParentFont="True" is kept
+        // too.
         if (!o.parentFont || !(o.font == ReportFont()))
             a.font(o.font);
         a.flag(QStringLiteral("ParentFont"), o.parentFont, true);
@@ -244,7 +261,8 @@ XmlElement bandElement(const ReportBand &b)
     a.text(QStringLiteral("Child"), b.child);
     a.frame(b.frame);
     if (b.fillColor != ColorNone)
-        a.put(b.fillAsColor ? QStringLiteral("Color") : QStringLiteral("Fill.BackColor"), QString::number(b.fillColor));
+        a.put(b.fillAsColor ? QStringLiteral("Color") : QStringLiteral("Fill.BackColor"),
+              QString::number(b.fillColor));
     if (!b.parentFont || !(b.font == ReportFont()))
         a.font(b.font);
     a.flag(QStringLiteral("ParentFont"), b.parentFont, true);
@@ -299,7 +317,8 @@ QByteArray WriteTemplate(const ReportTemplate &report)
         for (const ReportDataSetRef &ref : report.dataSets) {
             XmlElement item;
             item.name = QStringLiteral("item");
-            item.attributes = {{QStringLiteral("DataSet"), ref.dataSet}, {QStringLiteral("DataSetName"), ref.dataSetName}};
+            item.attributes = {{QStringLiteral("DataSet"), ref.dataSet},
+                               {QStringLiteral("DataSetName"), ref.dataSetName}};
             item.attributes += ref.extraAttributes;
             list.children.append(item);
         }
@@ -307,8 +326,8 @@ QByteArray WriteTemplate(const ReportTemplate &report)
     }
     for (qsizetype i = 0; i <= report.pages.size(); ++i) {
         for (const PlacedElement &placed : report.otherElements) {
-            const bool here = placed.beforePage == i
-                || (i == report.pages.size() && (placed.beforePage > i || placed.beforePage < 0));
+            const bool here = placed.beforePage == i ||
+                              (i == report.pages.size() && (placed.beforePage > i || placed.beforePage < 0));
             if (here)
                 root.children.append(placed.element);
         }

@@ -36,9 +36,9 @@ struct PreparedItem
     ReportFrame frame;
     qint64 fillColor = ColorNone;
 
-    QLineF line;                                // Line
-    ShapeKind shape = ShapeKind::Rectangle;     // Shape
-    QImage image;                               // Picture
+    QLineF line;                            // Line
+    ShapeKind shape = ShapeKind::Rectangle; // Shape
+    QImage image;                           // Picture
     bool stretchPicture = true;
     bool keepAspectRatio = true;
     bool center = false;

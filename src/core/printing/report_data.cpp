@@ -17,10 +17,7 @@ int ReportDataSet::fieldIndex(const QString &name) const
     return -1;
 }
 
-MemoryDataSet::MemoryDataSet(QStringList fields)
-    : m_fields(std::move(fields))
-{
-}
+MemoryDataSet::MemoryDataSet(QStringList fields) : m_fields(std::move(fields)) {}
 
 QVariant MemoryDataSet::value(int row, int field) const
 {
@@ -82,10 +79,9 @@ std::shared_ptr<MemoryDataSet> DataSetFromQuery(QSqlQuery &query)
     return set;
 }
 
-BoundDataSet::BoundDataSet(QString userName, std::shared_ptr<const ReportDataSet> data, const QStringList &aliasLines)
-    : m_userName(std::move(userName))
-    , m_data(std::move(data))
-    , m_aliasLines(aliasLines)
+BoundDataSet::BoundDataSet(QString userName, std::shared_ptr<const ReportDataSet> data,
+                           const QStringList &aliasLines)
+    : m_userName(std::move(userName)), m_data(std::move(data)), m_aliasLines(aliasLines)
 {
     const QStringList fields = m_data ? m_data->fieldNames() : QStringList();
     m_exposed = fields;
@@ -114,7 +110,8 @@ int BoundDataSet::fieldForName(const QString &name) const
     return m_byName.value(name.toLower(), -1);
 }
 
-void ReportDataSets::bind(const QString &userName, std::shared_ptr<const ReportDataSet> data, const QStringList &aliasLines)
+void ReportDataSets::bind(const QString &userName, std::shared_ptr<const ReportDataSet> data,
+                          const QStringList &aliasLines)
 {
     unbind(userName);
     m_sets.append(BoundDataSet(userName, std::move(data), aliasLines));
@@ -122,7 +119,8 @@ void ReportDataSets::bind(const QString &userName, std::shared_ptr<const ReportD
 
 void ReportDataSets::unbind(const QString &userName)
 {
-    m_sets.removeIf([&](const BoundDataSet &set) { return set.userName().compare(userName, Qt::CaseInsensitive) == 0; });
+    m_sets.removeIf(
+        [&](const BoundDataSet &set) { return set.userName().compare(userName, Qt::CaseInsensitive) == 0; });
 }
 
 void ReportDataSets::clear()

@@ -86,8 +86,8 @@ private:
     QString m_userName;
     std::shared_ptr<const ReportDataSet> m_data;
     QStringList m_aliasLines;
-    QStringList m_exposed;          // per field
-    QHash<QString, int> m_byName;   // lower-cased alias or field name -> field
+    QStringList m_exposed;        // per field
+    QHash<QString, int> m_byName; // lower-cased alias or field name -> field
 };
 
 // The data sets and variables handed to one print.
@@ -95,7 +95,8 @@ class ReportDataSets
 {
 public:
     // Binds (or rebinds, replacing data and aliases) a data set under a user name.
-    void bind(const QString &userName, std::shared_ptr<const ReportDataSet> data, const QStringList &aliasLines = {});
+    void bind(const QString &userName, std::shared_ptr<const ReportDataSet> data,
+              const QStringList &aliasLines = {});
     void unbind(const QString &userName);
     void clear();
 

@@ -17,9 +17,9 @@ struct Expression::Node
 {
     enum class Kind { Literal, Field, Name, Unary, Binary, Call, Aggregate, Array };
     Kind kind = Kind::Literal;
-    QVariant value;   // Literal
-    QString dataSet;  // Field
-    QString text;     // Field: field name; Name: the name; Unary/Binary: operator; Call: function (lower case)
+    QVariant value;  // Literal
+    QString dataSet; // Field
+    QString text;    // Field: field name; Name: the name; Unary/Binary: operator; Call: function (lower case)
     QList<NodePtr> args;
     AggregateKind aggregateKind = AggregateKind::Sum;
     Expression aggregateArgument; // Aggregate (invalid for COUNT)
@@ -51,13 +51,14 @@ bool isIdentChar(QChar ch)
 bool takesHash(const QString &name)
 {
     const QString lower = name.toLower();
-    return lower == QLatin1String("page") || lower == QLatin1String("totalpages") || lower == QLatin1String("line");
+    return lower == QLatin1String("page") || lower == QLatin1String("totalpages") ||
+           lower == QLatin1String("line");
 }
 
 bool isKeyword(const QString &lower)
 {
-    return lower == QLatin1String("and") || lower == QLatin1String("or") || lower == QLatin1String("xor")
-        || lower == QLatin1String("not") || lower == QLatin1String("div") || lower == QLatin1String("mod");
+    return lower == QLatin1String("and") || lower == QLatin1String("or") || lower == QLatin1String("xor") ||
+           lower == QLatin1String("not") || lower == QLatin1String("div") || lower == QLatin1String("mod");
 }
 
 class Parser
@@ -109,7 +110,8 @@ private:
     void expectChar(QChar ch)
     {
         if (!takeChar(ch))
-            fail(m_pos < m_s.size() ? QStringLiteral("缺少“%1”").arg(ch) : QStringLiteral("表达式不完整，缺少“%1”").arg(ch));
+            fail(m_pos < m_s.size() ? QStringLiteral("缺少“%1”").arg(ch)
+                                    : QStringLiteral("表达式不完整，缺少“%1”").arg(ch));
     }
 
     // A keyword operator (and, or, div, ...) at the current place.
@@ -416,7 +418,8 @@ private:
         }
         const QString text = m_s.mid(start, m_pos - start);
         bool ok = false;
-        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('E'))) {
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+            !text.contains(QLatin1Char('E'))) {
             const qlonglong v = text.toLongLong(&ok);
             if (ok)
                 return literal(v);
@@ -454,10 +457,8 @@ private:
         expectChar(QLatin1Char('('));
         auto node = std::make_shared<Expression::Node>();
         static const QHash<QString, AggregateKind> aggregates{
-            {QStringLiteral("sum"), AggregateKind::Sum},
-            {QStringLiteral("avg"), AggregateKind::Avg},
-            {QStringLiteral("min"), AggregateKind::Min},
-            {QStringLiteral("max"), AggregateKind::Max},
+            {QStringLiteral("sum"), AggregateKind::Sum},     {QStringLiteral("avg"), AggregateKind::Avg},
+            {QStringLiteral("min"), AggregateKind::Min},     {QStringLiteral("max"), AggregateKind::Max},
             {QStringLiteral("count"), AggregateKind::Count},
         };
         const auto aggregate = aggregates.constFind(function);
@@ -638,7 +639,8 @@ QVariant callFunction(const Expression::Node &node, ExpressionContext &context, 
         expectArgs(node, 1, 1);
         return QString::number(static_cast<qint64>(std::llround(number(arg(0)))));
     }
-    if (f == QLatin1String("floattostr") || f == QLatin1String("currtostr") || f == QLatin1String("vartostr")) {
+    if (f == QLatin1String("floattostr") || f == QLatin1String("currtostr") ||
+        f == QLatin1String("vartostr")) {
         expectArgs(node, 1, 1);
         return PlainText(arg(0));
     }
@@ -654,7 +656,8 @@ QVariant callFunction(const Expression::Node &node, ExpressionContext &context, 
         expectArgs(node, 2, 3);
         const QString s = PlainText(arg(0));
         const qsizetype from = qMax<qsizetype>(1, static_cast<qsizetype>(number(arg(1))));
-        const qsizetype count = node.args.size() == 3 ? qMax<qsizetype>(0, static_cast<qsizetype>(number(arg(2)))) : s.size();
+        const qsizetype count =
+            node.args.size() == 3 ? qMax<qsizetype>(0, static_cast<qsizetype>(number(arg(2)))) : s.size();
         return s.mid(from - 1, count);
     }
     if (f == QLatin1String("length")) {
@@ -710,9 +713,11 @@ QVariant evaluateBinary(const Expression::Node &node, ExpressionContext &context
 {
     const QString &op = node.text;
     if (op == QLatin1String("and"))
-        return truth(evaluateNode(*node.args.at(0), context, depth + 1)) && truth(evaluateNode(*node.args.at(1), context, depth + 1));
+        return truth(evaluateNode(*node.args.at(0), context, depth + 1)) &&
+               truth(evaluateNode(*node.args.at(1), context, depth + 1));
     if (op == QLatin1String("or"))
-        return truth(evaluateNode(*node.args.at(0), context, depth + 1)) || truth(evaluateNode(*node.args.at(1), context, depth + 1));
+        return truth(evaluateNode(*node.args.at(0), context, depth + 1)) ||
+               truth(evaluateNode(*node.args.at(1), context, depth + 1));
 
     const QVariant a = evaluateNode(*node.args.at(0), context, depth + 1);
     const QVariant b = evaluateNode(*node.args.at(1), context, depth + 1);
@@ -731,7 +736,8 @@ QVariant evaluateBinary(const Expression::Node &node, ExpressionContext &context
         return numberValue(number(a) - number(b));
     }
     if (op == QLatin1String("*")) {
-        if (isWholeNumberType(a) && isWholeNumberType(b) && qAbs(a.toLongLong()) < (1LL << 31) && qAbs(b.toLongLong()) < (1LL << 31))
+        if (isWholeNumberType(a) && isWholeNumberType(b) && qAbs(a.toLongLong()) < (1LL << 31) &&
+            qAbs(b.toLongLong()) < (1LL << 31))
             return a.toLongLong() * b.toLongLong();
         return numberValue(number(a) * number(b));
     }
@@ -852,9 +858,9 @@ bool splitInlineFormat(const QString &inner, QString &expression, ReportDisplayF
             continue;
         expression = inner.left(i).trimmed();
         format.formatStr = inner.mid(i + 2).trimmed();
-        format.kind = kind == QLatin1Char('n') ? FormatKind::Numeric
-                    : kind == QLatin1Char('d') ? FormatKind::DateTime
-                                               : FormatKind::Boolean;
+        format.kind = kind == QLatin1Char('n')   ? FormatKind::Numeric
+                      : kind == QLatin1Char('d') ? FormatKind::DateTime
+                                                 : FormatKind::Boolean;
         return true;
     }
     return false;
@@ -952,7 +958,8 @@ bool TextTemplate::hasExpressions() const
     return false;
 }
 
-QString TextTemplate::evaluate(ExpressionContext &context, const ReportDisplayFormat &memoFormat, QStringList *errors) const
+QString TextTemplate::evaluate(ExpressionContext &context, const ReportDisplayFormat &memoFormat,
+                               QStringList *errors) const
 {
     QString out;
     for (const Segment &s : m_segments) {
@@ -973,10 +980,7 @@ QString TextTemplate::evaluate(ExpressionContext &context, const ReportDisplayFo
 
 // ---- BasicExpressionContext ----
 
-BasicExpressionContext::BasicExpressionContext(const ReportDataSets &data)
-    : m_data(data)
-{
-}
+BasicExpressionContext::BasicExpressionContext(const ReportDataSets &data) : m_data(data) {}
 
 void BasicExpressionContext::setRow(const QString &dataSet, int row)
 {

@@ -98,7 +98,8 @@ public:
 
     // The text with every expression replaced by its value, shown by its inline format or else by
     // `memoFormat`. A failing expression prints as empty text and its message is appended to `errors`.
-    QString evaluate(ExpressionContext &context, const ReportDisplayFormat &memoFormat, QStringList *errors) const;
+    QString evaluate(ExpressionContext &context, const ReportDisplayFormat &memoFormat,
+                     QStringList *errors) const;
 
     bool hasExpressions() const;
     // True when the text refers to the total page count (such reports are laid out twice).

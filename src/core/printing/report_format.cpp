@@ -168,10 +168,10 @@ QString pad(const QString &text, int width, bool left)
 
 const QStringList &monthNames()
 {
-    static const QStringList names{QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),
-                                   QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
-                                   QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
-                                   QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
+    static const QStringList names{
+        QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月"),   QStringLiteral("四月"),
+        QStringLiteral("五月"), QStringLiteral("六月"), QStringLiteral("七月"),   QStringLiteral("八月"),
+        QStringLiteral("九月"), QStringLiteral("十月"), QStringLiteral("十一月"), QStringLiteral("十二月")};
     return names;
 }
 
@@ -246,8 +246,8 @@ std::optional<QDateTime> DateTimeOf(const QVariant &value)
         const QString text = value.toString().trimmed();
         if (text.size() < 8 || !text.at(0).isDigit())
             return std::nullopt;
-        for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-                                   "yyyy/M/d H:mm:ss", "yyyy/M/d"}) {
+        for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm",
+                                   "yyyy-MM-dd", "yyyy/M/d H:mm:ss", "yyyy/M/d"}) {
             const QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
             if (dt.isValid())
                 return dt;
@@ -376,10 +376,12 @@ QString FormatSpec(const QString &format, const QVariantList &arguments)
             }
             break;
         case u'f':
-            text = FormatFloatPattern(QStringLiteral("0.") + QString(precision < 0 ? 2 : precision, QLatin1Char('0')), number);
+            text = FormatFloatPattern(
+                QStringLiteral("0.") + QString(precision < 0 ? 2 : precision, QLatin1Char('0')), number);
             break;
         case u'n':
-            text = FormatFloatPattern(QStringLiteral(",0.") + QString(precision < 0 ? 2 : precision, QLatin1Char('0')), number);
+            text = FormatFloatPattern(
+                QStringLiteral(",0.") + QString(precision < 0 ? 2 : precision, QLatin1Char('0')), number);
             break;
         case u'm': {
             const QString digits = QString(precision < 0 ? 2 : precision, QLatin1Char('0'));
@@ -393,7 +395,8 @@ QString FormatSpec(const QString &format, const QVariantList &arguments)
             text = QString::number(number, 'e', precision < 0 ? 14 : precision).toUpper();
             break;
         case u'x':
-            text = QString::number(static_cast<qint64>(std::llround(std::isfinite(number) ? number : 0)), 16).toUpper();
+            text = QString::number(static_cast<qint64>(std::llround(std::isfinite(number) ? number : 0)), 16)
+                       .toUpper();
             break;
         case u's':
             text = PlainText(arg);
@@ -439,7 +442,8 @@ QString FormatDateTimePattern(const QString &pattern, const QDateTime &value)
                                 : QString::number(time.minute());
                 hourSeen = false;
             } else if (run >= 3) {
-                out += run == 3 ? QStringLiteral("%1月").arg(date.month()) : monthNames().value(date.month() - 1);
+                out += run == 3 ? QStringLiteral("%1月").arg(date.month())
+                                : monthNames().value(date.month() - 1);
             } else {
                 out += run == 2 ? QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'))
                                 : QString::number(date.month());
@@ -451,10 +455,12 @@ QString FormatDateTimePattern(const QString &pattern, const QDateTime &value)
             else if (run == 3)
                 out += QStringLiteral("周") + dayNames().value(date.dayOfWeek() - 1);
             else
-                out += run == 2 ? QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')) : QString::number(date.day());
+                out += run == 2 ? QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'))
+                                : QString::number(date.day());
             break;
         case u'h':
-            out += run >= 2 ? QStringLiteral("%1").arg(time.hour(), 2, 10, QLatin1Char('0')) : QString::number(time.hour());
+            out += run >= 2 ? QStringLiteral("%1").arg(time.hour(), 2, 10, QLatin1Char('0'))
+                            : QString::number(time.hour());
             hourSeen = true;
             i += run;
             continue;
@@ -467,7 +473,8 @@ QString FormatDateTimePattern(const QString &pattern, const QDateTime &value)
                             : QString::number(time.second());
             break;
         case u'z':
-            out += run >= 3 ? QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')) : QString::number(time.msec());
+            out += run >= 3 ? QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'))
+                            : QString::number(time.msec());
             break;
         case u'c':
             out += value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -528,8 +535,8 @@ QString ApplyDisplayFormat(const QVariant &value, const ReportDisplayFormat &for
         if (const std::optional<double> number = NumberOf(value))
             truth = *number != 0;
         else
-            truth = value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
-                || value.toString() == QLatin1String("是");
+            truth = value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                    value.toString() == QLatin1String("是");
         return truth ? format.formatStr.mid(comma + 1) : format.formatStr.left(comma);
     }
     }

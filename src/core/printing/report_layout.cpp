@@ -75,28 +75,46 @@ struct PrefixSums
 
 const QSet<QString> &typedAttributeNames()
 {
-    static const QSet<QString> names{
-        QStringLiteral("HAlign"), QStringLiteral("VAlign"), QStringLiteral("StretchMode"), QStringLiteral("ShiftMode"),
-        QStringLiteral("DisplayFormat.Kind"), QStringLiteral("Frame.Style"), QStringLiteral("Shape"),
-        QStringLiteral("Orientation"), QStringLiteral("Visible"), QStringLiteral("WordWrap"), QStringLiteral("Clipped"),
-        QStringLiteral("CanShrink"), QStringLiteral("ParentFont"), QStringLiteral("Diagonal"), QStringLiteral("Stretched"),
-        QStringLiteral("KeepAspectRatio"), QStringLiteral("Center"), QStringLiteral("StartNewPage"),
-        QStringLiteral("PrintOnFirstPage"), QStringLiteral("PrintOnLastPage"), QStringLiteral("ReprintOnNewPage"),
-        QStringLiteral("PrintAtBottom"), QStringLiteral("KeepTogether"), QStringLiteral("AllowSplit"),
-        QStringLiteral("TitleBeforeHeader")};
+    static const QSet<QString> names{QStringLiteral("HAlign"),
+                                     QStringLiteral("VAlign"),
+                                     QStringLiteral("StretchMode"),
+                                     QStringLiteral("ShiftMode"),
+                                     QStringLiteral("DisplayFormat.Kind"),
+                                     QStringLiteral("Frame.Style"),
+                                     QStringLiteral("Shape"),
+                                     QStringLiteral("Orientation"),
+                                     QStringLiteral("Visible"),
+                                     QStringLiteral("WordWrap"),
+                                     QStringLiteral("Clipped"),
+                                     QStringLiteral("CanShrink"),
+                                     QStringLiteral("ParentFont"),
+                                     QStringLiteral("Diagonal"),
+                                     QStringLiteral("Stretched"),
+                                     QStringLiteral("KeepAspectRatio"),
+                                     QStringLiteral("Center"),
+                                     QStringLiteral("StartNewPage"),
+                                     QStringLiteral("PrintOnFirstPage"),
+                                     QStringLiteral("PrintOnLastPage"),
+                                     QStringLiteral("ReprintOnNewPage"),
+                                     QStringLiteral("PrintAtBottom"),
+                                     QStringLiteral("KeepTogether"),
+                                     QStringLiteral("AllowSplit"),
+                                     QStringLiteral("TitleBeforeHeader")};
     return names;
 }
 
 bool isEventAttribute(const XmlAttribute &a)
 {
-    return a.name.size() > 2 && a.name.startsWith(QLatin1String("On")) && a.name.at(2).isUpper() && !a.value.isEmpty();
+    return a.name.size() > 2 && a.name.startsWith(QLatin1String("On")) && a.name.at(2).isUpper() &&
+           !a.value.isEmpty();
 }
 
 bool hasScriptCode(const QString &script)
 {
     QString compact = script.toLower();
     compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    return !compact.isEmpty() && compact != QLatin1String("beginend.") && compact != QLatin1String("beginend;");
+    return !compact.isEmpty() && compact != QLatin1String("beginend.") &&
+           compact != QLatin1String("beginend;");
 }
 
 QString bandTitle(const ReportBand &band)
@@ -107,14 +125,13 @@ QString bandTitle(const ReportBand &band)
 class Layouter : public ExpressionContext
 {
 public:
-    Layouter(const ReportTemplate &report, const ReportDataSets &data, const PrepareOptions &options, int totalPages)
-        : m_report(report)
-        , m_data(data)
-        , m_options(options)
-        , m_totalPages(totalPages)
+    Layouter(const ReportTemplate &report, const ReportDataSets &data, const PrepareOptions &options,
+             int totalPages)
+        : m_report(report), m_data(data), m_options(options), m_totalPages(totalPages)
     {
         for (const auto &[name, value] : report.variables())
-            m_templateVariables.insert(name.toLower(), value.trimmed().isEmpty() ? Expression() : Expression::parse(value));
+            m_templateVariables.insert(name.toLower(),
+                                       value.trimmed().isEmpty() ? Expression() : Expression::parse(value));
     }
 
     PreparedReport run()
@@ -249,7 +266,8 @@ private:
     void checkPage(const ReportPage &page) const
     {
         const QString name = page.name.isEmpty() ? QStringLiteral("TfrxReportPage") : page.name;
-        if (!(page.paperWidth >= 10 && page.paperWidth <= 5000 && page.paperHeight >= 10 && page.paperHeight <= 5000)) {
+        if (!(page.paperWidth >= 10 && page.paperWidth <= 5000 && page.paperHeight >= 10 &&
+              page.paperHeight <= 5000)) {
             throw ReportError(QStringLiteral("模板页面“%1”的纸张尺寸无效（%2×%3毫米）。")
                                   .arg(name)
                                   .arg(page.paperWidth)
@@ -257,7 +275,8 @@ private:
         }
         if (page.leftMargin < 0 || page.rightMargin < 0 || page.topMargin < 0 || page.bottomMargin < 0)
             throw ReportError(QStringLiteral("模板页面“%1”的页边距不能为负数。").arg(name));
-        if (page.leftMargin + page.rightMargin > page.paperWidth - 5 || page.topMargin + page.bottomMargin > page.paperHeight - 5)
+        if (page.leftMargin + page.rightMargin > page.paperWidth - 5 ||
+            page.topMargin + page.bottomMargin > page.paperHeight - 5)
             throw ReportError(QStringLiteral("模板页面“%1”的页边距太大，没有可打印的区域。").arg(name));
     }
 
@@ -273,7 +292,8 @@ private:
             if (isEventAttribute(a))
                 note(QStringLiteral("%1的事件脚本 %2").arg(owner, a.name));
             else if (typedAttributeNames().contains(a.name))
-                note(QStringLiteral("%1的属性 %2=“%3”（无法识别的取值）").arg(owner, a.name, a.value.left(30)));
+                note(QStringLiteral("%1的属性 %2=“%3”（无法识别的取值）")
+                         .arg(owner, a.name, a.value.left(30)));
             else if (a.name == QLatin1String("Picture.PropData") && !a.value.isEmpty())
                 note(QStringLiteral("%1中嵌入的图片").arg(owner));
         }
@@ -312,7 +332,9 @@ private:
                         ++otherObjects[object.className];
                         continue;
                     }
-                    noteAttributes(object.extraAttributes, QStringLiteral("“%1”").arg(object.name.isEmpty() ? object.className : object.name));
+                    noteAttributes(
+                        object.extraAttributes,
+                        QStringLiteral("“%1”").arg(object.name.isEmpty() ? object.className : object.name));
                 }
             }
         }
@@ -335,16 +357,26 @@ private:
         for (const ReportBand &band : page.bands) {
             const ReportBand **slot = nullptr;
             switch (band.kind) {
-            case BandKind::ReportTitle: slot = &m_title; break;
-            case BandKind::PageHeader: slot = &m_pageHeader; break;
-            case BandKind::PageFooter: slot = &m_pageFooter; break;
-            case BandKind::ReportSummary: slot = &m_summary; break;
-            default: break;
+            case BandKind::ReportTitle:
+                slot = &m_title;
+                break;
+            case BandKind::PageHeader:
+                slot = &m_pageHeader;
+                break;
+            case BandKind::PageFooter:
+                slot = &m_pageFooter;
+                break;
+            case BandKind::ReportSummary:
+                slot = &m_summary;
+                break;
+            default:
+                break;
             }
             if (slot && !*slot)
                 *slot = &band;
         }
-        m_bottomLimit = m_bottom - (m_pageFooter && m_pageFooter->visible ? clampSize(m_pageFooter->height) : 0);
+        m_bottomLimit =
+            m_bottom - (m_pageFooter && m_pageFooter->visible ? clampSize(m_pageFooter->height) : 0);
         buildSections(page);
 
         m_firstPageOfRun = true;
@@ -375,7 +407,8 @@ private:
         if (m_havePage)
             finishPage(false);
         if (m_result.pages.size() >= m_options.maxPages) {
-            throw ReportError(QStringLiteral("报表超过 %1 页，已停止生成。请检查模板的数据带设置。").arg(m_options.maxPages));
+            throw ReportError(QStringLiteral("报表超过 %1 页，已停止生成。请检查模板的数据带设置。")
+                                  .arg(m_options.maxPages));
         }
         PreparedPage page;
         page.paperWidth = m_page->paperWidth;
@@ -418,7 +451,8 @@ private:
         m_havePage = false;
         if (!m_pageFooter || !m_pageFooter->visible)
             return;
-        if ((m_pageIsFirstOfRun && !m_pageFooter->printOnFirstPage) || (lastPage && !m_pageFooter->printOnLastPage))
+        if ((m_pageIsFirstOfRun && !m_pageFooter->printOnFirstPage) ||
+            (lastPage && !m_pageFooter->printOnLastPage))
             return;
         const BandInstance footer = buildBand(*m_pageFooter, Scope{Where::PageFooter});
         place(footer, m_bottom - footer.height);
@@ -443,7 +477,8 @@ private:
                 break;
             }
         }
-        std::stable_sort(ordered.begin(), ordered.end(), [](const ReportBand *a, const ReportBand *b) { return a->top < b->top; });
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const ReportBand *a, const ReportBand *b) { return a->top < b->top; });
 
         const ReportBand *pendingHeader = nullptr;
         QList<const ReportBand *> pendingGroups;
@@ -506,10 +541,13 @@ private:
             } else {
                 s.rows = s.data->rowCount;
                 if (!userName.isEmpty() && s.rows == 0)
-                    note(QStringLiteral("数据带“%1”使用的数据集“%2”没有绑定数据").arg(bandTitle(*s.data), userName));
+                    note(QStringLiteral("数据带“%1”使用的数据集“%2”没有绑定数据")
+                             .arg(bandTitle(*s.data), userName));
             }
             for (const ReportBand *header : s.groupHeaders)
-                s.conditions.append(header->condition.trimmed().isEmpty() ? Expression() : Expression::parse(header->condition));
+                s.conditions.append(header->condition.trimmed().isEmpty()
+                                        ? Expression()
+                                        : Expression::parse(header->condition));
             s.groupStart = QList<int>(s.groupHeaders.size(), 0);
             s.groupEnd = QList<int>(s.groupHeaders.size(), 0);
         }
@@ -646,7 +684,9 @@ private:
 
     const PrefixSums &prefixSums(const AggregateCall &call, const Section &t)
     {
-        const QString key = QStringLiteral("%1|%2").arg(reinterpret_cast<quintptr>(call.key)).arg(reinterpret_cast<quintptr>(t.data));
+        const QString key = QStringLiteral("%1|%2")
+                                .arg(reinterpret_cast<quintptr>(call.key))
+                                .arg(reinterpret_cast<quintptr>(t.data));
         const auto found = m_prefix.constFind(key);
         if (found != m_prefix.constEnd())
             return *found;
@@ -663,8 +703,8 @@ private:
                 p.counts[r + 1] = p.counts.at(r) + (n ? 1 : 0);
                 if (n) {
                     const int type = v.metaType().id();
-                    p.whole = p.whole && (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
-                                          || type == QMetaType::ULongLong);
+                    p.whole = p.whole && (type == QMetaType::Int || type == QMetaType::LongLong ||
+                                          type == QMetaType::UInt || type == QMetaType::ULongLong);
                 }
             }
         } catch (const ExpressionError &error) {
@@ -676,7 +716,8 @@ private:
 
     // ---- Bands ----
 
-    void printBand(const ReportBand *band, const Scope &scope, bool allowBreak, bool countsAsBody, int depth = 0)
+    void printBand(const ReportBand *band, const Scope &scope, bool allowBreak, bool countsAsBody,
+                   int depth = 0)
     {
         if (!band || !band->visible)
             return;
@@ -723,7 +764,8 @@ private:
             QString dataSet = object.dataSetName.isEmpty() ? band.dataSetName : object.dataSetName;
             const std::optional<QVariant> value = field(dataSet, object.dataField);
             if (!value) {
-                note(QStringLiteral("“%1”的字段 %2.\"%3\" 找不到").arg(object.name, dataSet, object.dataField));
+                note(QStringLiteral("“%1”的字段 %2.\"%3\" 找不到")
+                         .arg(object.name, dataSet, object.dataField));
                 return QString();
             }
             return ApplyDisplayFormat(*value, object.displayFormat);
@@ -786,7 +828,8 @@ private:
             box.object = &object;
             box.originalTop = clampCoordinate(object.top);
             box.top = box.originalTop;
-            box.height = object.kind == ObjectKind::Line ? clampCoordinate(object.height) : clampSize(object.height);
+            box.height =
+                object.kind == ObjectKind::Line ? clampCoordinate(object.height) : clampSize(object.height);
             box.originalBottom = box.originalTop + qMax(0.0, box.height);
             PreparedItem &item = box.item;
             item.frame = object.frame;
@@ -807,11 +850,13 @@ private:
                 item.lineSpacing = qBound(0.0, object.lineSpacing, 1000.0);
                 item.clipped = object.clipped;
                 const ResolvedFont &font = fontFor(item.font);
-                item.lines = WrapText(text, font.font, clampSize(object.width) - 2 * item.gapX, object.wordWrap);
+                item.lines =
+                    WrapText(text, font.font, clampSize(object.width) - 2 * item.gapX, object.wordWrap);
                 if (band.stretched && object.stretchMode != StretchMode::DontStretch) {
-                    const double needed = text.isEmpty()
-                        ? 0
-                        : item.lines.size() * (font.box.height + item.lineSpacing) + 2 * item.gapY;
+                    const double needed =
+                        text.isEmpty()
+                            ? 0
+                            : item.lines.size() * (font.box.height + item.lineSpacing) + 2 * item.gapY;
                     const double newHeight = clampSize(object.canShrink ? needed : qMax(box.height, needed));
                     anyShrink = anyShrink || object.canShrink;
                     box.growth = newHeight - box.height;
@@ -840,7 +885,9 @@ private:
         }
 
         // Objects below a grown object move down with it.
-        std::stable_sort(boxes.begin(), boxes.end(), [](const ObjectBox &a, const ObjectBox &b) { return a.originalTop < b.originalTop; });
+        std::stable_sort(boxes.begin(), boxes.end(), [](const ObjectBox &a, const ObjectBox &b) {
+            return a.originalTop < b.originalTop;
+        });
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             ObjectBox &b = boxes[i];
             if (b.object->shiftMode == ShiftMode::DontShift)
@@ -881,19 +928,22 @@ private:
         if (band.fillColor != ColorNone || band.frame.sides != 0) {
             PreparedItem back;
             back.kind = PreparedItem::Kind::Box;
-            back.rect = QRectF(bandLeft, 0, band.width > 0 ? clampSize(band.width) : m_page->printableWidth(), bandHeight);
+            back.rect = QRectF(bandLeft, 0, band.width > 0 ? clampSize(band.width) : m_page->printableWidth(),
+                               bandHeight);
             back.frame = band.frame;
             back.fillColor = band.fillColor;
             instance.items.append(back);
         }
         // Drawn in the file's order, so later objects paint over earlier ones as designed.
-        std::stable_sort(boxes.begin(), boxes.end(), [&](const ObjectBox &a, const ObjectBox &b) { return a.object < b.object; });
+        std::stable_sort(boxes.begin(), boxes.end(),
+                         [&](const ObjectBox &a, const ObjectBox &b) { return a.object < b.object; });
         for (ObjectBox &b : boxes) {
             const ReportObject &o = *b.object;
             const double x = bandLeft + clampCoordinate(o.left);
             if (o.kind == ObjectKind::Line) {
                 const double w = clampCoordinate(o.width);
-                const double h = b.object->stretchMode == StretchMode::MaxHeight ? b.height : clampCoordinate(o.height);
+                const double h =
+                    b.object->stretchMode == StretchMode::MaxHeight ? b.height : clampCoordinate(o.height);
                 QLineF line;
                 if (o.diagonal)
                     line = QLineF(x, b.top, x + w, b.top + h);
@@ -947,9 +997,9 @@ private:
     const ReportBand *m_reprintHeader = nullptr;
     int m_openLevels = 0;
 
-    QHash<QString, int> m_rows;                                  // data set -> current row
-    QHash<const ReportBand *, std::pair<int, int>> m_pageRows;   // rows printed on this page
-    QHash<const ReportBand *, int> m_rowsDone;                   // rows printed so far
+    QHash<QString, int> m_rows;                                // data set -> current row
+    QHash<const ReportBand *, std::pair<int, int>> m_pageRows; // rows printed on this page
+    QHash<const ReportBand *, int> m_rowsDone;                 // rows printed so far
     QHash<const ReportBand *, int> m_rowsBeforePage;
 
     QHash<QString, Expression> m_templateVariables;
@@ -965,7 +1015,8 @@ bool usesTotalPages(const ReportTemplate &report)
     for (const ReportPage &page : report.pages) {
         for (const ReportBand &band : page.bands) {
             for (const ReportObject &object : band.objects) {
-                if (object.kind == ObjectKind::Memo && object.text.contains(QLatin1String("totalpages"), Qt::CaseInsensitive))
+                if (object.kind == ObjectKind::Memo &&
+                    object.text.contains(QLatin1String("totalpages"), Qt::CaseInsensitive))
                     return true;
             }
         }
@@ -975,7 +1026,8 @@ bool usesTotalPages(const ReportTemplate &report)
 
 } // namespace
 
-PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataSets &data, const PrepareOptions &options)
+PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataSets &data,
+                             const PrepareOptions &options)
 {
     if (!usesTotalPages(report))
         return Layouter(report, data, options, 0).run();

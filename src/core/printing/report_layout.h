@@ -30,6 +30,7 @@ struct PrepareOptions
 // - reports that show [TotalPages#] are laid out twice.
 // Throws ReportError when the page setup cannot be printed or the report exceeds maxPages; anything
 // outside the supported subset and every failing expression is listed in PreparedReport::ignored.
-PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataSets &data, const PrepareOptions &options = {});
+PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataSets &data,
+                             const PrepareOptions &options = {});
 
 } // namespace quorlin

@@ -38,7 +38,8 @@ bool XmlElement::hasAttribute(const QString &attributeName) const
 
 bool XmlElement::operator==(const XmlElement &other) const
 {
-    return name == other.name && attributes == other.attributes && children == other.children && text == other.text;
+    return name == other.name && attributes == other.attributes && children == other.children &&
+           text == other.text;
 }
 
 const ReportBand *ReportPage::findBand(const QString &bandName) const
@@ -104,22 +105,38 @@ void ReportTemplate::addDataSetRef(const QString &userName)
 QString BandClassName(BandKind kind)
 {
     switch (kind) {
-    case BandKind::ReportTitle: return QStringLiteral("TfrxReportTitle");
-    case BandKind::ReportSummary: return QStringLiteral("TfrxReportSummary");
-    case BandKind::PageHeader: return QStringLiteral("TfrxPageHeader");
-    case BandKind::PageFooter: return QStringLiteral("TfrxPageFooter");
-    case BandKind::Header: return QStringLiteral("TfrxHeader");
-    case BandKind::Footer: return QStringLiteral("TfrxFooter");
-    case BandKind::MasterData: return QStringLiteral("TfrxMasterData");
-    case BandKind::GroupHeader: return QStringLiteral("TfrxGroupHeader");
-    case BandKind::GroupFooter: return QStringLiteral("TfrxGroupFooter");
-    case BandKind::Child: return QStringLiteral("TfrxChild");
-    case BandKind::DetailData: return QStringLiteral("TfrxDetailData");
-    case BandKind::SubdetailData: return QStringLiteral("TfrxSubdetailData");
-    case BandKind::ColumnHeader: return QStringLiteral("TfrxColumnHeader");
-    case BandKind::ColumnFooter: return QStringLiteral("TfrxColumnFooter");
-    case BandKind::Overlay: return QStringLiteral("TfrxOverlay");
-    case BandKind::Other: break;
+    case BandKind::ReportTitle:
+        return QStringLiteral("TfrxReportTitle");
+    case BandKind::ReportSummary:
+        return QStringLiteral("TfrxReportSummary");
+    case BandKind::PageHeader:
+        return QStringLiteral("TfrxPageHeader");
+    case BandKind::PageFooter:
+        return QStringLiteral("TfrxPageFooter");
+    case BandKind::Header:
+        return QStringLiteral("TfrxHeader");
+    case BandKind::Footer:
+        return QStringLiteral("TfrxFooter");
+    case BandKind::MasterData:
+        return QStringLiteral("TfrxMasterData");
+    case BandKind::GroupHeader:
+        return QStringLiteral("TfrxGroupHeader");
+    case BandKind::GroupFooter:
+        return QStringLiteral("TfrxGroupFooter");
+    case BandKind::Child:
+        return QStringLiteral("TfrxChild");
+    case BandKind::DetailData:
+        return QStringLiteral("TfrxDetailData");
+    case BandKind::SubdetailData:
+        return QStringLiteral("TfrxSubdetailData");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("TfrxColumnHeader");
+    case BandKind::ColumnFooter:
+        return QStringLiteral("TfrxColumnFooter");
+    case BandKind::Overlay:
+        return QStringLiteral("TfrxOverlay");
+    case BandKind::Other:
+        break;
     }
     return {};
 }
@@ -127,11 +144,16 @@ QString BandClassName(BandKind kind)
 QString ObjectClassName(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Memo: return QStringLiteral("TfrxMemoView");
-    case ObjectKind::Line: return QStringLiteral("TfrxLineView");
-    case ObjectKind::Shape: return QStringLiteral("TfrxShapeView");
-    case ObjectKind::Picture: return QStringLiteral("TfrxPictureView");
-    case ObjectKind::Other: break;
+    case ObjectKind::Memo:
+        return QStringLiteral("TfrxMemoView");
+    case ObjectKind::Line:
+        return QStringLiteral("TfrxLineView");
+    case ObjectKind::Shape:
+        return QStringLiteral("TfrxShapeView");
+    case ObjectKind::Picture:
+        return QStringLiteral("TfrxPictureView");
+    case ObjectKind::Other:
+        break;
     }
     return {};
 }
@@ -152,7 +174,7 @@ ReportObject MakeObject(ObjectKind kind, const QString &name)
     object.kind = kind;
     object.className = ObjectClassName(kind);
     object.name = name;
-    object.width = 94.48825; // 25 mm
+    object.width = 94.48825;                                 // 25 mm
     object.height = kind == ObjectKind::Line ? 0 : 18.89765; // 5 mm
     if (kind == ObjectKind::Line)
         object.frame.sides = FrameSide::Top;

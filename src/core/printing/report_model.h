@@ -103,7 +103,7 @@ struct ReportFont
     int height = -13; // negative: minus the character height in pixels at 96 dpi (-13 is about 10 pt)
     int style = 0;    // FontStyle bits
     qint64 color = ColorBlack;
-    int charset = 1;  // 1 = default, 134 = GB2312
+    int charset = 1; // 1 = default, 134 = GB2312
 
     int pixelSize() const { return height < 0 ? -height : height; }
     bool operator==(const ReportFont &) const = default;
@@ -168,7 +168,7 @@ struct ReportObject
     bool keepAspectRatio = true;
     bool center = false;
 
-    XmlAttributes extraAttributes;  // attributes outside the subset, kept in file order
+    XmlAttributes extraAttributes;   // attributes outside the subset, kept in file order
     QList<XmlElement> extraChildren; // child elements, kept
     XmlElement raw;                  // ObjectKind::Other: the whole element
 
@@ -190,20 +190,20 @@ struct ReportBand
     double height = 0;
     bool visible = true;
 
-    bool stretched = false;       // grows to its lowest object
+    bool stretched = false; // grows to its lowest object
     bool startNewPage = false;
-    bool printOnFirstPage = true; // page header and footer
-    bool printOnLastPage = true;  // page footer
+    bool printOnFirstPage = true;  // page header and footer
+    bool printOnLastPage = true;   // page footer
     bool reprintOnNewPage = false; // header, group header
-    bool printAtBottom = false;   // summary
+    bool printAtBottom = false;    // summary
     bool keepTogether = false;
     bool allowSplit = false;
     QString dataSet;     // data bands: the component name
     QString dataSetName; // data bands: the user name ("dbs", "dbt")
     int rowCount = 0;    // data band without a data set prints this many times
     QString filter;
-    QString condition;   // group header
-    QString child;       // name of a child band printed right after this one
+    QString condition; // group header
+    QString child;     // name of a child band printed right after this one
 
     ReportFrame frame;
     qint64 fillColor = ColorNone;
@@ -215,7 +215,11 @@ struct ReportBand
     XmlAttributes extraAttributes;
     XmlElement raw; // BandKind::Other
 
-    bool isDataBand() const { return kind == BandKind::MasterData || kind == BandKind::DetailData || kind == BandKind::SubdetailData; }
+    bool isDataBand() const
+    {
+        return kind == BandKind::MasterData || kind == BandKind::DetailData ||
+               kind == BandKind::SubdetailData;
+    }
     bool operator==(const ReportBand &) const = default;
 };
 

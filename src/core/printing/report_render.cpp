@@ -18,12 +18,17 @@ namespace {
 Qt::PenStyle penStyle(FrameStyle style)
 {
     switch (style) {
-    case FrameStyle::Dash: return Qt::DashLine;
-    case FrameStyle::Dot: return Qt::DotLine;
-    case FrameStyle::DashDot: return Qt::DashDotLine;
-    case FrameStyle::DashDotDot: return Qt::DashDotDotLine;
+    case FrameStyle::Dash:
+        return Qt::DashLine;
+    case FrameStyle::Dot:
+        return Qt::DotLine;
+    case FrameStyle::DashDot:
+        return Qt::DashDotLine;
+    case FrameStyle::DashDotDot:
+        return Qt::DashDotDotLine;
     case FrameStyle::Solid:
-    case FrameStyle::Double: break;
+    case FrameStyle::Double:
+        break;
     }
     return Qt::SolidLine;
 }
@@ -141,7 +146,8 @@ private:
             double x = inner.left();
             if (item.hAlign == HAlign::Right || item.hAlign == HAlign::Center) {
                 const double width = TextWidth(line, f);
-                x = item.hAlign == HAlign::Right ? inner.right() - width : inner.left() + (inner.width() - width) / 2;
+                x = item.hAlign == HAlign::Right ? inner.right() - width
+                                                 : inner.left() + (inner.width() - width) / 2;
             }
             m_painter.drawText(QPointF(x, y + box.baseline), line);
             y += step;
@@ -154,13 +160,17 @@ private:
         const QRectF r = item.rect;
         QPainterPath path;
         switch (item.shape) {
-        case ShapeKind::Rectangle: path.addRect(r); break;
+        case ShapeKind::Rectangle:
+            path.addRect(r);
+            break;
         case ShapeKind::RoundRectangle: {
             const double radius = qMin(r.width(), r.height()) / 4;
             path.addRoundedRect(r, radius, radius);
             break;
         }
-        case ShapeKind::Ellipse: path.addEllipse(r); break;
+        case ShapeKind::Ellipse:
+            path.addEllipse(r);
+            break;
         case ShapeKind::Triangle:
             path.moveTo(r.center().x(), r.top());
             path.lineTo(r.bottomRight());
@@ -184,7 +194,8 @@ private:
             break;
         }
         const QColor fillColor = ReportColor(item.fillColor, Qt::white);
-        m_painter.setBrush(fillColor.isValid() && item.shape != ShapeKind::Diagonal1 && item.shape != ShapeKind::Diagonal2
+        m_painter.setBrush(fillColor.isValid() && item.shape != ShapeKind::Diagonal1 &&
+                                   item.shape != ShapeKind::Diagonal2
                                ? QBrush(fillColor)
                                : QBrush(Qt::NoBrush));
         m_painter.setPen(framePen(item.frame));
@@ -234,9 +245,11 @@ QPageLayout PageLayoutOf(const PreparedPage &page)
 {
     // QPageSize knows sizes upright; a wider-than-high page is an upright size turned to landscape.
     const bool wide = page.paperWidth > page.paperHeight;
-    const QSizeF upright = wide ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
-    return QPageLayout(QPageSize(upright, QPageSize::Millimeter), wide ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const QSizeF upright =
+        wide ? QSizeF(page.paperHeight, page.paperWidth) : QSizeF(page.paperWidth, page.paperHeight);
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter),
+                       wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 QImage RenderPageImage(const PreparedPage &page, double dpi)

@@ -17,13 +17,15 @@ QString mappedFamily(const QString &name)
 {
     static const QHash<QString, QString> map = [] {
         QHash<QString, QString> m;
-        for (const char *serif : {"宋体", "新宋体", "simsun", "nsimsun", "仿宋", "仿宋_gb2312", "fangsong", "楷体",
-                                  "楷体_gb2312", "kaiti", "stsong", "stfangsong", "stkaiti", "华文宋体", "华文仿宋",
-                                  "华文楷体", "宋体-18030", "simsun-extb", "mingliu", "pmingliu", "方正书宋简体"})
+        for (const char *serif :
+             {"宋体",     "新宋体",   "simsun",      "nsimsun",  "仿宋",       "仿宋_gb2312",
+              "fangsong", "楷体",     "楷体_gb2312", "kaiti",    "stsong",     "stfangsong",
+              "stkaiti",  "华文宋体", "华文仿宋",    "华文楷体", "宋体-18030", "simsun-extb",
+              "mingliu",  "pmingliu", "方正书宋简体"})
             m.insert(QString::fromUtf8(serif), kSerifCjk);
-        for (const char *sans : {"黑体", "simhei", "微软雅黑", "microsoft yahei", "microsoft yahei ui", "幼圆", "youyuan",
-                                 "等线", "dengxian", "stheiti", "华文黑体", "华文细黑", "stxihei", "microsoft jhenghei",
-                                 "方正黑体简体", "隶书", "lisu"})
+        for (const char *sans : {"黑体", "simhei", "微软雅黑", "microsoft yahei", "microsoft yahei ui",
+                                 "幼圆", "youyuan", "等线", "dengxian", "stheiti", "华文黑体", "华文细黑",
+                                 "stxihei", "microsoft jhenghei", "方正黑体简体", "隶书", "lisu"})
             m.insert(QString::fromUtf8(sans), kSansCjk);
         return m;
     }();
@@ -65,7 +67,10 @@ QString installedFamily(const QString &name)
 ResolvedFont ResolveReportFont(const ReportFont &font)
 {
     const QString mapped = mappedFamily(font.name);
-    const QString family = mapped.isEmpty() ? installedFamily(font.name.trimmed().isEmpty() ? QStringLiteral("Arial") : font.name) : mapped;
+    const QString family =
+        mapped.isEmpty()
+            ? installedFamily(font.name.trimmed().isEmpty() ? QStringLiteral("Arial") : font.name)
+            : mapped;
     QFont f(family);
     QStringList families{family, kSansCjk};
     if (!mapped.isEmpty()) {
@@ -102,7 +107,8 @@ double TextWidth(const QString &line, const QFont &font)
 QStringList WrapText(const QString &text, const QFont &font, double width, bool wordWrap)
 {
     QString normalized = text;
-    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = normalized.split(QLatin1Char('\n'));
     if (!wordWrap || width <= 0)
         return paragraphs;
@@ -140,7 +146,8 @@ QColor ReportColor(qint64 color, const QColor &systemFallback)
         return QColor();
     if (color < 0)
         return systemFallback;
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF), static_cast<int>((color >> 16) & 0xFF));
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
 }
 
 } // namespace quorlin

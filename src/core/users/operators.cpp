@@ -25,14 +25,17 @@ constexpr auto GradeOf = "COALESCE(Grade, 0)";
 
 int administratorCount(Connection &book)
 {
-    return book.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER WHERE %1 = 0").arg(QLatin1String(GradeOf))).toInt();
+    return book
+        .scalar(QStringLiteral("SELECT count(*) FROM SYSUSER WHERE %1 = 0").arg(QLatin1String(GradeOf)))
+        .toInt();
 }
 
 } // namespace
 
 QStringList OperatorGradeNames()
 {
-    return {QStringLiteral("管理员"), QStringLiteral("超级用户"), QStringLiteral("操作员"), QStringLiteral("浏览用户")};
+    return {QStringLiteral("管理员"), QStringLiteral("超级用户"), QStringLiteral("操作员"),
+            QStringLiteral("浏览用户")};
 }
 
 QString OperatorGradeName(int grade)
@@ -43,35 +46,36 @@ QString OperatorGradeName(int grade)
 
 QList<OperatorRow> LoadOperators(Connection &book)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT ID, Name, %1, GradeName, COALESCE(IsHide, 0), "
-                                           "COALESCE(RememberPassword, 0), COALESCE(Freq, 0) FROM SYSUSER ORDER BY ID")
-                                .arg(QLatin1String(GradeOf)));
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT ID, Name, %1, GradeName, COALESCE(IsHide, 0), "
+                                 "COALESCE(RememberPassword, 0), COALESCE(Freq, 0) FROM SYSUSER ORDER BY ID")
+                      .arg(QLatin1String(GradeOf)));
     QList<OperatorRow> rows;
     while (q.next())
-        rows << OperatorRow{q.value(0).toInt(),     q.value(1).toString(),     q.value(2).toInt(),
-                            q.value(3).toString(),  q.value(4).toInt() != 0,   q.value(5).toInt() != 0,
+        rows << OperatorRow{q.value(0).toInt(),    q.value(1).toString(),   q.value(2).toInt(),
+                            q.value(3).toString(), q.value(4).toInt() != 0, q.value(5).toInt() != 0,
                             q.value(6).toInt()};
     return rows;
 }
 
 QStringList OperatorListFields()
 {
-    return {QStringLiteral("ID"),     QStringLiteral("Name"),             QStringLiteral("Grade"),
+    return {QStringLiteral("ID"),        QStringLiteral("Name"),   QStringLiteral("Grade"),
             QStringLiteral("GradeName"), QStringLiteral("IsHide"), QStringLiteral("RememberPassword"),
             QStringLiteral("Freq")};
 }
 
 ListQuery OperatorListQuery(Connection &book)
 {
-    return {QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) + QStringLiteral(" FROM SYSUSER")
-                + GetOrderBySQL(book, QString::fromLatin1(UserTable)),
+    return {QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM SYSUSER") + GetOrderBySQL(book, QString::fromLatin1(UserTable)),
             {}};
 }
 
 bool IsAdministrator(Connection &book, int operatorId)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT %1 FROM SYSUSER WHERE (ID = ?)").arg(QLatin1String(GradeOf)),
-                            {operatorId});
+    QSqlQuery q = book.exec(
+        QStringLiteral("SELECT %1 FROM SYSUSER WHERE (ID = ?)").arg(QLatin1String(GradeOf)), {operatorId});
     return q.next() && q.value(0).toInt() == 0;
 }
 
@@ -120,10 +124,11 @@ int AddOperator(Connection &book, const QString &name, const QString &password, 
         refuse(problem);
     if (OperatorGradeName(grade).isEmpty())
         refuse(OperatorProblem::NameEmpty);
-    QSqlQuery q = book.exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
-                                           "VALUES(?,?,?,?,0,0,?)"),
-                            {name.trimmed(), EncodePassword(password.trimmed()), OperatorGradeName(grade),
-                             hidden ? 1 : 0, grade});
+    QSqlQuery q = book.exec(
+        QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
+                       "VALUES(?,?,?,?,0,0,?)"),
+        {name.trimmed(), EncodePassword(password.trimmed()), OperatorGradeName(grade), hidden ? 1 : 0,
+         grade});
     return q.lastInsertId().toInt();
 }
 
@@ -134,8 +139,9 @@ bool UpdateOperator(Connection &book, int id, const QString &name, int grade)
     Transaction t(book);
     if (grade != 0 && IsAdministrator(book, id) && administratorCount(book) <= 1)
         refuse(OperatorProblem::LastAdministrator);
-    QSqlQuery q = book.exec(QStringLiteral("UPDATE SYSUSER SET Name = ?, Grade = ?, GradeName = ? WHERE ID = ?"),
-                            {name.trimmed(), grade, OperatorGradeName(grade), id});
+    QSqlQuery q =
+        book.exec(QStringLiteral("UPDATE SYSUSER SET Name = ?, Grade = ?, GradeName = ? WHERE ID = ?"),
+                  {name.trimmed(), grade, OperatorGradeName(grade), id});
     if (q.numRowsAffected() <= 0)
         return false;
     t.commit();
@@ -184,10 +190,11 @@ void DeleteOperators(Connection &book, const QList<int> &ids, int currentOperato
     t.commit();
 }
 
-OperatorProblem CheckPasswordChange(Connection &book, int id, const QString &oldPassword, const QString &newPassword,
-                                    const QString &confirmation)
+OperatorProblem CheckPasswordChange(Connection &book, int id, const QString &oldPassword,
+                                    const QString &newPassword, const QString &confirmation)
 {
-    const QString stored = book.scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
+    const QString stored =
+        book.scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
     const QString oldText = oldPassword.trimmed();
     const QString newText = newPassword.trimmed();
     if ((oldText.isEmpty() && !stored.isEmpty()) || newText.isEmpty() || confirmation.trimmed().isEmpty())
@@ -206,7 +213,8 @@ void ChangeOperatorPassword(Connection &book, int id, const QString &oldPassword
     const OperatorProblem problem = CheckPasswordChange(book, id, oldPassword, newPassword, confirmation);
     if (problem != OperatorProblem::None)
         refuse(problem);
-    book.exec(QStringLiteral("UPDATE SYSUSER SET Pword = ? WHERE ID = ?"), {EncodePassword(newPassword.trimmed()), id});
+    book.exec(QStringLiteral("UPDATE SYSUSER SET Pword = ? WHERE ID = ?"),
+              {EncodePassword(newPassword.trimmed()), id});
     t.commit();
 }
 

@@ -69,10 +69,10 @@ bool CanManageOperator(bool viewerIsAdministrator, int rowGrade);
 // What is wrong with the input of an operator dialog; the window shows the text and focuses the box.
 enum class OperatorProblem {
     None,
-    NameEmpty,          // operatortexts::FillIn: focus the name
-    PasswordsDiffer,    // clear both new password boxes and focus the first
-    Incomplete,         // password change: a box is empty; focus the old password
-    WrongOldPassword,   // clear the old password and focus it
+    NameEmpty,        // operatortexts::FillIn: focus the name
+    PasswordsDiffer,  // clear both new password boxes and focus the first
+    Incomplete,       // password change: a box is empty; focus the old password
+    WrongOldPassword, // clear the old password and focus it
     CannotDeleteSelf,
     LastAdministrator,
     NotAllowed,
@@ -107,8 +107,8 @@ void DeleteOperators(Connection &book, const QList<int> &ids, int currentOperato
 // The checks of the password change dialog, in its order: all three boxes filled (the old one may stay
 // empty when no password is stored, so an operator without a password can get one), new and
 // confirmation equal, the old password right. Throws DbError.
-OperatorProblem CheckPasswordChange(Connection &book, int id, const QString &oldPassword, const QString &newPassword,
-                                    const QString &confirmation);
+OperatorProblem CheckPasswordChange(Connection &book, int id, const QString &oldPassword,
+                                    const QString &newPassword, const QString &confirmation);
 // Stores EncodePassword of the trimmed new password after those checks (Refusal when one fails).
 // Throws DbError.
 void ChangeOperatorPassword(Connection &book, int id, const QString &oldPassword, const QString &newPassword,

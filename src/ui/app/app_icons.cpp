@@ -68,7 +68,8 @@ void person(Pen &pen, QPointF head, qreal scale)
     const qreal w = 6.5 * scale;
     const QPointF base(head.x(), head.y() + 12.5 * scale);
     body.moveTo(base.x() - w, base.y());
-    body.cubicTo(base.x() - w, base.y() - 6.5 * scale, base.x() + w, base.y() - 6.5 * scale, base.x() + w, base.y());
+    body.cubicTo(base.x() - w, base.y() - 6.5 * scale, base.x() + w, base.y() - 6.5 * scale, base.x() + w,
+                 base.y());
     p.drawPath(body);
 }
 
@@ -475,25 +476,44 @@ private:
 QString GlyphThemeName(Glyph glyph)
 {
     switch (glyph) {
-    case Glyph::Back: return QStringLiteral("go-previous");
-    case Glyph::Forward: return QStringLiteral("go-next");
-    case Glyph::Guide: return QStringLiteral("go-home");
-    case Glyph::StockIn: return QStringLiteral("document-import");
-    case Glyph::StockOut: return QStringLiteral("document-export");
-    case Glyph::StockQuery: return QStringLiteral("system-search");
-    case Glyph::Exit: return QStringLiteral("application-exit");
-    case Glyph::Logout: return QStringLiteral("system-log-out");
-    case Glyph::Backup: return QStringLiteral("document-save-as");
-    case Glyph::Settings: return QStringLiteral("preferences-system");
-    case Glyph::PrintConfig: return QStringLiteral("document-print");
-    case Glyph::Calculator: return QStringLiteral("accessories-calculator");
-    case Glyph::Help: return QStringLiteral("help-contents");
-    case Glyph::Mail: return QStringLiteral("mail-message-new");
-    case Glyph::WebSite: return QStringLiteral("web-browser");
-    case Glyph::Update: return QStringLiteral("system-software-update");
-    case Glyph::About: return QStringLiteral("help-about");
-    case Glyph::ClearPlaces: return QStringLiteral("view-restore");
-    default: break;
+    case Glyph::Back:
+        return QStringLiteral("go-previous");
+    case Glyph::Forward:
+        return QStringLiteral("go-next");
+    case Glyph::Guide:
+        return QStringLiteral("go-home");
+    case Glyph::StockIn:
+        return QStringLiteral("document-import");
+    case Glyph::StockOut:
+        return QStringLiteral("document-export");
+    case Glyph::StockQuery:
+        return QStringLiteral("system-search");
+    case Glyph::Exit:
+        return QStringLiteral("application-exit");
+    case Glyph::Logout:
+        return QStringLiteral("system-log-out");
+    case Glyph::Backup:
+        return QStringLiteral("document-save-as");
+    case Glyph::Settings:
+        return QStringLiteral("preferences-system");
+    case Glyph::PrintConfig:
+        return QStringLiteral("document-print");
+    case Glyph::Calculator:
+        return QStringLiteral("accessories-calculator");
+    case Glyph::Help:
+        return QStringLiteral("help-contents");
+    case Glyph::Mail:
+        return QStringLiteral("mail-message-new");
+    case Glyph::WebSite:
+        return QStringLiteral("web-browser");
+    case Glyph::Update:
+        return QStringLiteral("system-software-update");
+    case Glyph::About:
+        return QStringLiteral("help-about");
+    case Glyph::ClearPlaces:
+        return QStringLiteral("view-restore");
+    default:
+        break;
     }
     return {};
 }

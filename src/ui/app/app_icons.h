@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QIcon>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
 
 class QPainter;
 class QRectF;

@@ -27,7 +27,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_title; // lbl2
+    QLabel *m_title;    // lbl2
     QLabel *m_subtitle; // lbl1
     QVBoxLayout *m_body;
 };

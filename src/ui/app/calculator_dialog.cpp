@@ -33,7 +33,8 @@ TFCalculator::TFCalculator(QWidget *parent) : QDialog(parent)
 
     auto *screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("pnlDisplay"));
-    screen->setStyleSheet(QStringLiteral("#pnlDisplay { background: #f4f7fb; border: 1px solid #c9d2de; border-radius: 6px; }"));
+    screen->setStyleSheet(QStringLiteral(
+        "#pnlDisplay { background: #f4f7fb; border: 1px solid #c9d2de; border-radius: 6px; }"));
     m_expression = new QLabel(screen);
     m_expression->setObjectName(QStringLiteral("lblExpression"));
     m_expression->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,11 +61,10 @@ TFCalculator::TFCalculator(QWidget *parent) : QDialog(parent)
         int row, column, rowSpan, columnSpan;
     };
     const Key keys[] = {
-        {u"C", 0, 0, 1, 1}, {u"←", 0, 1, 1, 1}, {u"÷", 0, 2, 1, 1}, {u"×", 0, 3, 1, 1},
-        {u"7", 1, 0, 1, 1}, {u"8", 1, 1, 1, 1}, {u"9", 1, 2, 1, 1}, {u"−", 1, 3, 1, 1},
-        {u"4", 2, 0, 1, 1}, {u"5", 2, 1, 1, 1}, {u"6", 2, 2, 1, 1}, {u"+", 2, 3, 1, 1},
-        {u"1", 3, 0, 1, 1}, {u"2", 3, 1, 1, 1}, {u"3", 3, 2, 1, 1}, {u"=", 3, 3, 2, 1},
-        {u"0", 4, 0, 1, 2}, {u".", 4, 2, 1, 1},
+        {u"C", 0, 0, 1, 1}, {u"←", 0, 1, 1, 1}, {u"÷", 0, 2, 1, 1}, {u"×", 0, 3, 1, 1}, {u"7", 1, 0, 1, 1},
+        {u"8", 1, 1, 1, 1}, {u"9", 1, 2, 1, 1}, {u"−", 1, 3, 1, 1}, {u"4", 2, 0, 1, 1}, {u"5", 2, 1, 1, 1},
+        {u"6", 2, 2, 1, 1}, {u"+", 2, 3, 1, 1}, {u"1", 3, 0, 1, 1}, {u"2", 3, 1, 1, 1}, {u"3", 3, 2, 1, 1},
+        {u"=", 3, 3, 2, 1}, {u"0", 4, 0, 1, 2}, {u".", 4, 2, 1, 1},
     };
     QFont keyFont = font();
     keyFont.setPointSizeF(keyFont.pointSizeF() * 1.2);
@@ -78,8 +78,9 @@ TFCalculator::TFCalculator(QWidget *parent) : QDialog(parent)
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const bool isDigit = text.at(0).isDigit() || text == QLatin1String(".");
         if (text == QLatin1String("="))
-            b->setStyleSheet(QStringLiteral("QPushButton { background: #2f6fb0; color: white; border: none; border-radius: 5px; }"
-                                            "QPushButton:pressed { background: #255a90; }"));
+            b->setStyleSheet(QStringLiteral(
+                "QPushButton { background: #2f6fb0; color: white; border: none; border-radius: 5px; }"
+                "QPushButton:pressed { background: #255a90; }"));
         else if (!isDigit)
             b->setStyleSheet(QStringLiteral("QPushButton { color: #2f6fb0; }"));
         connect(b, &QPushButton::clicked, this, [this, text] { press(text); });

@@ -13,11 +13,16 @@ namespace {
 QMessageBox::Icon boxIcon(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Warning: return QMessageBox::Warning;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -40,13 +45,14 @@ void QtInteraction::message(const QString &text, const QString &caption, MsgIcon
 
 bool QtInteraction::askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo)
 {
-    return run(text, caption, icon, QMessageBox::Yes | QMessageBox::No, defaultNo ? QMessageBox::No : QMessageBox::Yes)
-           == QMessageBox::Yes;
+    return run(text, caption, icon, QMessageBox::Yes | QMessageBox::No,
+               defaultNo ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool QtInteraction::askOkCancel(const QString &text, const QString &caption, MsgIcon icon)
 {
-    return run(text, caption, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+    return run(text, caption, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
 }
 
 QString QtInteraction::openFileName(const QString &caption, const QString &dir, const QString &filter)

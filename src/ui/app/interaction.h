@@ -22,7 +22,8 @@ public:
     // not mean to change).
     virtual bool askYesNo(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question,
                           bool defaultNo = false) = 0;
-    virtual bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::Question) = 0;
+    virtual bool askOkCancel(const QString &text, const QString &caption,
+                             MsgIcon icon = MsgIcon::Question) = 0;
     // Empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
@@ -55,7 +56,8 @@ public:
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt,
+                                     const QString &initial) override;
 };
 
 } // namespace quorlin

@@ -18,7 +18,6 @@
 #include "users/rights_guard.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -39,6 +38,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorlin {
 
@@ -91,7 +91,8 @@ const QList<ActionDef> &actionDefs()
         {"actMProduct", u"商品信息", Product, Menu::Config, Kind::OpenWindow, Glyph::Product},
         {"actMProvide", u"供应商设置", Provide, Menu::Config, Kind::OpenWindow, Glyph::Provide},
         {"actMEmployee", u"员工信息", Employee, Menu::Config, Kind::OpenWindow, Glyph::Employee},
-        {"actMSysUser", u"操作员及权限", SysUser, Menu::Config, Kind::OpenWindow, Glyph::SysUser, nullptr, true},
+        {"actMSysUser", u"操作员及权限", SysUser, Menu::Config, Kind::OpenWindow, Glyph::SysUser, nullptr,
+         true},
         {"actMDict", u"字典设置", Dict, Menu::Config, Kind::Modal, Glyph::Dict},
         {"actMReport", u"打印配置", 0, Menu::Config, Kind::Modal, Glyph::PrintConfig},
         {"actSysClearPos", u"恢复默认窗口大小及位置", 0, Menu::Config, Kind::Command, Glyph::ClearPlaces,
@@ -99,8 +100,10 @@ const QList<ActionDef> &actionDefs()
 
         {"actMStockBill", u"采购入库", StockBill, Menu::Purchase, Kind::Modal, Glyph::StockIn},
         {"actMStockList", u"采购单据查询", StockList, Menu::Purchase, Kind::OpenWindow, Glyph::BillList},
-        {"actMStockBack", u"采购退货", StockBack, Menu::Purchase, Kind::Modal, Glyph::ReturnBill, nullptr, true},
-        {"actMStockBackList", u"采购退货查询", StockBackList, Menu::Purchase, Kind::OpenWindow, Glyph::BillList},
+        {"actMStockBack", u"采购退货", StockBack, Menu::Purchase, Kind::Modal, Glyph::ReturnBill, nullptr,
+         true},
+        {"actMStockBackList", u"采购退货查询", StockBackList, Menu::Purchase, Kind::OpenWindow,
+         Glyph::BillList},
 
         {"actMSaleBill", u"销售出库", SaleBill, Menu::Sale, Kind::Modal, Glyph::StockOut},
         {"actMSaleList", u"销售单据查询", SaleList, Menu::Sale, Kind::OpenWindow, Glyph::BillList},
@@ -111,7 +114,8 @@ const QList<ActionDef> &actionDefs()
         {"actMDepotCheck", u"库存盘点", DepotCheck, Menu::Depot, Kind::OpenWindow, Glyph::StockCount},
         {"actMDepotSwitch", u"库存调拨", Switch, Menu::Depot, Kind::Modal, Glyph::Transfer},
 
-        {"actMCalc", u"计算器", Calculator, Menu::Tools, Kind::Command, Glyph::Calculator, &TFmain::runCalculator},
+        {"actMCalc", u"计算器", Calculator, Menu::Tools, Kind::Command, Glyph::Calculator,
+         &TFmain::runCalculator},
 
         {"actPrevious", u"后退", 0, Menu::View, Kind::Command, Glyph::Back, &TFmain::previousWindow},
         {"actNext", u"前进", 0, Menu::View, Kind::Command, Glyph::Forward, &TFmain::nextWindow},
@@ -140,14 +144,22 @@ const ActionDef *defOf(const QAction *action)
 QString menuTitle(Menu menu)
 {
     switch (menu) {
-    case Menu::File: return QStringLiteral("文件");
-    case Menu::Config: return QStringLiteral("配置");
-    case Menu::Purchase: return QStringLiteral("采购");
-    case Menu::Sale: return QStringLiteral("销售");
-    case Menu::Depot: return QStringLiteral("仓库");
-    case Menu::Tools: return QStringLiteral("工具");
-    case Menu::View: return QStringLiteral("视图");
-    case Menu::Help: return QStringLiteral("帮助");
+    case Menu::File:
+        return QStringLiteral("文件");
+    case Menu::Config:
+        return QStringLiteral("配置");
+    case Menu::Purchase:
+        return QStringLiteral("采购");
+    case Menu::Sale:
+        return QStringLiteral("销售");
+    case Menu::Depot:
+        return QStringLiteral("仓库");
+    case Menu::Tools:
+        return QStringLiteral("工具");
+    case Menu::View:
+        return QStringLiteral("视图");
+    case Menu::Help:
+        return QStringLiteral("帮助");
     }
     return {};
 }
@@ -155,14 +167,22 @@ QString menuTitle(Menu menu)
 const char *menuName(Menu menu)
 {
     switch (menu) {
-    case Menu::File: return "mnuFile";
-    case Menu::Config: return "mnuConfig";
-    case Menu::Purchase: return "mnuPurchase";
-    case Menu::Sale: return "mnuSale";
-    case Menu::Depot: return "mnuDepot";
-    case Menu::Tools: return "mnuTools";
-    case Menu::View: return "mnuView";
-    case Menu::Help: return "mnuHelp";
+    case Menu::File:
+        return "mnuFile";
+    case Menu::Config:
+        return "mnuConfig";
+    case Menu::Purchase:
+        return "mnuPurchase";
+    case Menu::Sale:
+        return "mnuSale";
+    case Menu::Depot:
+        return "mnuDepot";
+    case Menu::Tools:
+        return "mnuTools";
+    case Menu::View:
+        return "mnuView";
+    case Menu::Help:
+        return "mnuHelp";
     }
     return "";
 }
@@ -189,8 +209,7 @@ private:
 
 TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_ui(ui), m_childWatch(std::make_unique<QObject>()),
-      m_registry(std::move(registry)),
-      m_hooks(DesktopHooks::system())
+      m_registry(std::move(registry)), m_hooks(DesktopHooks::system())
 {
     setObjectName(QStringLiteral("TFmain"));
     setWindowTitle(mainCaption());
@@ -759,7 +778,8 @@ void TFmain::backup()
     if (bookPath.isEmpty() || !QFileInfo::exists(bookPath) || !m_session.book().isOpen())
         return;
     const QString proposed = ProposedBackupFile(QFileInfo(bookPath).absolutePath(), QDate::currentDate());
-    QString target = m_ui.saveFileName(QStringLiteral("备份数据库"), proposed, QStringLiteral("vds files (*.vds)"));
+    QString target =
+        m_ui.saveFileName(QStringLiteral("备份数据库"), proposed, QStringLiteral("vds files (*.vds)"));
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())
@@ -784,10 +804,12 @@ void TFmain::resetWindowPlaces()
     try {
         ClearWindowPlaces(m_session.login());
     } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("窗口位置没有恢复。\r\n%1").arg(e.driverText().isEmpty() ? e.message() : e.driverText()));
+        m_ui.error(QStringLiteral("窗口位置没有恢复。\r\n%1")
+                       .arg(e.driverText().isEmpty() ? e.message() : e.driverText()));
         return;
     }
-    m_ui.message(QStringLiteral("操作已完成，所有窗口大小及位置都已恢复至默认！"), QString(), MsgIcon::Information);
+    m_ui.message(QStringLiteral("操作已完成，所有窗口大小及位置都已恢复至默认！"), QString(),
+                 MsgIcon::Information);
 }
 
 void TFmain::showHelp()

@@ -151,7 +151,7 @@ private:
     QList<QAction *> m_actions;
     QHash<QString, QAction *> m_byName;
     QMdiArea *m_mdi;
-    QTabBar *m_tabs; // tbcpage
+    QTabBar *m_tabs;          // tbcpage
     QList<QLabel *> m_panels; // bxSbarMain panels 0..3
     QTimer *m_clock;
     QPointer<TFCalculator> m_calculator;

@@ -37,20 +37,36 @@ const QColor SystemColor(84, 98, 120);
 const QList<CardDef> &cards()
 {
     static const QList<CardDef> list = {
-        {u"采购", PurchaseColor, QRect(0, 0, 219, 146),
-         {{"actMStockBill", Glyph::StockIn}, {"actMStockBack", Glyph::ReturnBill}, {"actMStockList", Glyph::BillList}}},
-        {u"仓库", StockColor, QRect(243, 0, 219, 146),
-         {{"actMDepotProd", Glyph::StockQuery}, {"actMDepotSwitch", Glyph::Transfer}, {"actMDepotCheck", Glyph::StockCount}}},
-        {u"销售", SaleColor, QRect(486, 0, 219, 146),
-         {{"actMSaleBill", Glyph::StockOut}, {"actMSaleBack", Glyph::ReturnBill}, {"actMSaleList", Glyph::BillList}}},
-        {u"基础资料", BasicColor, QRect(0, 162, 470, 146),
+        {u"采购",
+         PurchaseColor,
+         QRect(0, 0, 219, 146),
+         {{"actMStockBill", Glyph::StockIn},
+          {"actMStockBack", Glyph::ReturnBill},
+          {"actMStockList", Glyph::BillList}}},
+        {u"仓库",
+         StockColor,
+         QRect(243, 0, 219, 146),
+         {{"actMDepotProd", Glyph::StockQuery},
+          {"actMDepotSwitch", Glyph::Transfer},
+          {"actMDepotCheck", Glyph::StockCount}}},
+        {u"销售",
+         SaleColor,
+         QRect(486, 0, 219, 146),
+         {{"actMSaleBill", Glyph::StockOut},
+          {"actMSaleBack", Glyph::ReturnBill},
+          {"actMSaleList", Glyph::BillList}}},
+        {u"基础资料",
+         BasicColor,
+         QRect(0, 162, 470, 146),
          {{"actMProduct", Glyph::Product},
           {"actMProvide", Glyph::Provide},
           {"actMClient", Glyph::Client},
           {"actMEmployee", Glyph::Employee},
           {"actMDepot", Glyph::Depot},
           {"actMDict", Glyph::Dict}}},
-        {u"系统", SystemColor, QRect(486, 162, 219, 146),
+        {u"系统",
+         SystemColor,
+         QRect(486, 162, 219, 146),
          {{"actMReport", Glyph::PrintConfig}, {"actMLogout", Glyph::Logout}, {"actMExit", Glyph::Exit}}},
     };
     return list;
@@ -80,7 +96,8 @@ protected:
             QPainterPath band;
             band.addRoundedRect(QRectF(r.left(), r.top(), r.width(), CardTitleHeight), 8, 8);
             QPainterPath square;
-            square.addRect(QRectF(r.left(), r.top() + CardTitleHeight / 2.0, r.width(), CardTitleHeight / 2.0));
+            square.addRect(
+                QRectF(r.left(), r.top() + CardTitleHeight / 2.0, r.width(), CardTitleHeight / 2.0));
             band = band.united(square);
             QColor tint = card.color;
             tint.setAlpha(28);
@@ -94,8 +111,8 @@ protected:
             f.setBold(true);
             p.setFont(f);
             p.setPen(card.color.darker(125));
-            p.drawText(QRectF(r.left() + 24, r.top(), r.width() - 30, CardTitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                       QString::fromUtf16(card.title));
+            p.drawText(QRectF(r.left() + 24, r.top(), r.width() - 30, CardTitleHeight),
+                       Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf16(card.title));
         }
         // 采购 → 仓库 → 销售
         p.setPen(QPen(QColor(150, 162, 180), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -169,7 +186,8 @@ void GuideTile::paintEvent(QPaintEvent *)
     const QRectF square((width() - side) / 2.0, 6 + (isDown() ? 1 : 0), side, side);
     // A tile whose window is not there yet keeps a pale shade of its group's colour.
     auto pale = [](const QColor &c, qreal towardsWhite) {
-        return QColor::fromRgbF(c.redF() + (1 - c.redF()) * towardsWhite, c.greenF() + (1 - c.greenF()) * towardsWhite,
+        return QColor::fromRgbF(c.redF() + (1 - c.redF()) * towardsWhite,
+                                c.greenF() + (1 - c.greenF()) * towardsWhite,
                                 c.blueF() + (1 - c.blueF()) * towardsWhite);
     };
     const QColor top = enabled ? m_color.lighter(118) : pale(m_color, 0.62);
@@ -209,7 +227,8 @@ TFGuide::TFGuide(TFmain &main, QWidget *parent) : TFBasic(parent)
         const int gap = n > 1 ? (inner - n * GuideTile::TileWidth) / (n - 1) : 0;
         int x = card.geometry.left() + 6 + (n > 1 ? 0 : (inner - GuideTile::TileWidth) / 2);
         for (const TileDef &t : card.tiles) {
-            auto *tile = new GuideTile(main.action(QString::fromLatin1(t.action)), t.glyph, card.color, m_panel);
+            auto *tile =
+                new GuideTile(main.action(QString::fromLatin1(t.action)), t.glyph, card.color, m_panel);
             tile->setGeometry(x, card.geometry.top() + CardTitleHeight + 10, GuideTile::TileWidth,
                               GuideTile::TileHeight);
             x += GuideTile::TileWidth + gap;

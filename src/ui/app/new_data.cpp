@@ -80,7 +80,8 @@ void TFNewData::create()
                                       m_user->text().trimmed(), m_password1->text());
     } catch (const NewBookError &e) {
         const bool missingTemplate = e.message().startsWith(QStringLiteral("当前系统目录下"));
-        m_ui.message(e.message(), QStringLiteral("错误"), missingTemplate ? MsgIcon::Error : MsgIcon::Information);
+        m_ui.message(e.message(), QStringLiteral("错误"),
+                     missingTemplate ? MsgIcon::Error : MsgIcon::Information);
         return;
     }
     m_ui.info(QStringLiteral("当前操作成功产生一个新的数据库。\r\n\r\n数据库名称：%1\r\n数据库路径：%2\r\n"

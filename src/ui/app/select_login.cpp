@@ -169,7 +169,8 @@ bool TFSelectLogin::openBookFile(const QString &fullPath)
         m_ui.plain(BookOpenMessage(result));
         return false;
     }
-    if (m_ui.askYesNo(QStringLiteral("          当前数据库文件不存在。\r\n\r\n是否要删除此列表。选是则删除此列表记录。"),
+    if (m_ui.askYesNo(QStringLiteral(
+                          "          当前数据库文件不存在。\r\n\r\n是否要删除此列表。选是则删除此列表记录。"),
                       SystemCaption)) {
         try {
             RemoveBookEntry(m_session.login(), fullPath);
@@ -244,7 +245,8 @@ void TFSelectLogin::open()
     try {
         if (!m_session.book().isOpen())
             throw DbError(OpenError);
-        match = MatchOperator(m_session.book(), m_users->currentText(), m_password->text(), m_usingRemembered);
+        match =
+            MatchOperator(m_session.book(), m_users->currentText(), m_password->text(), m_usingRemembered);
         if (match) {
             m_failedLogins = 0;
             RecordLogin(m_session.book(), match->id, m_keep->isChecked(), m_users->currentText());
@@ -279,7 +281,8 @@ void TFSelectLogin::failedLogin()
     m_keep->setChecked(false);
     m_users->setFocus();
     if (m_failedLogins >= 3) {
-        m_ui.info(QStringLiteral("输入三次用户或密码错误   \r\n     系统将自动退出！"), QStringLiteral("提醒"));
+        m_ui.info(QStringLiteral("输入三次用户或密码错误   \r\n     系统将自动退出！"),
+                  QStringLiteral("提醒"));
         reject();
     }
 }
@@ -313,7 +316,8 @@ void TFSelectLogin::addBook()
             openSelectedBook();
             return;
         }
-        const auto name = m_ui.inputText(QStringLiteral("新增数据项"), QStringLiteral("请为数据库命名一个新的名字："));
+        const auto name =
+            m_ui.inputText(QStringLiteral("新增数据项"), QStringLiteral("请为数据库命名一个新的名字："));
         if (!name || name->trimmed().isEmpty()) {
             openSelectedBook();
             return;

@@ -55,15 +55,15 @@ private:
     bool m_filled = false;
     bool m_usingRemembered = false;
 
-    QComboBox *m_books;   // CBoxDataName
-    QComboBox *m_users;   // CBoxUser
+    QComboBox *m_books;    // CBoxDataName
+    QComboBox *m_users;    // CBoxUser
     QLineEdit *m_password; // EdtPassword
-    QCheckBox *m_keep;    // ChBoxKeep
-    QLabel *m_note;       // lblView
-    QPushButton *m_new;   // BtnNew
-    QPushButton *m_add;   // BtnOpenFile
-    QPushButton *m_open;  // BtnOpen
-    QPushButton *m_close; // BtnClose
+    QCheckBox *m_keep;     // ChBoxKeep
+    QLabel *m_note;        // lblView
+    QPushButton *m_new;    // BtnNew
+    QPushButton *m_add;    // BtnOpenFile
+    QPushButton *m_open;   // BtnOpen
+    QPushButton *m_close;  // BtnClose
 };
 
 } // namespace quorlin

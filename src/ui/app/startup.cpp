@@ -18,11 +18,12 @@ void SetUpChineseInterface(QApplication &app)
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     const QStringList families = QFontDatabase::families();
-    for (const char *name : {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei", "Source Han Sans SC"}) {
+    for (const char *name :
+         {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei", "Source Han Sans SC"}) {
         if (families.contains(QString::fromLatin1(name))) {
             QFont font(QString::fromLatin1(name));
             font.setPointSize(10);
@@ -54,8 +55,8 @@ bool PrepareBook(Session &session, Interaction &ui)
         session.values.dbVersion = ReadDbVersion(session.book(), session.login());
         UpgradeBook(session.book(), session.values.dbVersion);
     } catch (const DbError &e) {
-        ui.error(QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n%1").arg(e.driverText().isEmpty() ? e.message()
-                                                                                         : e.driverText()),
+        ui.error(QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n%1")
+                     .arg(e.driverText().isEmpty() ? e.message() : e.driverText()),
                  QStringLiteral("错误"));
         return false;
     }

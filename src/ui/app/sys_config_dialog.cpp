@@ -14,8 +14,8 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
-#include <QLocale>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -70,15 +70,19 @@ QStandardItem *textItem(const QString &text)
 
 bool isGrouped(TFSysConfig::Page page)
 {
-    return page == TFSysConfig::CaptionsPage || page == TFSysConfig::HiddenPage || page == TFSysConfig::SearchPage;
+    return page == TFSysConfig::CaptionsPage || page == TFSysConfig::HiddenPage ||
+           page == TFSysConfig::SearchPage;
 }
 
 FieldSettingsPage fieldPageOf(TFSysConfig::Page page)
 {
     switch (page) {
-    case TFSysConfig::HiddenPage: return FieldSettingsPage::Hidden;
-    case TFSysConfig::SearchPage: return FieldSettingsPage::Search;
-    default: break;
+    case TFSysConfig::HiddenPage:
+        return FieldSettingsPage::Hidden;
+    case TFSysConfig::SearchPage:
+        return FieldSettingsPage::Search;
+    default:
+        break;
     }
     return FieldSettingsPage::Captions;
 }
@@ -169,7 +173,8 @@ QWidget *TFSysConfig::makeGeneralPage()
     groupLayout->setContentsMargins(24, 18, 24, 18);
     groupLayout->addLayout(form);
 
-    auto *note = new QLabel(QStringLiteral("小数位数选定后立即生效；按“确认”后保存，下次启动时仍然使用。"), page);
+    auto *note =
+        new QLabel(QStringLiteral("小数位数选定后立即生效；按“确认”后保存，下次启动时仍然使用。"), page);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #6b7280;"));
 
@@ -413,7 +418,8 @@ void TFSysConfig::fillFieldPage(Page page)
         group->appendRow(cells);
     }
     for (QStandardItem *group : std::as_const(groups))
-        group->setText(QStringLiteral("%1（%2）").arg(group->data(Qt::UserRole + 3).toString()).arg(group->rowCount()));
+        group->setText(
+            QStringLiteral("%1（%2）").arg(group->data(Qt::UserRole + 3).toString()).arg(group->rowCount()));
     m_filling = false;
     m_grids[page]->expandAll();
     if (page == CaptionsPage)

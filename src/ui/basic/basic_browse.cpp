@@ -50,24 +50,30 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     setWindowTitle(k.browseCaption);
 
     // Unguarded actions still carry their tag, so the rights catalogue and the window agree.
-    m_select = addGuardedAction(QStringLiteral("actSelect"), QStringLiteral("选择"), k.selectGuarded ? tags.select : 0,
-                                [this] { choose(); }, StandardIcon(QStyle::SP_DialogApplyButton));
+    m_select = addGuardedAction(
+        QStringLiteral("actSelect"), QStringLiteral("选择"), k.selectGuarded ? tags.select : 0,
+        [this] { choose(); }, StandardIcon(QStyle::SP_DialogApplyButton));
     m_select->setData(tags.select);
     m_select->setVisible(false);
-    addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("增加"), tags.insert, [this] { insertRecord(); },
-                     StandardIcon(QStyle::SP_FileIcon));
-    m_edit = addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags.edit, [this] { editRecord(); },
-                              StandardIcon(QStyle::SP_FileDialogContentsView));
-    m_delete = addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags.remove,
-                                [this] { deleteRecords(); }, StandardIcon(QStyle::SP_TrashIcon));
-    QAction *refresh = addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"),
-                                        k.refreshGuarded ? tags.refresh : 0, [this] { reloadAll(); },
-                                        StandardIcon(QStyle::SP_BrowserReload));
+    addGuardedAction(
+        QStringLiteral("actInsert"), QStringLiteral("增加"), tags.insert, [this] { insertRecord(); },
+        StandardIcon(QStyle::SP_FileIcon));
+    m_edit = addGuardedAction(
+        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags.edit, [this] { editRecord(); },
+        StandardIcon(QStyle::SP_FileDialogContentsView));
+    m_delete = addGuardedAction(
+        QStringLiteral("actDelete"), QStringLiteral("删除"), tags.remove, [this] { deleteRecords(); },
+        StandardIcon(QStyle::SP_TrashIcon));
+    QAction *refresh = addGuardedAction(
+        QStringLiteral("actRefresh"), QStringLiteral("刷新"), k.refreshGuarded ? tags.refresh : 0,
+        [this] { reloadAll(); }, StandardIcon(QStyle::SP_BrowserReload));
     refresh->setData(tags.refresh);
-    addGuardedAction(QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importRecords(); },
-                     StandardIcon(QStyle::SP_DialogOpenButton));
-    addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     StandardIcon(QStyle::SP_DialogSaveButton));
+    addGuardedAction(
+        QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importRecords(); },
+        StandardIcon(QStyle::SP_DialogOpenButton));
+    addGuardedAction(
+        QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
+        StandardIcon(QStyle::SP_DialogSaveButton));
     // 打印 is kept for its right but not offered: printing goes through the print submenu.
     QAction *print = addGuardedAction(QStringLiteral("actPrint"), QStringLiteral("打印"), tags.print, [] {});
     print->setVisible(false);
@@ -75,17 +81,18 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
     settings->menuAction()->setData(tags.settings);
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags.setSearch,
-                                         [this] { openColumnSettings(2); });
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags.setGrid,
-                                        [this] { openColumnSettings(1); });
+    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
+                                         tags.setSearch, [this] { openColumnSettings(2); });
+    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
+                                        tags.setGrid, [this] { openColumnSettings(1); });
     toolBar()->removeAction(setSeach);
     toolBar()->removeAction(setGrid);
     settings->addAction(setSeach);
     settings->addAction(setGrid);
 
-    QAction *exit = addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { closeWindow(); },
-                                     StandardIcon(QStyle::SP_DialogCloseButton));
+    QAction *exit = addGuardedAction(
+        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { closeWindow(); },
+        StandardIcon(QStyle::SP_DialogCloseButton));
     exit->setData(tags.exit);
 
     if (k.hasAdvancedDelete) {
@@ -122,8 +129,8 @@ void TFBasicBrowse::setMode(int mode)
         grid()->setInPlaceEditing(!isPicker(), info().table);
 }
 
-QAction *TFBasicBrowse::addGuardedActionBefore(QAction *before, const QString &name, const QString &caption, int tag,
-                                               std::function<void()> handler, const QIcon &icon)
+QAction *TFBasicBrowse::addGuardedActionBefore(QAction *before, const QString &name, const QString &caption,
+                                               int tag, std::function<void()> handler, const QIcon &icon)
 {
     QAction *a = addGuardedAction(name, caption, tag, std::move(handler), icon);
     if (before) {
@@ -155,8 +162,9 @@ void TFBasicBrowse::buildPrintMenu()
     QMenu *menu = addToolMenuBefore(action(QStringLiteral("menuSettings")), QStringLiteral("打印"),
                                     StandardIcon(QStyle::SP_FileDialogInfoView));
     menu->menuAction()->setObjectName(QStringLiteral("menuPrint"));
-    AttachTemplateMenu(*this, menu, k.printSection, [this, tag = k.printTag] { return guard(tag); },
-                       [this, tag = k.designTag] { return guard(tag); });
+    AttachTemplateMenu(
+        *this, menu, k.printSection, [this, tag = k.printTag] { return guard(tag); },
+        [this, tag = k.designTag] { return guard(tag); });
 }
 
 void TFBasicBrowse::importRecords()

@@ -109,7 +109,8 @@ CategoryTreeWidget::DropKind CategoryTreeWidget::kindOf(const QDropEvent *event)
     const QMimeData *data = event->mimeData();
     if (data && data->hasFormat(categoryMimeType()))
         return DropKind::Node;
-    if ((data && data->hasFormat(productMimeType())) || m_productSources.contains(qobject_cast<QWidget *>(event->source())))
+    if ((data && data->hasFormat(productMimeType())) ||
+        m_productSources.contains(qobject_cast<QWidget *>(event->source())))
         return DropKind::Products;
     return DropKind::None;
 }
@@ -155,7 +156,8 @@ void CategoryTreeWidget::dropEvent(QDropEvent *event)
         QMetaObject::invokeMethod(
             this, [this, movedId, targetId] { emit nodeDropped(movedId, targetId); }, Qt::QueuedConnection);
     } else {
-        QMetaObject::invokeMethod(this, [this, targetId] { emit productsDropped(targetId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, targetId] { emit productsDropped(targetId); }, Qt::QueuedConnection);
     }
     stopAutoScroll();
     setState(NoState);
@@ -173,7 +175,8 @@ CategoryTreePanel::CategoryTreePanel(Session &session, Interaction &ui, QWidget 
     m_toolBar->setObjectName(QStringLiteral("categoryToolBar"));
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: none; border-bottom: 1px solid #d3d8e0; spacing: 1px; padding: 2px; }"));
+    m_toolBar->setStyleSheet(QStringLiteral(
+        "QToolBar { border: none; border-bottom: 1px solid #d3d8e0; spacing: 1px; padding: 2px; }"));
 
     m_tree = new CategoryTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("categoryTree"));
@@ -365,7 +368,8 @@ QTreeWidgetItem *CategoryTreePanel::focusedOrWarn()
 
 std::optional<QString> CategoryTreePanel::askName(const QString &initial)
 {
-    const std::optional<QString> answer = m_ui.inputText(QStringLiteral("分组"), text(sorttexts::NamePrompt), initial);
+    const std::optional<QString> answer =
+        m_ui.inputText(QStringLiteral("分组"), text(sorttexts::NamePrompt), initial);
     if (!answer || answer->trimmed().isEmpty())
         return std::nullopt;
     return answer->trimmed();
@@ -407,8 +411,8 @@ void CategoryTreePanel::addCategory(bool asChild)
     if (!runChange([&] {
             added = asChild ? AddSortChild(m_session.book(), focused, *name)
                             : AddSortSibling(m_session.book(), focused, *name);
-        })
-        || added == 0)
+        }) ||
+        added == 0)
         return;
     reload();
     if (QTreeWidgetItem *parentItem = asChild ? itemOf(focused) : nullptr)

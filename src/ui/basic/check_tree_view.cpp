@@ -16,8 +16,8 @@ constexpr int DisabledRole = Qt::UserRole + 1;
 class CheckDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
     using QStyledItemDelegate::initStyleOption;
+    using QStyledItemDelegate::QStyledItemDelegate;
 };
 
 Qt::CheckState toQt(TvxCheckTreeView::NodeState state)
@@ -331,7 +331,8 @@ QTreeWidgetItem *TvxCheckTreeView::checkHit(const QPoint &pos) const
 
 void TvxCheckTreeView::mousePressEvent(QMouseEvent *event)
 {
-    QTreeWidgetItem *hit = event->button() == Qt::LeftButton ? checkHit(event->position().toPoint()) : nullptr;
+    QTreeWidgetItem *hit =
+        event->button() == Qt::LeftButton ? checkHit(event->position().toPoint()) : nullptr;
     QTreeWidget::mousePressEvent(event);
     if (hit)
         toggle(hit);

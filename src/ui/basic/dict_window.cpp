@@ -41,7 +41,8 @@ TFDict::TFDict(Session &session, Interaction &ui, QWidget *parent)
     m_nodeCaption->setFont(bold);
     m_nodeCaption->setMinimumHeight(m_nodeCaption->fontMetrics().height() + 10);
     m_nodeCaption->setContentsMargins(8, 0, 8, 0);
-    m_nodeCaption->setStyleSheet(QStringLiteral("QLabel { background: #eef1f6; border: 1px solid #c9d0dc; }"));
+    m_nodeCaption->setStyleSheet(
+        QStringLiteral("QLabel { background: #eef1f6; border: 1px solid #c9d0dc; }"));
 
     m_values = new QListWidget(this);
     m_values->setObjectName(QStringLiteral("ListValues"));
@@ -81,7 +82,8 @@ TFDict::TFDict(Session &session, Interaction &ui, QWidget *parent)
     panes->addLayout(buttons);
     body()->addLayout(panes, 1);
 
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { nodeChanged(node); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { nodeChanged(node); });
     connect(m_values, &QListWidget::itemSelectionChanged, this, &TFDict::updateButtons);
     connect(m_values, &QListWidget::itemDoubleClicked, this, &TFDict::editValue);
     connect(m_add, &QPushButton::clicked, this, &TFDict::addValue);

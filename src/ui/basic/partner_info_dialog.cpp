@@ -89,8 +89,8 @@ QWidget *makeEditor(const PartnerField &field, QWidget *parent)
 
 } // namespace
 
-TFPartnerInfo::TFPartnerInfo(Session &session, Interaction &ui, PartnerKind kind, const QStringList &wideColumns,
-                             QWidget *parent)
+TFPartnerInfo::TFPartnerInfo(Session &session, Interaction &ui, PartnerKind kind,
+                             const QStringList &wideColumns, QWidget *parent)
     : TFbaseDialog(session, parent), m_ui(ui), m_kind(kind)
 {
     const PartnerKindInfo &k = info();
@@ -141,7 +141,8 @@ void TFPartnerInfo::buildForm(const QStringList &wideColumns)
             if (half == 1)
                 ++row;
             half = 0;
-            const Qt::Alignment vertical = field.editor == PartnerEditor::Memo ? Qt::AlignTop : Qt::AlignVCenter;
+            const Qt::Alignment vertical =
+                field.editor == PartnerEditor::Memo ? Qt::AlignTop : Qt::AlignVCenter;
             form->addWidget(label, row, 0, Qt::AlignLeft | vertical);
             form->addWidget(editor, row, 1, 1, 3);
             ++row;
@@ -277,7 +278,8 @@ void TFPartnerInfo::fill(const QVariantMap &row)
 void TFPartnerInfo::clearEditors()
 {
     for (const PartnerField &field : info().fields)
-        setValue(field.column, field.editor == PartnerEditor::DateTime ? QVariant(nowToTheSecond()) : QVariant());
+        setValue(field.column,
+                 field.editor == PartnerEditor::DateTime ? QVariant(nowToTheSecond()) : QVariant());
     m_default->setChecked(false);
 }
 
@@ -370,23 +372,22 @@ bool TFPartnerInfo::save(int tag)
 // The four dialogs: the kind and which fields take a whole row.
 
 TFClientInfo::TFClientInfo(Session &session, Interaction &ui, QWidget *parent)
-    : TFPartnerInfo(session, ui, PartnerKind::Client, {QStringLiteral("Comp"), QStringLiteral("Address")}, parent)
-{
-}
+    : TFPartnerInfo(session, ui, PartnerKind::Client, {QStringLiteral("Comp"), QStringLiteral("Address")},
+                    parent)
+{}
 
 TFProvideInfo::TFProvideInfo(Session &session, Interaction &ui, QWidget *parent)
-    : TFPartnerInfo(session, ui, PartnerKind::Supplier, {QStringLiteral("PName"), QStringLiteral("PAddress")}, parent)
-{
-}
+    : TFPartnerInfo(session, ui, PartnerKind::Supplier, {QStringLiteral("PName"), QStringLiteral("PAddress")},
+                    parent)
+{}
 
 TFEmployeeInfo::TFEmployeeInfo(Session &session, Interaction &ui, QWidget *parent)
     : TFPartnerInfo(session, ui, PartnerKind::Employee, {QStringLiteral("Address")}, parent)
-{
-}
+{}
 
 TFDepotInfo::TFDepotInfo(Session &session, Interaction &ui, QWidget *parent)
-    : TFPartnerInfo(session, ui, PartnerKind::Depot, {QStringLiteral("Name"), QStringLiteral("Address")}, parent)
-{
-}
+    : TFPartnerInfo(session, ui, PartnerKind::Depot, {QStringLiteral("Name"), QStringLiteral("Address")},
+                    parent)
+{}
 
 } // namespace quorlin

@@ -6,8 +6,7 @@ namespace quorlin {
 
 TFClient::TFClient(Session &session, Interaction &ui, QWidget *parent)
     : TFBasicBrowse(session, ui, PartnerKind::Client, parent)
-{
-}
+{}
 
 TFPartnerInfo *TFClient::createInfoDialog(QWidget *parent)
 {
@@ -16,8 +15,7 @@ TFPartnerInfo *TFClient::createInfoDialog(QWidget *parent)
 
 TFProvide::TFProvide(Session &session, Interaction &ui, QWidget *parent)
     : TFBasicBrowse(session, ui, PartnerKind::Supplier, parent)
-{
-}
+{}
 
 TFPartnerInfo *TFProvide::createInfoDialog(QWidget *parent)
 {
@@ -26,8 +24,7 @@ TFPartnerInfo *TFProvide::createInfoDialog(QWidget *parent)
 
 TFEmployee::TFEmployee(Session &session, Interaction &ui, QWidget *parent)
     : TFBasicBrowse(session, ui, PartnerKind::Employee, parent)
-{
-}
+{}
 
 TFPartnerInfo *TFEmployee::createInfoDialog(QWidget *parent)
 {
@@ -36,8 +33,7 @@ TFPartnerInfo *TFEmployee::createInfoDialog(QWidget *parent)
 
 TFDepot::TFDepot(Session &session, Interaction &ui, QWidget *parent)
     : TFBasicBrowse(session, ui, PartnerKind::Depot, parent)
-{
-}
+{}
 
 TFPartnerInfo *TFDepot::createInfoDialog(QWidget *parent)
 {

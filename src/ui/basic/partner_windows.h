@@ -48,6 +48,7 @@ public:
 };
 
 // The browse window class of a kind.
-TFBasicBrowse *CreatePartnerBrowse(Session &session, Interaction &ui, PartnerKind kind, QWidget *parent = nullptr);
+TFBasicBrowse *CreatePartnerBrowse(Session &session, Interaction &ui, PartnerKind kind,
+                                   QWidget *parent = nullptr);
 
 } // namespace quorlin

@@ -121,8 +121,8 @@ private:
     bool m_checking = false;
     std::function<int(QDialog &)> m_runDialog;
 
-    QImage m_picture;     // as loaded, for the bitmap export
-    QByteArray m_jpeg;    // what is stored; kept as read so an unchanged picture is not re-encoded
+    QImage m_picture;  // as loaded, for the bitmap export
+    QByteArray m_jpeg; // what is stored; kept as read so an unchanged picture is not re-encoded
 
     QLineEdit *m_newId;
     QLineEdit *m_oldId;

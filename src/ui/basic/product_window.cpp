@@ -88,7 +88,8 @@ protected:
                 m_armed = false;
                 return false;
             }
-            if ((mouse->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
+            if ((mouse->position().toPoint() - m_pressed).manhattanLength() <
+                QApplication::startDragDistance())
                 return true;
             m_armed = false;
             const QStringList ids = m_ids();
@@ -137,7 +138,8 @@ TFProduct::TFProduct(Session &session, Interaction &ui, QWidget *parent) : TFBro
 
     setupBrowse(QString::fromLatin1(ProductGridKey), kProductTable);
     try {
-        grid()->CreateCardRows(QString::fromLatin1(ProductGridKey), session.book().columnNames(kProductTable));
+        grid()->CreateCardRows(QString::fromLatin1(ProductGridKey),
+                               session.book().columnNames(kProductTable));
     } catch (const DbError &e) {
         this->ui().error(e.message());
     }
@@ -180,7 +182,8 @@ TFProduct::TFProduct(Session &session, Interaction &ui, QWidget *parent) : TFBro
     disconnect(searchButton(), &QPushButton::clicked, this, nullptr);
     connect(searchBox(), &QLineEdit::returnPressed, this, &TFProduct::searchProducts);
     connect(searchButton(), &QPushButton::clicked, this, &TFProduct::searchProducts);
-    QAction *filter = searchBox()->addAction(StandardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *filter =
+        searchBox()->addAction(StandardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     filter->setObjectName(QStringLiteral("actFilterBuilder"));
     filter->setToolTip(QStringLiteral("过滤器创建器"));
     connect(filter, &QAction::triggered, grid(), &DataGrid::showFilterBuilder);
@@ -195,21 +198,28 @@ QString TFProduct::caption()
 
 void TFProduct::buildActions()
 {
-    addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("添加"), 0, [this] { addProduct(); },
-                     StandardIcon(QStyle::SP_FileIcon));
-    addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editProduct(); },
-                     StandardIcon(QStyle::SP_FileDialogContentsView));
-    addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteProducts(); },
-                     StandardIcon(QStyle::SP_TrashIcon));
+    addGuardedAction(
+        QStringLiteral("actInsert"), QStringLiteral("添加"), 0, [this] { addProduct(); },
+        StandardIcon(QStyle::SP_FileIcon));
+    addGuardedAction(
+        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editProduct(); },
+        StandardIcon(QStyle::SP_FileDialogContentsView));
+    addGuardedAction(
+        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteProducts(); },
+        StandardIcon(QStyle::SP_TrashIcon));
     // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
-    addGuardedAction(QStringLiteral("actAdvDelete"), QStringLiteral("高级删除"), tags::Delete,
-                     [this] { advancedDeleteProducts(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
-    addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), 0, [this] { reloadList(); },
-                     StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     StandardIcon(QStyle::SP_DialogSaveButton));
-    addGuardedAction(QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importProducts(); },
-                     StandardIcon(QStyle::SP_DialogOpenButton));
+    addGuardedAction(
+        QStringLiteral("actAdvDelete"), QStringLiteral("高级删除"), tags::Delete,
+        [this] { advancedDeleteProducts(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
+    addGuardedAction(
+        QStringLiteral("actRefresh"), QStringLiteral("刷新"), 0, [this] { reloadList(); },
+        StandardIcon(QStyle::SP_BrowserReload));
+    addGuardedAction(
+        QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
+        StandardIcon(QStyle::SP_DialogSaveButton));
+    addGuardedAction(
+        QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importProducts(); },
+        StandardIcon(QStyle::SP_DialogOpenButton));
 
     m_orderMenu = addToolMenu(QStringLiteral("排序"), StandardIcon(QStyle::SP_ArrowDown));
     m_orderMenu->menuAction()->setObjectName(QStringLiteral("menuOrder"));
@@ -233,10 +243,10 @@ void TFProduct::buildActions()
 
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
-                                        [this] { openColumnSettings(1); });
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
-                                         [this] { openColumnSettings(2); });
+    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
+                                        tags::SetGrid, [this] { openColumnSettings(1); });
+    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
+                                         tags::SetSeach, [this] { openColumnSettings(2); });
     // Both live in the "设置" menu, not on the bar itself.
     toolBar()->removeAction(setGrid);
     toolBar()->removeAction(setSeach);
@@ -245,18 +255,22 @@ void TFProduct::buildActions()
 
     addPrintActions(settings);
 
-    addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-                     StandardIcon(QStyle::SP_DialogCloseButton));
+    addGuardedAction(
+        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
+        StandardIcon(QStyle::SP_DialogCloseButton));
 }
 
 void TFProduct::addPrintActions(QMenu *settingsMenu)
 {
     // "打印" prints report/product.fr3 with the fixed product aliases; its drop-down holds the templates
     // of 商品汇总, printed with the column captions of the list.
-    QAction *print = addGuardedAction(QStringLiteral("actPrint"), QStringLiteral("打印"), tags::Print,
-                                      [this] { PrintBrowseListFixed(*this, QStringLiteral("product.fr3"),
-                                                                    PrintMode::Preview, ProductListAliases()); },
-                                      StandardIcon(QStyle::SP_FileDialogInfoView));
+    QAction *print = addGuardedAction(
+        QStringLiteral("actPrint"), QStringLiteral("打印"), tags::Print,
+        [this] {
+            PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), PrintMode::Preview,
+                                 ProductListAliases());
+        },
+        StandardIcon(QStyle::SP_FileDialogInfoView));
     m_printMenu = new QMenu(QStringLiteral("打印"), this);
     m_printMenu->setObjectName(QStringLiteral("menuPrint"));
     // In front of 设置, beside the other output actions.
@@ -266,17 +280,20 @@ void TFProduct::addPrintActions(QMenu *settingsMenu)
         button->setMenu(m_printMenu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    QAction *setPrint = addGuardedAction(QStringLiteral("actSetPrint"), QStringLiteral("设置打印"), tags::SetPrint,
-                                         [this] { PrintBrowseListFixed(*this, QStringLiteral("product.fr3"),
-                                                                       PrintMode::Design, ProductListAliases()); });
+    QAction *setPrint =
+        addGuardedAction(QStringLiteral("actSetPrint"), QStringLiteral("设置打印"), tags::SetPrint, [this] {
+            PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), PrintMode::Design,
+                                 ProductListAliases());
+        });
     toolBar()->removeAction(setPrint);
     settingsMenu->addAction(setPrint);
 }
 
 void TFProduct::buildPrintMenu()
 {
-    AttachTemplateMenu(*this, m_printMenu, QString::fromUtf8(printkind::ProductSummary), [this] { return guard(tags::Print); },
-                       [this] { return guard(tags::SetPrint); });
+    AttachTemplateMenu(
+        *this, m_printMenu, QString::fromUtf8(printkind::ProductSummary),
+        [this] { return guard(tags::Print); }, [this] { return guard(tags::SetPrint); });
 }
 
 void TFProduct::fillOrderMenu()
@@ -305,7 +322,8 @@ void TFProduct::fillOrderMenu()
 
 void TFProduct::chooseOrder(int viewcfgId)
 {
-    if (!runGuardedWork([&] { SetOrderField(session().book(), QString::fromLatin1(ProductGridKey), viewcfgId); }))
+    if (!runGuardedWork(
+            [&] { SetOrderField(session().book(), QString::fromLatin1(ProductGridKey), viewcfgId); }))
         return;
     // The chosen field sorts the list, not a column the user clicked earlier.
     grid()->clearSorting();
@@ -390,7 +408,8 @@ void TFProduct::reloadList()
         m_order = cutOrder(list.sql, order);
         select = list.sql;
         values = list.values;
-        if (!m_keptIds.isEmpty() && (filter.categoryId != RootSortID || !filter.searchText.trimmed().isEmpty())) {
+        if (!m_keptIds.isEmpty() &&
+            (filter.categoryId != RootSortID || !filter.searchText.trimmed().isEmpty())) {
             // Every product of the list, and the kept ones besides.
             ProductListFilter all;
             all.withPictures = filter.withPictures;
@@ -402,7 +421,8 @@ void TFProduct::reloadList()
                     values << id;
                 }
                 select = plain.sql + QStringLiteral(" WHERE P.ID IN (SELECT L.ID FROM (") + list.sql +
-                         QStringLiteral(") AS L) OR P.ID IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+                         QStringLiteral(") AS L) OR P.ID IN (") + marks.join(QLatin1Char(',')) +
+                         QLatin1Char(')');
             }
         }
     });
@@ -532,8 +552,8 @@ void TFProduct::advancedDeleteProducts()
     ProductTraces traces;
     if (!runGuardedWork([&] { traces = CountProductTraces(session().book(), ids); }))
         return;
-    if (!ui().askYesNo(text(producttexts::TraceReportQuestion).arg(traces.reportText()), QStringLiteral("提示"),
-                       MsgIcon::Warning))
+    if (!ui().askYesNo(text(producttexts::TraceReportQuestion).arg(traces.reportText()),
+                       QStringLiteral("提示"), MsgIcon::Warning))
         return;
     if (!runGuardedWork([&] { AdvancedDeleteProducts(session().book(), ids); }))
         return;
@@ -557,7 +577,8 @@ void TFProduct::moveSelectedProductsTo(int categoryId)
         return;
     QStringList failed;
     if (!runGuardedWork([&] {
-            failed = MoveProductsToCategory(session().book(), ids, categoryId, m_panel->captionOf(categoryId));
+            failed =
+                MoveProductsToCategory(session().book(), ids, categoryId, m_panel->captionOf(categoryId));
         }))
         return;
     for (int i = 0; i < failed.size(); ++i)

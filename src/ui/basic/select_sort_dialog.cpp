@@ -71,7 +71,8 @@ void TFSelectSort::reload()
     m_categories.caption = QString::fromUtf8(sorttexts::ChooserRootCaption);
     QList<int> checks;
     try {
-        m_categories = LoadCategoryTree(m_session.book(), QString::fromUtf8(sorttexts::ChooserRootCaption), false);
+        m_categories =
+            LoadCategoryTree(m_session.book(), QString::fromUtf8(sorttexts::ChooserRootCaption), false);
         checks = InitialSortChecks(m_session.book(), m_session.chosenSortIds, m_productId);
     } catch (const DbError &e) {
         m_ui.error(QStringLiteral("分组读取失败：") + detailOf(e));

@@ -20,14 +20,16 @@
 
 namespace quorlin {
 
-TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent) : TFbase(session, parent), m_ui(ui)
+TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent)
+    : TFbase(session, parent), m_ui(ui)
 {
     resize(900, 560);
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("browseToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: none; border-bottom: 1px solid #d3d8e0; spacing: 2px; padding: 2px; }"));
+    m_toolBar->setStyleSheet(QStringLiteral(
+        "QToolBar { border: none; border-bottom: 1px solid #d3d8e0; spacing: 2px; padding: 2px; }"));
 
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -151,7 +153,8 @@ void TFBrowseBase::search()
         if (base == QStringLiteral("SELECT * FROM ") + m_table)
             openStatement(base + QStringLiteral(" WHERE ") + where.sql, where.values);
         else
-            openStatement(QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") AS UT WHERE ") + where.sql,
+            openStatement(QStringLiteral("SELECT * FROM (") + base + QStringLiteral(") AS UT WHERE ") +
+                              where.sql,
                           where.values);
     } catch (const DbError &e) {
         m_ui.error(e.message());
@@ -235,7 +238,8 @@ void TFBrowseBase::showEvent(QShowEvent *event)
     TFbase::showEvent(event);
     // New money or quantity decimals show at once.
     if (auto *main = qobject_cast<TFmain *>(window()))
-        connect(main, &TFmain::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings, Qt::UniqueConnection);
+        connect(main, &TFmain::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings,
+                Qt::UniqueConnection);
     if (!m_opened && !m_key.isEmpty())
         openList();
 }

@@ -96,8 +96,8 @@ protected:
     bool openStatement(const QString &select, const QVariantList &values = {});
 
     // A toolbar action that runs `handler` after the rights check of `tag` (0: no check).
-    QAction *addGuardedAction(const QString &name, const QString &caption, int tag, std::function<void()> handler,
-                              const QIcon &icon = {});
+    QAction *addGuardedAction(const QString &name, const QString &caption, int tag,
+                              std::function<void()> handler, const QIcon &icon = {});
     // The button beside the keyword box: "查询" runs the keyword search (the default, as in the log);
     // windows whose button opens the grid's filter builder instead (Enter still searches) say so here.
     void setSearchButtonOpensFilter(bool opensFilter);

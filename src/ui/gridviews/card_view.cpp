@@ -47,8 +47,9 @@ QStringList CardDelegate::cardTexts(int row) const
             texts << card.field.displayName;
             break;
         case CardRow::Kind::Field:
-            texts << (card.captionShown ? card.field.displayName + QStringLiteral(": ") + valueText(row, card.field)
-                                        : valueText(row, card.field));
+            texts << (card.captionShown
+                          ? card.field.displayName + QStringLiteral(": ") + valueText(row, card.field)
+                          : valueText(row, card.field));
             break;
         }
     }
@@ -67,7 +68,8 @@ QSize CardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     return {CardWidth, qMax(height, 3 * line)};
 }
 
-void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     if (index.data(GridModel::GroupRowRole).toBool()) {
         // A group header row of a grouped list: a band with the group's caption.
@@ -112,8 +114,8 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
             const QByteArray bytes = m_model->value(row, cardRow.field.oldFieldName).toByteArray();
             if (!bytes.isEmpty()) {
                 const QString key = m_model->key(row).toString() + QStringLiteral("/card");
-                const QPixmap pixmap = m_pictures.fitted(key.size() > 5 ? key : QString::number(qHash(bytes)), bytes,
-                                                         area.size() - QSize(4, 4));
+                const QPixmap pixmap = m_pictures.fitted(key.size() > 5 ? key : QString::number(qHash(bytes)),
+                                                         bytes, area.size() - QSize(4, 4));
                 if (!pixmap.isNull())
                     painter->drawPixmap(area.left() + (area.width() - pixmap.width()) / 2,
                                         area.top() + (area.height() - pixmap.height()) / 2, pixmap);
@@ -125,7 +127,8 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
             const QRect band(left - 2, y + 1, width + 4, line - 2);
             painter->fillRect(band, QColor(0xE8, 0xEC, 0xF3));
             painter->setPen(QColor(0x4A, 0x55, 0x68));
-            painter->drawText(band.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, cardRow.field.displayName);
+            painter->drawText(band.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              cardRow.field.displayName);
             y += line;
             break;
         }
@@ -136,7 +139,8 @@ void CardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
                 painter->setPen(QColor(0x6B, 0x74, 0x84));
                 const QString caption = cardRow.field.displayName + QStringLiteral(":");
                 const int captionWidth = qMin(width / 2, fm.horizontalAdvance(caption) + 6);
-                painter->drawText(QRect(area.left(), area.top(), captionWidth, line), Qt::AlignLeft | Qt::AlignVCenter,
+                painter->drawText(QRect(area.left(), area.top(), captionWidth, line),
+                                  Qt::AlignLeft | Qt::AlignVCenter,
                                   fm.elidedText(caption, Qt::ElideRight, captionWidth));
                 painter->setPen(option.palette.color(QPalette::Text));
                 painter->drawText(area.adjusted(captionWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,

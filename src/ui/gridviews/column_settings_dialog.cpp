@@ -44,7 +44,8 @@ TFSet::TFSet(Session &session, Interaction &ui, QWidget *parent) : TFbaseDialog(
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->horizontalHeader()->setDefaultSectionSize(100);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #dfe3ea; alternate-background-color: #f5f7fa; }"));
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableWidget { gridline-color: #dfe3ea; alternate-background-color: #f5f7fa; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -133,7 +134,9 @@ void TFSet::reload()
         auto *name = new QTableWidgetItem(row.displayName);
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_grid->setItem(r, 0, name);
-        const bool ticked = flag == ViewFlag::Display ? row.isDisplay : flag == ViewFlag::Seach ? row.isSeach : row.isAgain;
+        const bool ticked = flag == ViewFlag::Display ? row.isDisplay
+                            : flag == ViewFlag::Seach ? row.isSeach
+                                                      : row.isAgain;
         auto *box = new QTableWidgetItem;
         box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         box->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);

@@ -35,7 +35,8 @@ constexpr int kWidthSaveDelayMs = 300;
 const QString kTableStyle = QStringLiteral(
     "QTableView { gridline-color: #dfe3ea; selection-background-color: #cde2fb; selection-color: #10161f;"
     " alternate-background-color: #f5f7fa; background: #ffffff; border: 1px solid #c3c9d3; }"
-    "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfe, stop:1 #e7eaef);"
+    "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fdfdfe, stop:1 "
+    "#e7eaef);"
     " border: none; border-right: 1px solid #ccd2db; border-bottom: 1px solid #b9c1cd; padding: 3px 6px; }"
     "QHeaderView::section:pressed { background: #dde3ec; }");
 
@@ -110,7 +111,8 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
 
     m_filterBar = new QWidget(this);
     m_filterBar->setObjectName(QStringLiteral("gridFilterBar"));
-    m_filterBar->setStyleSheet(QStringLiteral("#gridFilterBar { background: #fff8e1; border: 1px solid #e7d9a8; }"));
+    m_filterBar->setStyleSheet(
+        QStringLiteral("#gridFilterBar { background: #fff8e1; border: 1px solid #e7d9a8; }"));
     auto *filterLine = new QHBoxLayout(m_filterBar);
     filterLine->setContentsMargins(6, 2, 6, 2);
     auto *clearFilterButton = new QToolButton(m_filterBar);
@@ -189,7 +191,8 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
                     if (view == (isCardViewShown() ? static_cast<QAbstractItemView *>(m_cards) : m_table))
                         emit currentRowChanged(current.isValid() ? current.row() : -1);
                 });
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataGrid::selectionChanged);
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &DataGrid::selectionChanged);
     };
     watchSelection(m_table);
     watchSelection(m_cards);
@@ -307,14 +310,16 @@ void DataGrid::rebuildColumns()
     const QString order = m_model->defaultOrder();
     const QVariant key = currentKey();
     const GridFilter filter = m_model->filter();
-    const QString sortField = m_model->sortColumn() >= 0 ? m_model->columnConfig(m_model->sortColumn()).oldFieldName : QString();
+    const QString sortField =
+        m_model->sortColumn() >= 0 ? m_model->columnConfig(m_model->sortColumn()).oldFieldName : QString();
     const Qt::SortOrder sortOrder = m_model->sortOrder();
     const QString groupField =
         m_model->groupColumn() >= 0 ? m_model->columnConfig(m_model->groupColumn()).oldFieldName : QString();
 
     if (!runGuarded([&] {
             const QList<FieldConfig> rows = LoadGridConfig(m_session.book(), m_key);
-            buildColumns(m_billGrid ? PlanBillGridColumns(rows, m_dataSetFields) : PlanGridColumns(rows, m_dataSetFields));
+            buildColumns(m_billGrid ? PlanBillGridColumns(rows, m_dataSetFields)
+                                    : PlanGridColumns(rows, m_dataSetFields));
             if (!m_cardPlan.rows.isEmpty())
                 CreateCardRows(m_key, m_dataSetFields);
         }))
@@ -408,7 +413,8 @@ void DataGrid::closeQuery()
 
 int DataGrid::currentRow() const
 {
-    const QAbstractItemView *view = isCardViewShown() ? static_cast<const QAbstractItemView *>(m_cards) : m_table;
+    const QAbstractItemView *view =
+        isCardViewShown() ? static_cast<const QAbstractItemView *>(m_cards) : m_table;
     const QModelIndex current = view->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
@@ -427,7 +433,8 @@ QVariant DataGrid::currentValue(const QString &field) const
 
 QList<int> DataGrid::selectedRows() const
 {
-    const QAbstractItemView *view = isCardViewShown() ? static_cast<const QAbstractItemView *>(m_cards) : m_table;
+    const QAbstractItemView *view =
+        isCardViewShown() ? static_cast<const QAbstractItemView *>(m_cards) : m_table;
     // By ranges, not by index: selecting all of a long list gives one range, not a million indexes.
     QList<int> rows;
     for (const QItemSelectionRange &range : view->selectionModel()->selection()) {
@@ -478,7 +485,8 @@ void DataGrid::setCurrentRow(int row)
         }
     }
     const QModelIndex tableIndex = m_model->index(row, column);
-    m_table->selectionModel()->setCurrentIndex(tableIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->selectionModel()->setCurrentIndex(tableIndex, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
     m_table->scrollTo(tableIndex);
     const QModelIndex cardIndex = m_model->index(row, 0);
     m_cards->selectionModel()->setCurrentIndex(cardIndex, QItemSelectionModel::ClearAndSelect);
@@ -488,7 +496,8 @@ void DataGrid::setCurrentRow(int row)
 // ---------------------------------------------------------------------------------------------------
 // Editing and deleting
 
-void DataGrid::setInPlaceEditing(bool on, const QString &table, const QString &tableKey, const QString &rowKeyField)
+void DataGrid::setInPlaceEditing(bool on, const QString &table, const QString &tableKey,
+                                 const QString &rowKeyField)
 {
     if (!table.isEmpty())
         setDeleteTarget(table, tableKey, rowKeyField);
@@ -533,7 +542,8 @@ bool DataGrid::runGuarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbError &e) {
-        reportError(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+        reportError(e.driverText().isEmpty() ? e.message()
+                                             : e.message() + QLatin1Char('\n') + e.driverText());
     } catch (const std::exception &e) {
         reportError(QString::fromUtf8(e.what()));
     }
@@ -644,7 +654,8 @@ bool DataGrid::saveColumnWidths()
         if (config.id == 0)
             continue; // the added key column has no row
         // A column that cannot be seen keeps the width it was stored with.
-        const int width = header->isSectionHidden(logical) ? config.displayWidth : header->sectionSize(logical);
+        const int width =
+            header->isSectionHidden(logical) ? config.displayWidth : header->sectionSize(logical);
         widths << qMakePair(config.oldFieldName, width);
     }
     const bool saved = SaveColumnWidths(m_session.book(), m_key, widths);
@@ -728,9 +739,11 @@ QMenu *DataGrid::headerMenu(int column, QWidget *parent)
     const bool sortedHere = valid && m_model->sortColumn() == column;
 
     auto *sortGroup = new QActionGroup(menu);
-    QAction *ascending = menu->addAction(t.sortAscending, this, [this, column] { sortByColumn(column, Qt::AscendingOrder); });
+    QAction *ascending =
+        menu->addAction(t.sortAscending, this, [this, column] { sortByColumn(column, Qt::AscendingOrder); });
     ascending->setObjectName(QStringLiteral("sortAscending"));
-    QAction *descending = menu->addAction(t.sortDescending, this, [this, column] { sortByColumn(column, Qt::DescendingOrder); });
+    QAction *descending = menu->addAction(t.sortDescending, this,
+                                          [this, column] { sortByColumn(column, Qt::DescendingOrder); });
     descending->setObjectName(QStringLiteral("sortDescending"));
     for (QAction *a : {ascending, descending}) {
         a->setCheckable(true);
@@ -772,7 +785,8 @@ QMenu *DataGrid::headerMenu(int column, QWidget *parent)
     if (!m_key.isEmpty()) {
         runGuarded([&] {
             for (const FieldConfig &row : LoadSettingsRows(m_session.book(), m_key, ViewFlag::Display)) {
-                if (!m_dataSetFields.isEmpty() && !m_dataSetFields.contains(row.oldFieldName, Qt::CaseInsensitive))
+                if (!m_dataSetFields.isEmpty() &&
+                    !m_dataSetFields.contains(row.oldFieldName, Qt::CaseInsensitive))
                     continue;
                 QAction *a = chooser->addAction(row.displayName);
                 a->setCheckable(true);
@@ -864,7 +878,8 @@ bool DataGrid::exportToFile(const QString &fileName, QString *error)
 
 bool DataGrid::exportRows()
 {
-    const QString chosen = m_ui.saveFileName(LocalizeGridTexts().exportText.trimmed(), QString(), ExportFileFilter());
+    const QString chosen =
+        m_ui.saveFileName(LocalizeGridTexts().exportText.trimmed(), QString(), ExportFileFilter());
     if (chosen.isEmpty())
         return false;
     QString error;

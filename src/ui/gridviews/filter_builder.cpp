@@ -54,8 +54,8 @@ FilterBuilderDialog::FilterBuilderDialog(const QList<FieldConfig> &fields, Inter
     scroll->setWidget(holder);
     layout->addWidget(scroll, 1);
 
-    auto *hint = new QLabel(t.use + QStringLiteral(" _ ") + t.anySingleCharacter + QStringLiteral("，") + t.use +
-                                QStringLiteral(" % ") + t.anySeriesOfCharacters,
+    auto *hint = new QLabel(t.use + QStringLiteral(" _ ") + t.anySingleCharacter + QStringLiteral("，") +
+                                t.use + QStringLiteral(" % ") + t.anySeriesOfCharacters,
                             this);
     hint->setStyleSheet(QStringLiteral("color:#6b7484"));
     layout->addWidget(hint);
@@ -86,7 +86,8 @@ FilterBuilderDialog::FilterBuilderDialog(const QList<FieldConfig> &fields, Inter
 
     connect(add, &QPushButton::clicked, this, [this] { addCondition(); });
     connect(remove, &QPushButton::clicked, this, [this] {
-        removeCondition(m_currentRow >= 0 && m_currentRow < m_rows.size() ? m_currentRow : int(m_rows.size()) - 1);
+        removeCondition(m_currentRow >= 0 && m_currentRow < m_rows.size() ? m_currentRow
+                                                                          : int(m_rows.size()) - 1);
     });
     connect(clear, &QPushButton::clicked, this, &FilterBuilderDialog::clearConditions);
     connect(ok, &QPushButton::clicked, this, &FilterBuilderDialog::accept);
@@ -169,8 +170,9 @@ void FilterBuilderDialog::setEditorValue(QWidget *editor, FilterValueKind kind, 
         return;
     switch (kind) {
     case FilterValueKind::Date: {
-        QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
-                                                     : QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        QDate d = value.typeId() == QMetaType::QDate
+                      ? value.toDate()
+                      : QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
         if (d.isValid())
             static_cast<QDateEdit *>(editor)->setDate(d);
         return;
@@ -268,8 +270,8 @@ void FilterBuilderDialog::operatorChanged(Row &row)
     row.value2->setVisible(operands == 2);
 }
 
-void FilterBuilderDialog::setCondition(int index, const QString &field, FilterOperator op, const QVariant &value,
-                                       const QVariant &value2)
+void FilterBuilderDialog::setCondition(int index, const QString &field, FilterOperator op,
+                                       const QVariant &value, const QVariant &value2)
 {
     if (index < 0 || index >= m_rows.size())
         return;

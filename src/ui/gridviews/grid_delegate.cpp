@@ -84,9 +84,9 @@ QPixmap PictureCache::fitted(const QString &cacheKey, const QByteArray &bytes, c
     return picture;
 }
 
-GridDelegate::GridDelegate(GridModel *model, QTableView *view) : QStyledItemDelegate(view), m_model(model), m_view(view)
-{
-}
+GridDelegate::GridDelegate(GridModel *model, QTableView *view)
+    : QStyledItemDelegate(view), m_model(model), m_view(view)
+{}
 
 int GridDelegate::displayFormat(const QModelIndex &index) const
 {
@@ -95,7 +95,8 @@ int GridDelegate::displayFormat(const QModelIndex &index) const
     return m_model->columnConfig(index.column()).displayFormat;
 }
 
-void GridDelegate::paintGroupRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
 {
     painter->save();
     const QRect cell = option.rect;
@@ -118,11 +119,13 @@ void GridDelegate::paintGroupRow(QPainter *painter, const QStyleOptionViewItem &
     painter->setFont(bold);
     painter->setPen(option.palette.color(QPalette::Text));
     painter->setClipRect(cell);
-    painter->drawText(QRect(startX + 6, cell.top(), 4000, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->drawText(QRect(startX + 6, cell.top(), 4000, cell.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      text);
     painter->restore();
 }
 
-void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     if (index.data(GridModel::GroupRowRole).toBool()) {
         paintGroupRow(painter, option, index);
@@ -137,8 +140,10 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         const QByteArray bytes = index.data(GridModel::RawValueRole).toByteArray();
         if (!bytes.isEmpty()) {
             const QRect area = option.rect.adjusted(2, 1, -2, -1);
-            const QString key = m_model->key(index.row()).toString() + QLatin1Char('/') + QString::number(index.column());
-            const QPixmap pixmap = m_pictures.fitted(key.size() > 2 ? key : QString::number(qHash(bytes)), bytes, area.size());
+            const QString key =
+                m_model->key(index.row()).toString() + QLatin1Char('/') + QString::number(index.column());
+            const QPixmap pixmap =
+                m_pictures.fitted(key.size() > 2 ? key : QString::number(qHash(bytes)), bytes, area.size());
             if (!pixmap.isNull()) {
                 const QPoint at(area.left() + (area.width() - pixmap.width()) / 2,
                                 area.top() + (area.height() - pixmap.height()) / 2);
@@ -176,7 +181,8 @@ QSize GridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
     return size + QSize(8, 0);
 }
 
-QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
     switch (displayFormat(index)) {
     case DisplayFormat::Combo: {

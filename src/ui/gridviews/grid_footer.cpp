@@ -72,7 +72,8 @@ QMenu *GridFooter::summaryMenu(int column, QWidget *parent)
         // Sums and averages only make sense over numbers.
         a->setEnabled(column >= 0 && (numeric || (kind != FooterKind::Sum && kind != FooterKind::Average)));
         const FooterKind chosen = kind;
-        connect(a, &QAction::triggered, this, [this, column, chosen] { m_model->setFooterKind(column, chosen); });
+        connect(a, &QAction::triggered, this,
+                [this, column, chosen] { m_model->setFooterKind(column, chosen); });
     }
     return menu;
 }
@@ -107,10 +108,11 @@ void GridFooter::paintEvent(QPaintEvent *)
         p.drawRect(box.adjusted(0, 0, -1, -1));
         p.setPen(pal.color(QPalette::Text));
         const FieldConfig &c = m_model->columnConfig(column);
-        const bool right = c.displayFormat == DisplayFormat::Number || c.displayFormat == DisplayFormat::Currency ||
-                           c.isNumeric();
+        const bool right = c.displayFormat == DisplayFormat::Number ||
+                           c.displayFormat == DisplayFormat::Currency || c.isNumeric();
         const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, box.width() - 8);
-        p.drawText(box.adjusted(4, 0, -4, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, shown);
+        p.drawText(box.adjusted(4, 0, -4, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   shown);
     }
 }
 

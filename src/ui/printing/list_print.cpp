@@ -29,16 +29,18 @@ PrintRunner RunnerOf(TFBrowseBase &window)
 
 } // namespace
 
-void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode, const QStringList &aliases)
+void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode,
+                     const QStringList &aliases)
 {
     Session &session = window.session();
     ReportDataSets data;
     try {
         QSqlQuery query = session.book().exec(window.currentSelect(), window.currentValues());
         std::shared_ptr<MemoryDataSet> rows = DataSetFromQuery(query);
-        const QStringList lines = aliases.isEmpty()
-                                      ? LoadFieldAliases(session.book(), window.gridKey()).aliasLines(rows->fieldNames())
-                                      : aliases;
+        const QStringList lines =
+            aliases.isEmpty()
+                ? LoadFieldAliases(session.book(), window.gridKey()).aliasLines(rows->fieldNames())
+                : aliases;
         data = MakePrintData(rows, lines);
     } catch (const DbError &e) {
         window.ui().error(QStringLiteral("读取打印数据出错：%1").arg(e.message()));
@@ -47,7 +49,8 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
     PrintWithTemplate(session, window.ui(), data, templatePath, mode, &window, RunnerOf(window));
 }
 
-void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode, const QStringList &aliases)
+void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,
+                          const QStringList &aliases)
 {
     const QString path = ReportTemplateDir(window.session().appDir()) + QLatin1Char('/') + fileName;
     if (mode == PrintMode::Preview && !QFileInfo::exists(path)) {
@@ -57,8 +60,8 @@ void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMo
     PrintBrowseList(window, path, mode, aliases);
 }
 
-void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind, std::function<bool()> mayPrint,
-                        std::function<bool()> mayDesign)
+void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind,
+                        std::function<bool()> mayPrint, std::function<bool()> mayDesign)
 {
     TemplateMenuActions actions;
     actions.mayPrint = std::move(mayPrint);

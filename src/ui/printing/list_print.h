@@ -24,12 +24,13 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
 // Prints or designs a list's own template report/<fileName> (the product list's 打印 and 设置打印, the
 // bill lists' fixed prints). Printing a missing file says "当前打印模板文件不存在,文件名为:" and the path;
 // designing it opens an empty template that saving makes.
-void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode, const QStringList &aliases);
+void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,
+                          const QStringList &aliases);
 
 // Fills `menu` with the templates of a print kind for the window's list: built now and, while the
 // print-kind file exists, again each time the menu opens (so a change in the print configuration shows
 // at once). Printing asks `mayPrint`, designing and configuring `mayDesign`.
-void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind, std::function<bool()> mayPrint,
-                        std::function<bool()> mayDesign);
+void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind,
+                        std::function<bool()> mayPrint, std::function<bool()> mayDesign);
 
 } // namespace quorlin

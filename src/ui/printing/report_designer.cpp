@@ -18,6 +18,7 @@
 #include "printing/report_format.h"
 #include "printing/report_layout.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -47,8 +47,9 @@ namespace quorlin {
 namespace {
 
 const BandKind kAddableBands[] = {
-    BandKind::ReportTitle, BandKind::PageHeader,  BandKind::Header,        BandKind::GroupHeader, BandKind::MasterData,
-    BandKind::GroupFooter, BandKind::Footer,      BandKind::ReportSummary, BandKind::PageFooter,  BandKind::Child,
+    BandKind::ReportTitle, BandKind::PageHeader,  BandKind::Header, BandKind::GroupHeader,
+    BandKind::MasterData,  BandKind::GroupFooter, BandKind::Footer, BandKind::ReportSummary,
+    BandKind::PageFooter,  BandKind::Child,
 };
 
 // Small drawn icons for the object tools, so they read the same on every platform.
@@ -70,7 +71,9 @@ QIcon toolIcon(ObjectKind kind)
         p.drawText(QRectF(2, 2, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
         break;
     }
-    case ObjectKind::Line: p.drawLine(QPointF(3, 17), QPointF(17, 3)); break;
+    case ObjectKind::Line:
+        p.drawLine(QPointF(3, 17), QPointF(17, 3));
+        break;
     case ObjectKind::Shape:
         p.setBrush(QColor(0xc9, 0xdc, 0xf2));
         p.drawRect(QRectF(2.5, 4.5, 15, 11));
@@ -90,7 +93,8 @@ QIcon toolIcon(ObjectKind kind)
         p.drawEllipse(QPointF(14, 7), 1.8, 1.8);
         break;
     }
-    case ObjectKind::Other: break;
+    case ObjectKind::Other:
+        break;
     }
     return QIcon(pixmap);
 }
@@ -132,8 +136,8 @@ QString objectKey(int band, int object, const QString &what)
 
 TFReportDesigner::TFReportDesigner(Interaction &ui, const QString &templatePath, const ReportDataSets *data,
                                    QWidget *parent)
-    : QMainWindow(parent), m_ui(ui), m_path(templatePath), m_data(data), m_document(new DesignerDocument(this)),
-      m_scene(new DesignerScene(this))
+    : QMainWindow(parent), m_ui(ui), m_path(templatePath), m_data(data),
+      m_document(new DesignerDocument(this)), m_scene(new DesignerScene(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("报表设计 - %1[*]").arg(QFileInfo(templatePath).fileName()));
@@ -181,7 +185,8 @@ TFReportDesigner::TFReportDesigner(Interaction &ui, const QString &templatePath,
         refreshPanel();
         updateActions();
     });
-    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
+    connect(m_document->undoStack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { setWindowModified(!clean); });
     connect(m_document->undoStack(), &QUndoStack::indexChanged, this, [this] { updateActions(); });
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         if (!m_scene->isBuilding() && !m_syncing)
@@ -189,14 +194,16 @@ TFReportDesigner::TFReportDesigner(Interaction &ui, const QString &templatePath,
     });
     // Queued: the scene reports these from inside the items' mouse handlers, and applying them rebuilds
     // the scene, which deletes those items.
-    connect(m_scene, &DesignerScene::objectsMoved, this, &TFReportDesigner::onObjectsMoved, Qt::QueuedConnection);
-    connect(m_scene, &DesignerScene::objectResized, this, &TFReportDesigner::onObjectResized, Qt::QueuedConnection);
-    connect(m_scene, &DesignerScene::bandResized, this, &TFReportDesigner::onBandResized, Qt::QueuedConnection);
+    connect(m_scene, &DesignerScene::objectsMoved, this, &TFReportDesigner::onObjectsMoved,
+            Qt::QueuedConnection);
+    connect(m_scene, &DesignerScene::objectResized, this, &TFReportDesigner::onObjectResized,
+            Qt::QueuedConnection);
+    connect(m_scene, &DesignerScene::bandResized, this, &TFReportDesigner::onBandResized,
+            Qt::QueuedConnection);
     connect(m_view, &DesignerView::nudgeRequested, this, &TFReportDesigner::nudgeSelection);
     connect(m_view, &DesignerView::deleteRequested, this, &TFReportDesigner::deleteSelection);
-    connect(m_view, &DesignerView::zoomChanged, this, [this](double zoom) {
-        m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(zoom * 100)));
-    });
+    connect(m_view, &DesignerView::zoomChanged, this,
+            [this](double zoom) { m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(zoom * 100))); });
     connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_syncing && index >= 0)
             m_document->setPageIndex(index);
@@ -229,19 +236,22 @@ void TFReportDesigner::createActions()
     };
     QStyle *s = style();
 
-    QAction *saveAction = make(QStringLiteral("actSave"), QStringLiteral("保存"), QStringLiteral("保存模板 (Ctrl+S)"));
+    QAction *saveAction =
+        make(QStringLiteral("actSave"), QStringLiteral("保存"), QStringLiteral("保存模板 (Ctrl+S)"));
     saveAction->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     saveAction->setShortcut(QKeySequence::Save);
     connect(saveAction, &QAction::triggered, this, [this] { save(); });
 
-    QAction *undoAction = make(QStringLiteral("actUndo"), QStringLiteral("撤销"), QStringLiteral("撤销 (Ctrl+Z)"));
+    QAction *undoAction =
+        make(QStringLiteral("actUndo"), QStringLiteral("撤销"), QStringLiteral("撤销 (Ctrl+Z)"));
     undoAction->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
     undoAction->setShortcut(QKeySequence::Undo);
     connect(undoAction, &QAction::triggered, this, [this] {
         finishPendingEdits();
         m_document->undoStack()->undo();
     });
-    QAction *redoAction = make(QStringLiteral("actRedo"), QStringLiteral("重做"), QStringLiteral("重做 (Ctrl+Y)"));
+    QAction *redoAction =
+        make(QStringLiteral("actRedo"), QStringLiteral("重做"), QStringLiteral("重做 (Ctrl+Y)"));
     redoAction->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence::Redo});
     connect(redoAction, &QAction::triggered, this, [this] {
@@ -273,25 +283,30 @@ void TFReportDesigner::createActions()
         toolActions << action;
     }
 
-    QAction *deleteAction = make(QStringLiteral("actDelete"), QStringLiteral("删除"), QStringLiteral("删除选中的对象或区域 (Delete)"));
+    QAction *deleteAction = make(QStringLiteral("actDelete"), QStringLiteral("删除"),
+                                 QStringLiteral("删除选中的对象或区域 (Delete)"));
     deleteAction->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
     connect(deleteAction, &QAction::triggered, this, &TFReportDesigner::deleteSelection);
-    QAction *upAction = make(QStringLiteral("actBandUp"), QStringLiteral("上移"), QStringLiteral("选中的区域上移"));
+    QAction *upAction =
+        make(QStringLiteral("actBandUp"), QStringLiteral("上移"), QStringLiteral("选中的区域上移"));
     upAction->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
     connect(upAction, &QAction::triggered, this, [this] { moveSelectedBand(-1); });
-    QAction *downAction = make(QStringLiteral("actBandDown"), QStringLiteral("下移"), QStringLiteral("选中的区域下移"));
+    QAction *downAction =
+        make(QStringLiteral("actBandDown"), QStringLiteral("下移"), QStringLiteral("选中的区域下移"));
     downAction->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
     connect(downAction, &QAction::triggered, this, [this] { moveSelectedBand(1); });
 
     QAction *pageAction = make(QStringLiteral("actPageSetup"), QStringLiteral("页面设置"));
     pageAction->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(pageAction, &QAction::triggered, this, &TFReportDesigner::pageSetup);
-    QAction *previewAction = make(QStringLiteral("actPreview"), QStringLiteral("预览"), QStringLiteral("按绑定的数据预览 (F5)"));
+    QAction *previewAction =
+        make(QStringLiteral("actPreview"), QStringLiteral("预览"), QStringLiteral("按绑定的数据预览 (F5)"));
     previewAction->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
     previewAction->setShortcut(Qt::Key_F5);
     connect(previewAction, &QAction::triggered, this, &TFReportDesigner::preview);
 
-    QAction *snapAction = make(QStringLiteral("actSnap"), QStringLiteral("对齐网格"), QStringLiteral("拖动时按整毫米对齐"));
+    QAction *snapAction =
+        make(QStringLiteral("actSnap"), QStringLiteral("对齐网格"), QStringLiteral("拖动时按整毫米对齐"));
     snapAction->setCheckable(true);
     snapAction->setChecked(m_scene->snapToGrid());
     connect(snapAction, &QAction::toggled, this, [this](bool on) { m_scene->setSnapToGrid(on); });
@@ -305,9 +320,10 @@ void TFReportDesigner::createActions()
             m_scene->setSampleText({});
         } else {
             const ReportDataSets *data = m_data;
-            m_scene->setSampleText([data](const ReportObject &object, const ReportBand &band) -> std::optional<QString> {
-                return SampleText(*data, object, band);
-            });
+            m_scene->setSampleText(
+                [data](const ReportObject &object, const ReportBand &band) -> std::optional<QString> {
+                    return SampleText(*data, object, band);
+                });
         }
         refresh();
     });
@@ -321,10 +337,10 @@ void TFReportDesigner::createActions()
         zoom->addItem(QStringLiteral("%1%").arg(qRound(value * 100)), value);
     zoom->setCurrentIndex(zoom->findData(1.0));
     zoom->setToolTip(QStringLiteral("缩放 (Ctrl+滚轮)"));
-    connect(zoom, &QComboBox::activated, this, [this, zoom](int) { m_view->setZoom(zoom->currentData().toDouble()); });
-    connect(m_view, &DesignerView::zoomChanged, zoom, [zoom](double value) {
-        zoom->setCurrentIndex(zoom->findData(value));
-    });
+    connect(zoom, &QComboBox::activated, this,
+            [this, zoom](int) { m_view->setZoom(zoom->currentData().toDouble()); });
+    connect(m_view, &DesignerView::zoomChanged, zoom,
+            [zoom](double value) { zoom->setCurrentIndex(zoom->findData(value)); });
 
     QToolBar *bar = addToolBar(QStringLiteral("报表设计"));
     bar->setObjectName(QStringLiteral("designerToolBar"));
@@ -455,7 +471,8 @@ void TFReportDesigner::refresh()
     if (m_data)
         context.dataSetNames = m_data->names();
     for (const ReportDataSetRef &ref : report.dataSets) {
-        if (!ref.dataSetName.isEmpty() && !context.dataSetNames.contains(ref.dataSetName, Qt::CaseInsensitive))
+        if (!ref.dataSetName.isEmpty() &&
+            !context.dataSetNames.contains(ref.dataSetName, Qt::CaseInsensitive))
             context.dataSetNames << ref.dataSetName;
     }
     const ReportDataSets *data = m_data;
@@ -506,12 +523,14 @@ void TFReportDesigner::updateActions()
     const DesignerSelection &selection = m_document->selection();
     action("actUndo")->setEnabled(m_document->undoStack()->canUndo());
     action("actRedo")->setEnabled(m_document->undoStack()->canRedo());
-    action("actUndo")->setToolTip(m_document->undoStack()->canUndo()
-                                      ? QStringLiteral("撤销：%1 (Ctrl+Z)").arg(m_document->undoStack()->undoText())
-                                      : QStringLiteral("撤销 (Ctrl+Z)"));
-    action("actRedo")->setToolTip(m_document->undoStack()->canRedo()
-                                      ? QStringLiteral("重做：%1 (Ctrl+Y)").arg(m_document->undoStack()->redoText())
-                                      : QStringLiteral("重做 (Ctrl+Y)"));
+    action("actUndo")->setToolTip(
+        m_document->undoStack()->canUndo()
+            ? QStringLiteral("撤销：%1 (Ctrl+Z)").arg(m_document->undoStack()->undoText())
+            : QStringLiteral("撤销 (Ctrl+Z)"));
+    action("actRedo")->setToolTip(
+        m_document->undoStack()->canRedo()
+            ? QStringLiteral("重做：%1 (Ctrl+Y)").arg(m_document->undoStack()->redoText())
+            : QStringLiteral("重做 (Ctrl+Y)"));
     action("actDelete")->setEnabled(!selection.isEmpty());
     const bool bandSelected = selection.objects.isEmpty() && selection.band >= 0;
     action("actBandUp")->setEnabled(bandSelected);
@@ -568,7 +587,8 @@ void TFReportDesigner::listUsedDataSets(ReportTemplate &report, const QString &t
     if (!m_data)
         return;
     for (const QString &name : m_data->names()) {
-        if (text.contains(name + QStringLiteral(".\""), Qt::CaseInsensitive) || text.compare(name, Qt::CaseInsensitive) == 0)
+        if (text.contains(name + QStringLiteral(".\""), Qt::CaseInsensitive) ||
+            text.compare(name, Qt::CaseInsensitive) == 0)
             report.addDataSetRef(name);
     }
 }
@@ -576,8 +596,9 @@ void TFReportDesigner::listUsedDataSets(ReportTemplate &report, const QString &t
 bool TFReportDesigner::save()
 {
     finishPendingEdits();
-    if (m_loadFailed
-        && !m_ui.askYesNo(QStringLiteral("原模板文件无法读取，保存会用现在的内容覆盖它。是否继续？"), QStringLiteral("提示")))
+    if (m_loadFailed &&
+        !m_ui.askYesNo(QStringLiteral("原模板文件无法读取，保存会用现在的内容覆盖它。是否继续？"),
+                       QStringLiteral("提示")))
         return false;
     try {
         SaveTemplateFile(m_document->report(), m_path);
@@ -662,7 +683,9 @@ bool TFReportDesigner::addObject(ObjectKind kind)
 
     DesignerSelection selection;
     selection.objects.append({bandIndex, int(band.objects.size() - 1)});
-    commit(report, QStringLiteral("添加%1").arg(findChild<QAction *>(QStringLiteral("actAdd") + ObjectNamePrefix(kind))->text()),
+    commit(report,
+           QStringLiteral("添加%1").arg(
+               findChild<QAction *>(QStringLiteral("actAdd") + ObjectNamePrefix(kind))->text()),
            selection);
     if (kind == ObjectKind::Memo)
         m_panel->textEdit()->setFocus();
@@ -722,8 +745,10 @@ void TFReportDesigner::nudgeSelection(int dx, int dy, bool resize)
             if (object.kind == ObjectKind::Other)
                 continue;
             if (resize) {
-                object.width = object.kind == ObjectKind::Line ? object.width + dx : qMax(1.0, object.width + dx);
-                object.height = object.kind == ObjectKind::Line ? object.height + dy : qMax(1.0, object.height + dy);
+                object.width =
+                    object.kind == ObjectKind::Line ? object.width + dx : qMax(1.0, object.width + dx);
+                object.height =
+                    object.kind == ObjectKind::Line ? object.height + dy : qMax(1.0, object.height + dy);
             } else {
                 object.left = qMax(0.0, object.left + dx);
                 object.top = qMax(0.0, object.top + dy);
@@ -754,7 +779,8 @@ void TFReportDesigner::onObjectsMoved(const QList<ObjectPlacement> &placements)
     };
     QList<Move> moves;
     for (const ObjectPlacement &p : placements) {
-        if (p.band < 0 || p.band >= page.bands.size() || p.object < 0 || p.object >= page.bands.at(p.band).objects.size())
+        if (p.band < 0 || p.band >= page.bands.size() || p.object < 0 ||
+            p.object >= page.bands.at(p.band).objects.size())
             continue;
         int target = m_scene->bandAt(p.rect.y());
         if (target < 0 || page.bands.at(target).kind == BandKind::Other)
@@ -991,8 +1017,8 @@ QStringList TFReportDesigner::selectedObjectNames() const
 void TFReportDesigner::closeEvent(QCloseEvent *event)
 {
     finishPendingEdits();
-    if (m_document->isModified()
-        && m_ui.askYesNo(QStringLiteral("报表模板已修改，是否保存？"), QStringLiteral("提示"))) {
+    if (m_document->isModified() &&
+        m_ui.askYesNo(QStringLiteral("报表模板已修改，是否保存？"), QStringLiteral("提示"))) {
         if (!save()) {
             event->ignore();
             return;

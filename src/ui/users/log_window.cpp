@@ -33,27 +33,32 @@ TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(
     setObjectName(QStringLiteral("TFLog"));
     setWindowTitle(caption());
 
-    addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteSelected(); },
-                     StandardIcon(QStyle::SP_TrashIcon));
-    addGuardedAction(QStringLiteral("actDeleteAll"), QStringLiteral("删除全部"), tags::DeleteAll,
-                     [this] { deleteAll(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
-    addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
-                     StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     StandardIcon(QStyle::SP_DialogSaveButton));
+    addGuardedAction(
+        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteSelected(); },
+        StandardIcon(QStyle::SP_TrashIcon));
+    addGuardedAction(
+        QStringLiteral("actDeleteAll"), QStringLiteral("删除全部"), tags::DeleteAll, [this] { deleteAll(); },
+        StandardIcon(QStyle::SP_DialogDiscardButton));
+    addGuardedAction(
+        QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
+        StandardIcon(QStyle::SP_BrowserReload));
+    addGuardedAction(
+        QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
+        StandardIcon(QStyle::SP_DialogSaveButton));
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
-                                         [this] { openColumnSettings(2); });
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
-                                        [this] { openColumnSettings(1); });
+    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
+                                         tags::SetSeach, [this] { openColumnSettings(2); });
+    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
+                                        tags::SetGrid, [this] { openColumnSettings(1); });
     // Both live in the "设置" menu, not on the bar itself.
     toolBar()->removeAction(setSeach);
     toolBar()->removeAction(setGrid);
     settings->addAction(setSeach);
     settings->addAction(setGrid);
-    addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-                     StandardIcon(QStyle::SP_DialogCloseButton));
+    addGuardedAction(
+        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
+        StandardIcon(QStyle::SP_DialogCloseButton));
 
     setupBrowse(kLogTable, kLogTable);
 }

@@ -84,7 +84,8 @@ void TFModifyPword::confirm()
 {
     OperatorProblem problem = OperatorProblem::None;
     try {
-        problem = CheckPasswordChange(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
+        problem =
+            CheckPasswordChange(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
         if (problem == OperatorProblem::None)
             ChangeOperatorPassword(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
     } catch (const Refusal &r) {

@@ -198,7 +198,8 @@ void TFSysUserInfo::confirm()
             t.commit();
             m_savedId = m_id;
         } else {
-            const OperatorProblem problem = CheckNewOperator(m_user->text(), m_password1->text(), m_password2->text());
+            const OperatorProblem problem =
+                CheckNewOperator(m_user->text(), m_password1->text(), m_password2->text());
             if (problem == OperatorProblem::PasswordsDiffer) {
                 m_ui.warn(OperatorProblemText(problem));
                 m_password1->clear();
@@ -206,8 +207,8 @@ void TFSysUserInfo::confirm()
                 m_password1->setFocus();
                 return;
             }
-            m_savedId = AddOperator(session().book(), m_user->text(), m_password1->text(), m_password2->text(), grade,
-                                    m_hide->isChecked());
+            m_savedId = AddOperator(session().book(), m_user->text(), m_password1->text(),
+                                    m_password2->text(), grade, m_hide->isChecked());
         }
     } catch (const Refusal &r) {
         m_ui.warn(r.message());

@@ -42,10 +42,9 @@ constexpr int HideShow = 5013;
 
 const QString kUserTable = QStringLiteral("SYSUSER");
 
-
 // The actions that change a row and so follow the grade rule.
-const char *const kRowActions[] = {"actEdit", "actDelete", "actModifyPword", "actLimit", "actRememberPassword",
-                                   "actHideShow"};
+const char *const kRowActions[] = {"actEdit",  "actDelete",           "actModifyPword",
+                                   "actLimit", "actRememberPassword", "actHideShow"};
 
 QString failureText(const DbError &e)
 {
@@ -59,30 +58,38 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     setObjectName(QStringLiteral("TFSysUser"));
     setWindowTitle(caption());
 
-    addGuardedAction(QStringLiteral("actInsert"), QStringLiteral("增加"), tags::Insert, [this] { addOperator(); },
-                     StandardIcon(QStyle::SP_FileDialogNewFolder));
-    addGuardedAction(QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editOperator(); },
-                     StandardIcon(QStyle::SP_FileDialogContentsView));
-    addGuardedAction(QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteOperators(); },
-                     StandardIcon(QStyle::SP_TrashIcon));
-    addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
-                     StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-                     StandardIcon(QStyle::SP_DialogSaveButton));
+    addGuardedAction(
+        QStringLiteral("actInsert"), QStringLiteral("增加"), tags::Insert, [this] { addOperator(); },
+        StandardIcon(QStyle::SP_FileDialogNewFolder));
+    addGuardedAction(
+        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editOperator(); },
+        StandardIcon(QStyle::SP_FileDialogContentsView));
+    addGuardedAction(
+        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteOperators(); },
+        StandardIcon(QStyle::SP_TrashIcon));
+    addGuardedAction(
+        QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
+        StandardIcon(QStyle::SP_BrowserReload));
+    addGuardedAction(
+        QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
+        StandardIcon(QStyle::SP_DialogSaveButton));
     toolBar()->insertSeparator(action(QStringLiteral("actExport")));
-    addGuardedAction(QStringLiteral("actModifyPword"), QStringLiteral("修改密码"), tags::ModifyPassword,
-                     [this] { changePassword(); }, StandardIcon(QStyle::SP_DialogResetButton));
-    addGuardedAction(QStringLiteral("actLimit"), QStringLiteral("修改权限"), tags::ModifyRights,
-                     [this] { editRights(); }, StandardIcon(QStyle::SP_FileDialogListView));
+    addGuardedAction(
+        QStringLiteral("actModifyPword"), QStringLiteral("修改密码"), tags::ModifyPassword,
+        [this] { changePassword(); }, StandardIcon(QStyle::SP_DialogResetButton));
+    addGuardedAction(
+        QStringLiteral("actLimit"), QStringLiteral("修改权限"), tags::ModifyRights, [this] { editRights(); },
+        StandardIcon(QStyle::SP_FileDialogListView));
     toolBar()->insertSeparator(action(QStringLiteral("actModifyPword")));
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
-                                        [this] { openColumnSettings(1); });
+    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
+                                        tags::SetGrid, [this] { openColumnSettings(1); });
     toolBar()->removeAction(setGrid);
     settings->addAction(setGrid);
-    addGuardedAction(QStringLiteral("actExit"), QStringLiteral("退出"), tags::Exit, [this] { close(); },
-                     StandardIcon(QStyle::SP_DialogCloseButton));
+    addGuardedAction(
+        QStringLiteral("actExit"), QStringLiteral("退出"), tags::Exit, [this] { close(); },
+        StandardIcon(QStyle::SP_DialogCloseButton));
 
     // This list has no keyword search.
     for (QAction *a : toolBar()->actions()) {
@@ -107,7 +114,8 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
 
     setupBrowse(kUserTable, kUserTable, OperatorListFields());
     // The grade decides what the viewer may do with a row, shown or not.
-    grid()->setExtraFields({QStringLiteral("Grade"), QStringLiteral("IsHide"), QStringLiteral("RememberPassword")});
+    grid()->setExtraFields(
+        {QStringLiteral("Grade"), QStringLiteral("IsHide"), QStringLiteral("RememberPassword")});
 
     QTableView *table = grid()->tableView();
     table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -134,8 +142,8 @@ QString TFSysUser::caption()
 
 QString TFSysUser::baseSelect() const
 {
-    return QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-           + checkedName(kUserTable);
+    return QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM ") + checkedName(kUserTable);
 }
 
 void TFSysUser::showEvent(QShowEvent *event)
@@ -230,7 +238,8 @@ void TFSysUser::deleteOperators()
     if (ids.isEmpty())
         return;
     try {
-        const OperatorProblem problem = CheckOperatorDelete(session().book(), ids, session().values.operatorId);
+        const OperatorProblem problem =
+            CheckOperatorDelete(session().book(), ids, session().values.operatorId);
         if (problem != OperatorProblem::None) {
             ui().warn(OperatorProblemText(problem));
             return;

@@ -182,7 +182,8 @@ void TestSettingsStore::firstSaveInsertsFourRowsAndLaterSavesUpdateThem()
 
     session.settings = {0, 8, false, true};
     SaveSettings(session);
-    QCOMPARE(storedRows(m_fx->login()), (QStringList{"CheckProdName=0", "CheckUpdate=1", "HNum=0", "PNum=8"}));
+    QCOMPARE(storedRows(m_fx->login()),
+             (QStringList{"CheckProdName=0", "CheckUpdate=1", "HNum=0", "PNum=8"}));
 
     session.settings = {};
     LoadSettings(session);

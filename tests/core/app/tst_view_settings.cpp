@@ -20,7 +20,8 @@ private:
     static int addPage(Connection &book, const QString &key, const QString &name)
     {
         return book
-            .exec(QStringLiteral("INSERT INTO VIEWNAME(Name, NewName, DefaultName) VALUES(?, ?, ?)"), {key, name, name})
+            .exec(QStringLiteral("INSERT INTO VIEWNAME(Name, NewName, DefaultName) VALUES(?, ?, ?)"),
+                  {key, name, name})
             .lastInsertId()
             .toInt();
     }
@@ -38,8 +39,9 @@ private:
     static int addField(Connection &book, const Field &f)
     {
         return book
-            .exec(QStringLiteral("INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
-                                 "ViewTaxis, IsHideDisplay, IsSeachView, IsHide, IsSeach) VALUES(?,?,?,?,?,?,?,?,?)"),
+            .exec(QStringLiteral(
+                      "INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
+                      "ViewTaxis, IsHideDisplay, IsSeachView, IsHide, IsSeach) VALUES(?,?,?,?,?,?,?,?,?)"),
                   {f.key, f.display, f.display, f.defaultDisplay, f.taxis, f.hideDisplay, f.seachView, f.hide,
                    f.seach})
             .lastInsertId()
@@ -64,13 +66,19 @@ private:
         addPage(book, QStringLiteral("CLIENT"), QStringLiteral("客户"));
         Book b;
         // Inserted out of column order: the lists come ordered by key and position.
-        b.productPrice = addField(book, {QStringLiteral("PRODUCT"), QStringLiteral("单价"), QStringLiteral("单价"), 2, 0, 1});
-        b.productName = addField(book, {QStringLiteral("PRODUCT"), QStringLiteral("品名"), QStringLiteral("商品名称"), 1, 0, 0, 0, 1});
-        b.productKey = addField(book, {QStringLiteral("PRODUCT"), QStringLiteral("ID"), QStringLiteral("ID"), 0, 1, 1});
-        b.clientPhone = addField(book, {QStringLiteral("CLIENT"), QStringLiteral("电话"), QStringLiteral("电话"), 5, 0, 0, 1});
-        b.clientName = addField(book, {QStringLiteral("CLIENT"), QStringLiteral("客户名称"), QStringLiteral("客户名称"), 1});
+        b.productPrice = addField(
+            book, {QStringLiteral("PRODUCT"), QStringLiteral("单价"), QStringLiteral("单价"), 2, 0, 1});
+        b.productName = addField(book, {QStringLiteral("PRODUCT"), QStringLiteral("品名"),
+                                        QStringLiteral("商品名称"), 1, 0, 0, 0, 1});
+        b.productKey =
+            addField(book, {QStringLiteral("PRODUCT"), QStringLiteral("ID"), QStringLiteral("ID"), 0, 1, 1});
+        b.clientPhone = addField(
+            book, {QStringLiteral("CLIENT"), QStringLiteral("电话"), QStringLiteral("电话"), 5, 0, 0, 1});
+        b.clientName = addField(
+            book, {QStringLiteral("CLIENT"), QStringLiteral("客户名称"), QStringLiteral("客户名称"), 1});
         // A key without a page name is not offered.
-        b.orphan = addField(book, {QStringLiteral("ORPHAN"), QStringLiteral("某列"), QStringLiteral("某列"), 0});
+        b.orphan =
+            addField(book, {QStringLiteral("ORPHAN"), QStringLiteral("某列"), QStringLiteral("某列"), 0});
         return b;
     }
 
@@ -122,7 +130,8 @@ private slots:
         QVERIFY(f.ok());
         const Book b = fill(f.book());
         const QList<ViewFieldSetting> rows = LoadFieldSettings(f.book(), FieldSettingsPage::Captions);
-        const auto it = std::find_if(rows.cbegin(), rows.cend(), [&](const ViewFieldSetting &r) { return r.id == b.productName; });
+        const auto it = std::find_if(rows.cbegin(), rows.cend(),
+                                     [&](const ViewFieldSetting &r) { return r.id == b.productName; });
         QVERIFY(it != rows.cend());
         QCOMPARE(it->tableName, QStringLiteral("PRODUCT"));
         QCOMPARE(it->viewTaxis, 1);
@@ -145,7 +154,8 @@ private slots:
         SetFieldSearched(book, b.productName, false);
         SetFieldSearched(book, b.clientName, true);
         auto value = [&](const char *column, int id) {
-            return book.scalar(QStringLiteral("SELECT %1 FROM VIEWCFG WHERE ID = ?").arg(QLatin1String(column)), {id});
+            return book.scalar(
+                QStringLiteral("SELECT %1 FROM VIEWCFG WHERE ID = ?").arg(QLatin1String(column)), {id});
         };
         QCOMPARE(value("DisplayName", b.productName).toString(), QStringLiteral("名'称; DROP TABLE VIEWCFG"));
         QCOMPARE(value("DisplayName", b.productPrice).toString(), QStringLiteral("单价"));
@@ -162,7 +172,9 @@ private slots:
         QVERIFY(f.ok());
         const Book b = fill(f.book());
         QVERIFY(!SetFieldDisplayName(f.book(), b.productName, QStringLiteral("   ")));
-        QCOMPARE(f.book().scalar(QStringLiteral("SELECT DisplayName FROM VIEWCFG WHERE ID = ?"), {b.productName}).toString(),
+        QCOMPARE(f.book()
+                     .scalar(QStringLiteral("SELECT DisplayName FROM VIEWCFG WHERE ID = ?"), {b.productName})
+                     .toString(),
                  QStringLiteral("品名"));
         const int page = LoadPageNames(f.book()).first().id;
         QVERIFY(!SetPageName(f.book(), page, QString()));
@@ -172,7 +184,8 @@ private slots:
         QCOMPARE(pages.first().defaultName, QStringLiteral("商品"));
         QCOMPARE(pages.first().name, QStringLiteral("PRODUCT"));
         // The fields follow the new page name.
-        QCOMPARE(LoadFieldSettings(f.book(), FieldSettingsPage::Captions).last().pageName, QStringLiteral("货品"));
+        QCOMPARE(LoadFieldSettings(f.book(), FieldSettingsPage::Captions).last().pageName,
+                 QStringLiteral("货品"));
     }
 
     void restoreDefaultsTouchesOnlyTheRowsGiven()
@@ -184,12 +197,14 @@ private slots:
         SetFieldDisplayName(book, b.clientName, QStringLiteral("买家"));
         SetFieldDisplayName(book, b.clientPhone, QStringLiteral("手机"));
         // A row without a delivered caption keeps its own.
-        const int noDefault = addField(book, {QStringLiteral("CLIENT"), QStringLiteral("备注"), QString(), 7});
+        const int noDefault =
+            addField(book, {QStringLiteral("CLIENT"), QStringLiteral("备注"), QString(), 7});
         book.exec(QStringLiteral("UPDATE VIEWCFG SET DefaultDisplayName = NULL WHERE ID = ?"), {noDefault});
         const int changed = RestoreDefaultDisplayNames(book, {b.productName, b.clientName, noDefault});
         QCOMPARE(changed, 2); // 品名 -> 商品名称, 买家 -> 客户名称
         auto display = [&](int id) {
-            return book.scalar(QStringLiteral("SELECT DisplayName FROM VIEWCFG WHERE ID = ?"), {id}).toString();
+            return book.scalar(QStringLiteral("SELECT DisplayName FROM VIEWCFG WHERE ID = ?"), {id})
+                .toString();
         };
         QCOMPARE(display(b.productName), QStringLiteral("商品名称"));
         QCOMPARE(display(b.clientName), QStringLiteral("客户名称"));

@@ -185,7 +185,8 @@ void TestCategories::treeOrderAndCounts()
     QCOMPARE(CountSortProducts(book, 1), 1);
 
     // The chooser's tree has its own root caption and needs no counts.
-    const CategoryNode chooser = LoadCategoryTree(book, QString::fromUtf8(sorttexts::ChooserRootCaption), false);
+    const CategoryNode chooser =
+        LoadCategoryTree(book, QString::fromUtf8(sorttexts::ChooserRootCaption), false);
     QCOMPARE(chooser.caption, QStringLiteral("总目录"));
     QCOMPARE(chooser.find(1)->productCount, 0);
 
@@ -211,7 +212,8 @@ void TestCategories::renameRewritesCategoryText()
              QStringLiteral("衬衫/食品"));
 
     QVERIFY(RenameSort(book, 4, QStringLiteral("T恤")));
-    QCOMPARE(book.scalar(QStringLiteral("SELECT Caption FROM PRODSORT WHERE ID = 4")).toString(), QStringLiteral("T恤"));
+    QCOMPARE(book.scalar(QStringLiteral("SELECT Caption FROM PRODSORT WHERE ID = 4")).toString(),
+             QStringLiteral("T恤"));
     QCOMPARE(book.scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {p}).toString(),
              QStringLiteral("T恤/食品"));
     QVERIFY(!RenameSort(book, RootSortID, QStringLiteral("x")));
@@ -328,10 +330,13 @@ void TestCategories::deleteBranch()
     const QList<int> deleted = DeleteSortTree(book, 2);
     QCOMPARE(deleted, (QList<int>{2, 4, 5}));
     QCOMPARE(book.scalar(QStringLiteral("SELECT count(*) FROM PRODSORT")).toInt(), 3);
-    QCOMPARE(book.scalar(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProdSortID IN (2,4,5)")).toInt(), 0);
+    QCOMPARE(
+        book.scalar(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProdSortID IN (2,4,5)")).toInt(),
+        0);
     QCOMPARE(book.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT")).toInt(), 2);
     QCOMPARE(GetProductCategories(book, both), QStringList{QStringLiteral("6")});
-    QCOMPARE(book.scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {shirt}).toString(), QString());
+    QCOMPARE(book.scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {shirt}).toString(),
+             QString());
     QCOMPARE(book.scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {both}).toString(),
              QStringLiteral("食品"));
     // The freed IDs may come back, but not with the old products in them.
@@ -345,7 +350,8 @@ void TestCategories::deleteRootRefused()
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
     addSampleTree(f.book());
-    QCOMPARE(refusalOf([&] { DeleteSortTree(f.book(), RootSortID); }), QString::fromUtf8(sorttexts::DeleteRoot));
+    QCOMPARE(refusalOf([&] { DeleteSortTree(f.book(), RootSortID); }),
+             QString::fromUtf8(sorttexts::DeleteRoot));
     QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM PRODSORT")).toInt(), 6);
     QCOMPARE(DeleteSortQuestion(QStringLiteral("服装")), QStringLiteral("你确认要删除\"服装\"吗?"));
 }
@@ -385,7 +391,10 @@ void TestCategories::chooser()
     const SortChoice none = ConfirmSortChoice(tree, {});
     QVERIFY(none.ids.isEmpty());
     QVERIFY(none.text.isEmpty());
-    QCOMPARE(refusalOf([&] { ConfirmSortChoice(tree, {0, 3}); }), QString::fromUtf8(sorttexts::ChooserRootChecked));
+    QCOMPARE(refusalOf([&] {
+                 ConfirmSortChoice(tree, {0, 3});
+             }),
+             QString::fromUtf8(sorttexts::ChooserRootChecked));
 }
 
 void TestCategories::captionsKeptExactly()

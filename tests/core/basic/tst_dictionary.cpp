@@ -29,17 +29,21 @@ void TestDictionary::templatePickLists_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("first");
     using namespace dictkeys;
-    QTest::newRow("units") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductUnit) << QStringLiteral("个");
+    QTest::newRow("units") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductUnit)
+                           << QStringLiteral("个");
     QTest::newRow("specs") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductSpec)
-                                    << QStringLiteral("S");
+                           << QStringLiteral("S");
     QTest::newRow("colours") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductColor)
                              << QStringLiteral("黑色");
-    QTest::newRow("brands") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductTrademark) << QString();
-    QTest::newRow("makers") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductFactory) << QString();
+    QTest::newRow("brands") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductTrademark)
+                            << QString();
+    QTest::newRow("makers") << QString::fromUtf8(ProductSection) << QString::fromUtf8(ProductFactory)
+                            << QString();
     QTest::newRow("sexes") << QString::fromUtf8(ClientSection) << QString::fromUtf8(ClientSex) << QString();
-    QTest::newRow("departments") << QString::fromUtf8(EmployeeSection) << QString::fromUtf8(EmployeeDepartment)
-                                 << QString();
-    QTest::newRow("duties") << QString::fromUtf8(EmployeeSection) << QString::fromUtf8(EmployeeDuty) << QString();
+    QTest::newRow("departments") << QString::fromUtf8(EmployeeSection)
+                                 << QString::fromUtf8(EmployeeDepartment) << QString();
+    QTest::newRow("duties") << QString::fromUtf8(EmployeeSection) << QString::fromUtf8(EmployeeDuty)
+                            << QString();
 }
 
 void TestDictionary::templatePickLists()
@@ -127,8 +131,10 @@ void TestDictionary::valuesKeptExactly()
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
     const int id = AddDictValue(f.book(), QStringLiteral("员工信息"), QStringLiteral("部门"), value);
-    const QList<DictValue> values = LoadDictValues(f.book(), QStringLiteral("员工信息"), QStringLiteral("部门"));
-    const auto it = std::find_if(values.begin(), values.end(), [&](const DictValue &v) { return v.id == id; });
+    const QList<DictValue> values =
+        LoadDictValues(f.book(), QStringLiteral("员工信息"), QStringLiteral("部门"));
+    const auto it =
+        std::find_if(values.begin(), values.end(), [&](const DictValue &v) { return v.id == id; });
     QVERIFY(it != values.end());
     QCOMPARE(it->content, value);
 }

@@ -134,16 +134,22 @@ void TestImportService::targets_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("kinds"); // T text, D date, Q quantity, M money, F flag
-    QTest::newRow("products") << "PRODUCT"
-                              << "NewID,Name,SortView,SName,Unit,Spec,Color,Price,MPrice,MinAmount,Trademark,Factory,"
-                                 "OldID,Remark,Operator,IsDel"
-                              << "TTTTTTTMMQTTTTTF";
-    QTest::newRow("clients") << "CLIENT"
-                             << "Name,Comp,Sex,Mobile,Tel,QQ,WoNumber,Fax,Email,Web,Post,Address,RegisterDate,Remark,"
-                                "IsDefault"
-                             << "TTTTTTTTTTTTDTF";
-    QTest::newRow("depots") << "DEPOT" << "Name,Man,Tel,Address,Remark,IsDefault" << "TTTTTF";
-    QTest::newRow("not importable") << "SYSUSER" << "" << "";
+    QTest::newRow("products")
+        << "PRODUCT"
+        << "NewID,Name,SortView,SName,Unit,Spec,Color,Price,MPrice,MinAmount,Trademark,Factory,"
+           "OldID,Remark,Operator,IsDel"
+        << "TTTTTTTMMQTTTTTF";
+    QTest::newRow("clients")
+        << "CLIENT"
+        << "Name,Comp,Sex,Mobile,Tel,QQ,WoNumber,Fax,Email,Web,Post,Address,RegisterDate,Remark,"
+           "IsDefault"
+        << "TTTTTTTTTTTTDTF";
+    QTest::newRow("depots") << "DEPOT"
+                            << "Name,Man,Tel,Address,Remark,IsDefault"
+                            << "TTTTTF";
+    QTest::newRow("not importable") << "SYSUSER"
+                                    << ""
+                                    << "";
 }
 
 void TestImportService::targets()
@@ -173,22 +179,23 @@ void TestImportService::autoMap_data()
 
     QTest::newRow("headers equal to captions")
         << QStringList{QStringLiteral("商品名称"), QStringLiteral("单价"), QStringLiteral("商品编号")}
-        << QStringList{QStringLiteral("NewID=商品编号"), QStringLiteral("Name=商品名称"), QStringLiteral("Price=单价")}
+        << QStringList{QStringLiteral("NewID=商品编号"), QStringLiteral("Name=商品名称"),
+                       QStringLiteral("Price=单价")}
         << QStringList{};
     QTest::newRow("one character different stays")
-        << QStringList{QStringLiteral("商品名"), QStringLiteral("单位")} << QStringList{QStringLiteral("Unit=单位")}
-        << QStringList{QStringLiteral("商品名")};
+        << QStringList{QStringLiteral("商品名"), QStringLiteral("单位")}
+        << QStringList{QStringLiteral("Unit=单位")} << QStringList{QStringLiteral("商品名")};
     QTest::newRow("field names, letter case ignored")
         << QStringList{QStringLiteral("newid"), QStringLiteral("MPRICE")}
         << QStringList{QStringLiteral("NewID=newid"), QStringLiteral("MPrice=MPRICE")} << QStringList{};
-    QTest::newRow("blanks around a header")
-        << QStringList{QStringLiteral("  单位 ")} << QStringList{QStringLiteral("Unit=单位")} << QStringList{};
+    QTest::newRow("blanks around a header") << QStringList{QStringLiteral("  单位 ")}
+                                            << QStringList{QStringLiteral("Unit=单位")} << QStringList{};
     QTest::newRow("a header twice: the second stays")
-        << QStringList{QStringLiteral("备注"), QStringLiteral("备注")} << QStringList{QStringLiteral("Remark=备注")}
-        << QStringList{QStringLiteral("备注")};
+        << QStringList{QStringLiteral("备注"), QStringLiteral("备注")}
+        << QStringList{QStringLiteral("Remark=备注")} << QStringList{QStringLiteral("备注")};
     QTest::newRow("an empty header cell gives no source")
-        << QStringList{QString(), QStringLiteral("颜色"), QString()} << QStringList{QStringLiteral("Color=颜色")}
-        << QStringList{};
+        << QStringList{QString(), QStringLiteral("颜色"), QString()}
+        << QStringList{QStringLiteral("Color=颜色")} << QStringList{};
     QTest::newRow("pictures are no target")
         << QStringList{QStringLiteral("图片")} << QStringList{} << QStringList{QStringLiteral("图片")};
 }
@@ -212,25 +219,29 @@ void TestImportService::handMapping()
 {
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    const SheetData sheet =
-        sheetOf({QStringLiteral("名称"), QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("价格")}, {});
+    const SheetData sheet = sheetOf(
+        {QStringLiteral("名称"), QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("价格")},
+        {});
     ImportMapping m(ImportSourcesOf(sheet), LoadImportTargets(f.book(), QStringLiteral("PRODUCT")));
     const int newId = 0, name = 1, price = 7;
     QCOMPARE(m.targets().at(price).field, QStringLiteral("Price"));
 
     // Dragging "名称" onto the name target, then "编号" onto the same target: "名称" goes back last.
     QVERIFY(m.mapSource(0, name));
-    QCOMPARE(sourceHeaders(m), (QStringList{QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("价格")}));
+    QCOMPARE(sourceHeaders(m),
+             (QStringList{QStringLiteral("编号"), QStringLiteral("商品名称"), QStringLiteral("价格")}));
     QVERIFY(m.mapSource(0, name));
     QCOMPARE(m.targets().at(name).sourceHeader, QStringLiteral("编号"));
-    QCOMPARE(sourceHeaders(m), (QStringList{QStringLiteral("商品名称"), QStringLiteral("价格"), QStringLiteral("名称")}));
+    QCOMPARE(sourceHeaders(m),
+             (QStringList{QStringLiteral("商品名称"), QStringLiteral("价格"), QStringLiteral("名称")}));
     QVERIFY(mappingIsConsistent(m, 4));
 
     // The automatic mapping finds a better source for the name target; the one dragged there by hand
     // returns to the list instead of vanishing.
     QCOMPARE(m.autoMap(), 1);
     QCOMPARE(m.targets().at(name).sourceHeader, QStringLiteral("商品名称"));
-    QCOMPARE(sourceHeaders(m), (QStringList{QStringLiteral("价格"), QStringLiteral("名称"), QStringLiteral("编号")}));
+    QCOMPARE(sourceHeaders(m),
+             (QStringList{QStringLiteral("价格"), QStringLiteral("名称"), QStringLiteral("编号")}));
     QVERIFY(mappingIsConsistent(m, 4));
 
     QVERIFY(m.mapSource(0, price));
@@ -246,8 +257,8 @@ void TestImportService::handMapping()
 
     // "取消映射": every mapped target in target order gives its source back.
     m.clear();
-    QCOMPARE(sourceHeaders(m), (QStringList{QStringLiteral("名称"), QStringLiteral("价格"), QStringLiteral("编号"),
-                                            QStringLiteral("商品名称")}));
+    QCOMPARE(sourceHeaders(m), (QStringList{QStringLiteral("名称"), QStringLiteral("价格"),
+                                            QStringLiteral("编号"), QStringLiteral("商品名称")}));
     QCOMPARE(m.mappedCount(), 0);
     QVERIFY(mappingIsConsistent(m, 4));
 }
@@ -259,12 +270,13 @@ void TestImportService::importProducts()
     Connection &book = f.book();
     const QString longText = QString(5000, u'长');
     const SheetData sheet = sheetOf(
-        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"), QStringLiteral("最低库存"),
-         QStringLiteral("备注"), QStringLiteral("来源")},
+        {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+         QStringLiteral("最低库存"), QStringLiteral("备注"), QStringLiteral("来源")},
         {{QStringLiteral("B1"), QStringLiteral("O'Neil \"100%\" a_b"), QStringLiteral("￥1,234.5678"),
           QStringLiteral("2.345"), QString(), QStringLiteral("x")},
          {QString(), QString(), QString(), QString(), QString(), QString()}, // an empty row is passed over
-         {QStringLiteral("B2"), longText, QStringLiteral("-3"), QString(), QStringLiteral(" 空格 "), QString()}});
+         {QStringLiteral("B2"), longText, QStringLiteral("-3"), QString(), QStringLiteral(" 空格 "),
+          QString()}});
     ImportMapping mapping = autoMapping(book, QStringLiteral("PRODUCT"), sheet);
     QVERIFY(mapping.hasUnmappedSources()); // "来源"
 
@@ -318,23 +330,25 @@ void TestImportService::badValues_data()
         << 1 << 3 << "Price" << QStringLiteral("第3行的“单价”数据格式不正确：“abc”。") + stopped.arg(1);
     QTest::newRow("in the first data row, after an empty one")
         << "PRODUCT" << QStringList{QStringLiteral("商品名称"), QStringLiteral("最低库存")}
-        << QList<QStringList>{{QString(), QString()}, {QStringLiteral("甲"), QStringLiteral("1.2.3")}} << 0 << 3
-        << "MinAmount" << QStringLiteral("第3行的“最低库存”数据格式不正确：“1.2.3”。") + stopped.arg(0);
-    QTest::newRow("flag")
-        << "PRODUCT" << QStringList{QStringLiteral("商品名称"), QStringLiteral("是否禁用")}
-        << QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("是")},
-                              {QStringLiteral("乙"), QStringLiteral("0")},
-                              {QStringLiteral("丙"), QStringLiteral("也许")}}
-        << 2 << 4 << "IsDel" << QStringLiteral("第4行的“是否禁用”数据格式不正确：“也许”。") + stopped.arg(2);
-    QTest::newRow("date")
-        << "CLIENT" << QStringList{QStringLiteral("姓名"), QStringLiteral("登记日期")}
-        << QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("2024/3/5")},
-                              {QStringLiteral("乙"), QStringLiteral("2024-02-30")}}
-        << 1 << 3 << "RegisterDate" << QStringLiteral("第3行的“登记日期”数据格式不正确：“2024-02-30”。") + stopped.arg(1);
+        << QList<QStringList>{{QString(), QString()}, {QStringLiteral("甲"), QStringLiteral("1.2.3")}} << 0
+        << 3 << "MinAmount" << QStringLiteral("第3行的“最低库存”数据格式不正确：“1.2.3”。") + stopped.arg(0);
+    QTest::newRow("flag") << "PRODUCT" << QStringList{QStringLiteral("商品名称"), QStringLiteral("是否禁用")}
+                          << QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("是")},
+                                                {QStringLiteral("乙"), QStringLiteral("0")},
+                                                {QStringLiteral("丙"), QStringLiteral("也许")}}
+                          << 2 << 4 << "IsDel"
+                          << QStringLiteral("第4行的“是否禁用”数据格式不正确：“也许”。") + stopped.arg(2);
+    QTest::newRow("date") << "CLIENT" << QStringList{QStringLiteral("姓名"), QStringLiteral("登记日期")}
+                          << QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("2024/3/5")},
+                                                {QStringLiteral("乙"), QStringLiteral("2024-02-30")}}
+                          << 1 << 3 << "RegisterDate"
+                          << QStringLiteral("第3行的“登记日期”数据格式不正确：“2024-02-30”。") +
+                                 stopped.arg(1);
     QTest::newRow("a long bad value is quoted shortened")
-        << "PRODUCT" << QStringList{QStringLiteral("单价")} << QList<QStringList>{{QString(60, u'x')}} << 0 << 2
-        << "Price"
-        << QStringLiteral("第2行的“单价”数据格式不正确：“") + QString(40, u'x') + QStringLiteral("…”。") + stopped.arg(0);
+        << "PRODUCT" << QStringList{QStringLiteral("单价")} << QList<QStringList>{{QString(60, u'x')}} << 0
+        << 2 << "Price"
+        << QStringLiteral("第2行的“单价”数据格式不正确：“") + QString(40, u'x') + QStringLiteral("…”。") +
+               stopped.arg(0);
 }
 
 void TestImportService::badValues()
@@ -370,10 +384,12 @@ void TestImportService::dateCells_data()
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("stored"); // empty: refused
     QTest::newRow("date cell") << QVariant(QDate(2024, 3, 5)) << "2024-03-05 00:00:00";
-    QTest::newRow("date and time cell") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 5))) << "2024-03-05 08:05:00";
+    QTest::newRow("date and time cell")
+        << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 5))) << "2024-03-05 08:05:00";
     QTest::newRow("serial number") << QVariant(45356.5) << "2024-03-05 12:00:00";
     QTest::newRow("digits yyyyMMdd") << QVariant(20240305.0) << "2024-03-05 00:00:00";
-    QTest::newRow("text with slashes and time") << QVariant(QStringLiteral("2024/3/5 8:05")) << "2024-03-05 08:05:00";
+    QTest::newRow("text with slashes and time")
+        << QVariant(QStringLiteral("2024/3/5 8:05")) << "2024-03-05 08:05:00";
     QTest::newRow("Chinese text") << QVariant(QStringLiteral("2024年3月5日")) << "2024-03-05 00:00:00";
     QTest::newRow("month 13") << QVariant(QStringLiteral("2024-13-05")) << "";
     QTest::newRow("flag cell") << QVariant(true) << "";
@@ -387,8 +403,8 @@ void TestImportService::dateCells()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     SheetData sheet = sheetOf({QStringLiteral("姓名"), QStringLiteral("登记日期")}, {});
     sheet.rows << QVariantList{QStringLiteral("甲"), cell};
-    const ImportResult r =
-        ImportSheet(f.book(), QStringLiteral("CLIENT"), sheet, autoMapping(f.book(), QStringLiteral("CLIENT"), sheet), 2, 2);
+    const ImportResult r = ImportSheet(f.book(), QStringLiteral("CLIENT"), sheet,
+                                       autoMapping(f.book(), QStringLiteral("CLIENT"), sheet), 2, 2);
     QCOMPARE(r.completed, !stored.isEmpty());
     if (!stored.isEmpty())
         QCOMPARE(f.book().scalar(QStringLiteral("SELECT RegisterDate FROM CLIENT")).toString(), stored);
@@ -419,12 +435,13 @@ void TestImportService::partnerDefaults()
     for (const QString &flag : flags)
         rows << QStringList{QStringLiteral("仓库%1").arg(rows.size()), flag};
     const SheetData sheet = sheetOf({QStringLiteral("仓库名称"), QStringLiteral("默认仓库")}, rows);
-    const ImportResult r =
-        ImportSheet(f.book(), QStringLiteral("DEPOT"), sheet, autoMapping(f.book(), QStringLiteral("DEPOT"), sheet), 2, 2);
+    const ImportResult r = ImportSheet(f.book(), QStringLiteral("DEPOT"), sheet,
+                                       autoMapping(f.book(), QStringLiteral("DEPOT"), sheet), 2, 2);
     QCOMPARE(r.imported, imported);
     QCOMPARE(r.failedSheetRow, failedRow);
     if (failedRow)
-        QVERIFY(r.message.startsWith(QStringLiteral("第%1行：默认只能有一个。请先去掉原先的默认").arg(failedRow)));
+        QVERIFY(r.message.startsWith(
+            QStringLiteral("第%1行：默认只能有一个。请先去掉原先的默认").arg(failedRow)));
     QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM DEPOT WHERE IsDefault = 1")).toInt(), 1);
 }
 
@@ -432,7 +449,8 @@ void TestImportService::nothingToImport()
 {
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    const SheetData sheet = sheetOf({QStringLiteral("商品名称"), QStringLiteral("别的")}, {{QStringLiteral("甲"), {}}});
+    const SheetData sheet =
+        sheetOf({QStringLiteral("商品名称"), QStringLiteral("别的")}, {{QStringLiteral("甲"), {}}});
     ImportMapping mapping = autoMapping(f.book(), QStringLiteral("PRODUCT"), sheet);
     mapping.clear();
     ImportResult r = ImportSheet(f.book(), QStringLiteral("PRODUCT"), sheet, mapping, 2, 2);
@@ -452,13 +470,15 @@ void TestImportService::databaseRefusesARow()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     f.book().exec(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON EMPLOYEE WHEN NEW.Name = '坏' "
                                  "BEGIN SELECT RAISE(ABORT, 'refused by the book'); END"));
-    const SheetData sheet = sheetOf({QStringLiteral("姓名")}, {{QStringLiteral("好")}, {QStringLiteral("坏")}, {QStringLiteral("后")}});
+    const SheetData sheet = sheetOf({QStringLiteral("姓名")},
+                                    {{QStringLiteral("好")}, {QStringLiteral("坏")}, {QStringLiteral("后")}});
     const ImportResult r = ImportSheet(f.book(), QStringLiteral("EMPLOYEE"), sheet,
                                        autoMapping(f.book(), QStringLiteral("EMPLOYEE"), sheet), 2, 2);
     QCOMPARE(r.imported, 1);
     QCOMPARE(r.failedSheetRow, 3);
     QVERIFY2(r.message.startsWith(QStringLiteral("第3行无法导入：")), qPrintable(r.message));
-    QCOMPARE(column(f.book(), QStringLiteral("SELECT Name FROM EMPLOYEE")), QStringList{QStringLiteral("好")});
+    QCOMPARE(column(f.book(), QStringLiteral("SELECT Name FROM EMPLOYEE")),
+             QStringList{QStringLiteral("好")});
 }
 
 void TestImportService::xlsFixture()
@@ -468,17 +488,21 @@ void TestImportService::xlsFixture()
     const SheetData sheet = ReadSpreadsheet(fixture(QStringLiteral("products.xls")));
     const ImportMapping mapping = autoMapping(f.book(), QStringLiteral("PRODUCT"), sheet);
     QCOMPARE(mappedPairs(mapping),
-             (QStringList{QStringLiteral("NewID=商品编号"), QStringLiteral("Name=商品名称"), QStringLiteral("Unit=单位"),
-                          QStringLiteral("Price=单价"), QStringLiteral("MPrice=市场价"),
-                          QStringLiteral("MinAmount=最低库存"), QStringLiteral("Remark=备注")}));
+             (QStringList{QStringLiteral("NewID=商品编号"), QStringLiteral("Name=商品名称"),
+                          QStringLiteral("Unit=单位"), QStringLiteral("Price=单价"),
+                          QStringLiteral("MPrice=市场价"), QStringLiteral("MinAmount=最低库存"),
+                          QStringLiteral("Remark=备注")}));
     QCOMPARE(sourceHeaders(mapping), QStringList{QStringLiteral("到货日期")});
     const ImportResult r = ImportSheet(f.book(), QStringLiteral("PRODUCT"), sheet, mapping, 2, 2);
     QCOMPARE(r.message, QStringLiteral("成功导入 3 记录"));
-    QCOMPARE(column(f.book(), QStringLiteral("SELECT NewID || '|' || Name || '|' || COALESCE(Unit,'-') || '|' || Price || "
-                                             "'|' || COALESCE(MinAmount,'-') || '|' || COALESCE(Remark,'-') "
-                                             "FROM PRODUCT ORDER BY NewID")),
-             (QStringList{QStringLiteral("X001|衬衫|件|12.5|3.0|含,逗号"), QStringLiteral("X002|裤子|条|30.0|-|两行\n备注"),
-                          QStringLiteral("X003|O'Neil \"100%\" a_b|-|8.0|1.25|-")}));
+    QCOMPARE(
+        column(f.book(),
+               QStringLiteral("SELECT NewID || '|' || Name || '|' || COALESCE(Unit,'-') || '|' || Price || "
+                              "'|' || COALESCE(MinAmount,'-') || '|' || COALESCE(Remark,'-') "
+                              "FROM PRODUCT ORDER BY NewID")),
+        (QStringList{QStringLiteral("X001|衬衫|件|12.5|3.0|含,逗号"),
+                     QStringLiteral("X002|裤子|条|30.0|-|两行\n备注"),
+                     QStringLiteral("X003|O'Neil \"100%\" a_b|-|8.0|1.25|-")}));
 }
 
 void TestImportService::xlsxFile()
@@ -509,9 +533,10 @@ void TestImportService::xlsxFile()
     const ImportResult r = ImportSheet(f.book(), QStringLiteral("CLIENT"), sheet,
                                        autoMapping(f.book(), QStringLiteral("CLIENT"), sheet), 2, 2);
     QCOMPARE(r.message, QStringLiteral("成功导入 2 记录"));
-    QCOMPARE(column(f.book(), QStringLiteral("SELECT Name || '|' || COALESCE(Mobile,'-') || '|' || "
-                                             "COALESCE(RegisterDate,'-') || '|' || COALESCE(QQ,'-') || '|' || IsDefault "
-                                             "FROM CLIENT ORDER BY ID")),
+    QCOMPARE(column(f.book(), QStringLiteral(
+                                  "SELECT Name || '|' || COALESCE(Mobile,'-') || '|' || "
+                                  "COALESCE(RegisterDate,'-') || '|' || COALESCE(QQ,'-') || '|' || IsDefault "
+                                  "FROM CLIENT ORDER BY ID")),
              (QStringList{QStringLiteral("张三|13800138000|2024-05-06 00:00:00|12345|0"),
                           QStringLiteral("李四|-|-|-|0")}));
 }
@@ -523,10 +548,12 @@ void TestImportService::csvFiles_data()
     QTest::addColumn<QString>("names");
     const QString employees = QStringLiteral("姓名,部门,职务\r\n王五,销售部,经理\r\n赵六,\"仓储,物流\",\r\n");
     QStringEncoder gbk("GB18030");
-    QTest::newRow("employees, GBK") << "EMPLOYEE" << QByteArray(gbk(employees)) << "王五|销售部,赵六|仓储,物流";
+    QTest::newRow("employees, GBK") << "EMPLOYEE" << QByteArray(gbk(employees))
+                                    << "王五|销售部,赵六|仓储,物流";
     QTest::newRow("employees, UTF-8 with BOM")
         << "EMPLOYEE" << QByteArray("\xEF\xBB\xBF") + employees.toUtf8() << "王五|销售部,赵六|仓储,物流";
-    QTest::newRow("suppliers, UTF-8") << "PROVIDE" << QStringLiteral("供应商,联系人\n甲厂,老李\n").toUtf8() << "甲厂|老李";
+    QTest::newRow("suppliers, UTF-8")
+        << "PROVIDE" << QStringLiteral("供应商,联系人\n甲厂,老李\n").toUtf8() << "甲厂|老李";
 }
 
 void TestImportService::csvFiles()
@@ -544,9 +571,12 @@ void TestImportService::csvFiles()
     const SheetData sheet = ReadSpreadsheet(path);
     const ImportResult r = ImportSheet(f.book(), table, sheet, autoMapping(f.book(), table, sheet), 2, 2);
     QVERIFY2(r.completed, qPrintable(r.message));
-    const QString second = table == QLatin1String("PROVIDE") ? QStringLiteral("PMName") : QStringLiteral("Department");
-    const QString first = table == QLatin1String("PROVIDE") ? QStringLiteral("PName") : QStringLiteral("Name");
-    QCOMPARE(column(f.book(), QStringLiteral("SELECT %1 || '|' || %2 FROM %3 ORDER BY ID").arg(first, second, table))
+    const QString second =
+        table == QLatin1String("PROVIDE") ? QStringLiteral("PMName") : QStringLiteral("Department");
+    const QString first =
+        table == QLatin1String("PROVIDE") ? QStringLiteral("PName") : QStringLiteral("Name");
+    QCOMPARE(column(f.book(),
+                    QStringLiteral("SELECT %1 || '|' || %2 FROM %3 ORDER BY ID").arg(first, second, table))
                  .join(u','),
              names);
 }

@@ -80,15 +80,30 @@ void TestPartners::descriptors_data()
     QTest::addColumn<QString>("flags");    // select guarded, refresh guarded, editing in place
     QTest::addColumn<QString>("falseColumns");
 
-    QTest::newRow("clients") << PartnerKind::Client << "CLIENT" << "Name" << "客户/客户信息/默认"
-                             << "1300,1301,1302,1303,1304,1305,1306,1307,1308,1309" << "111" << "IsSelect";
-    QTest::newRow("suppliers") << PartnerKind::Supplier << "PROVIDE" << "PName" << "供应商/供应商信息/默认"
-                               << "1200,1201,1202,1203,1204,1205,1206,1207,1208,1209" << "011" << "IsSelete";
-    QTest::newRow("employees") << PartnerKind::Employee << "EMPLOYEE" << "Name" << "员工/员工信息/默认"
-                               << "1500,1501,1502,1503,1504,1505,1506,1507,1508,1509" << "010"
+    QTest::newRow("clients") << PartnerKind::Client << "CLIENT"
+                             << "Name"
+                             << "客户/客户信息/默认"
+                             << "1300,1301,1302,1303,1304,1305,1306,1307,1308,1309"
+                             << "111"
+                             << "IsSelect";
+    QTest::newRow("suppliers") << PartnerKind::Supplier << "PROVIDE"
+                               << "PName"
+                               << "供应商/供应商信息/默认"
+                               << "1200,1201,1202,1203,1204,1205,1206,1207,1208,1209"
+                               << "011"
+                               << "IsSelete";
+    QTest::newRow("employees") << PartnerKind::Employee << "EMPLOYEE"
+                               << "Name"
+                               << "员工/员工信息/默认"
+                               << "1500,1501,1502,1503,1504,1505,1506,1507,1508,1509"
+                               << "010"
                                << "IsSelect,HideFlag";
-    QTest::newRow("depots") << PartnerKind::Depot << "DEPOT" << "Name" << "仓库/仓库信息/默认仓库"
-                            << "1400,1401,1402,1403,1404,1406,1405,1407,1408,1409" << "100" << "";
+    QTest::newRow("depots") << PartnerKind::Depot << "DEPOT"
+                            << "Name"
+                            << "仓库/仓库信息/默认仓库"
+                            << "1400,1401,1402,1403,1404,1406,1405,1407,1408,1409"
+                            << "100"
+                            << "";
 }
 
 void TestPartners::descriptors()
@@ -107,10 +122,12 @@ void TestPartners::descriptors()
     QCOMPARE(QStringList({i.browseCaption, i.dialogCaption, i.defaultCaption}).join(u'/'), captions);
     const PartnerRightsTags &t = i.tags;
     QStringList tagTexts;
-    for (int tag : {t.select, t.insert, t.edit, t.remove, t.print, t.refresh, t.settings, t.setGrid, t.setSearch, t.exit})
+    for (int tag : {t.select, t.insert, t.edit, t.remove, t.print, t.refresh, t.settings, t.setGrid,
+                    t.setSearch, t.exit})
         tagTexts << QString::number(tag);
     QCOMPARE(tagTexts.join(u','), tags);
-    QCOMPARE(QString::number(i.selectGuarded) + QString::number(i.refreshGuarded) + QString::number(i.inPlaceEditing),
+    QCOMPARE(QString::number(i.selectGuarded) + QString::number(i.refreshGuarded) +
+                 QString::number(i.inPlaceEditing),
              flags);
     QCOMPARE(i.falseColumns.join(u','), falseColumns);
     QCOMPARE(PartnerKindOfTable(table.toLower()), std::optional<PartnerKind>(kind));
@@ -158,11 +175,14 @@ void TestPartners::saveAndLoad()
     QCOMPARE(row->value(QStringLiteral("IsDefault")).toBool(), true);
     QCOMPARE(book.scalar(QStringLiteral("SELECT RegisterDate FROM CLIENT WHERE ID = ?"), {id}).toString(),
              QStringLiteral("2026-03-04 05:06:07"));
-    QCOMPARE(book.scalar(QStringLiteral("SELECT Remark FROM CLIENT WHERE ID = ?"), {id}).toString(), QString(""));
+    QCOMPARE(book.scalar(QStringLiteral("SELECT Remark FROM CLIENT WHERE ID = ?"), {id}).toString(),
+             QString(""));
 
     // An edit writes the given columns, the default flag and the false columns.
     book.exec(QStringLiteral("UPDATE CLIENT SET IsSelect = 1 WHERE ID = ?"), {id});
-    QCOMPARE(SavePartner(book, PartnerKind::Client, id, {{QStringLiteral("Mobile"), QStringLiteral("138")}}, false), id);
+    QCOMPARE(SavePartner(book, PartnerKind::Client, id, {{QStringLiteral("Mobile"), QStringLiteral("138")}},
+                         false),
+             id);
     row = LoadPartner(book, PartnerKind::Client, id);
     QCOMPARE(row->value(QStringLiteral("Mobile")).toString(), QStringLiteral("138"));
     QCOMPARE(row->value(QStringLiteral("Name")).toString(), odd);
@@ -174,9 +194,12 @@ void TestPartners::saveAndLoad()
     QCOMPARE(book.scalar(QStringLiteral("SELECT IsSelete FROM PROVIDE WHERE ID = ?"), {supplier}).toInt(), 0);
 
     // A vanished row is not brought back; a column the kind does not have is refused.
-    QCOMPARE(SavePartner(book, PartnerKind::Client, 9999, {{QStringLiteral("Name"), QStringLiteral("x")}}, false), 0);
+    QCOMPARE(
+        SavePartner(book, PartnerKind::Client, 9999, {{QStringLiteral("Name"), QStringLiteral("x")}}, false),
+        0);
     QVERIFY(!LoadPartner(book, PartnerKind::Client, 9999));
-    QVERIFY_THROWS_EXCEPTION(DbError, SavePartner(book, PartnerKind::Client, 0, {{QStringLiteral("PName"), 1}}, false));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, SavePartner(book, PartnerKind::Client, 0, {{QStringLiteral("PName"), 1}}, false));
     QCOMPARE(rowCount(book, PartnerKind::Client), 1);
 }
 
@@ -207,11 +230,15 @@ void TestPartners::oneDefault()
     const int first = addRow(f, kind, QStringLiteral("甲"), otherIsDefault);
     const int rowsBefore = rowCount(f.book(), kind);
     const int id = editTheDefault ? first : 0;
-    const QString refusal =
-        refusalOf([&] { SavePartner(f.book(), kind, id, {{info.nameColumn, QStringLiteral("乙")}}, true); });
+    const QString refusal = refusalOf([&] {
+        SavePartner(f.book(), kind, id, {{info.nameColumn, QStringLiteral("乙")}}, true);
+    });
     QCOMPARE(refusal, refused ? QString::fromUtf8(partnertexts::OneDefault) : QString());
     QCOMPARE(rowCount(f.book(), kind), rowsBefore + (refused || editTheDefault ? 0 : 1));
-    QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE IsDefault <> 0").arg(info.table)).toInt(), 1);
+    QCOMPARE(f.book()
+                 .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE IsDefault <> 0").arg(info.table))
+                 .toInt(),
+             1);
 }
 
 void TestPartners::deleteRefusedWhileReferred_data()
@@ -227,7 +254,8 @@ void TestPartners::deleteRefusedWhileReferred_data()
                        QStringLiteral("INSERT INTO SALEBACK(ID,ClientID) VALUES('XT1',%1)")}
         << QStringLiteral("客户“张三”已有 2 张销售单、1 张客户退货单，不能删除。");
     QTest::newRow("supplier with a purchase return")
-        << PartnerKind::Supplier << QStringList{QStringLiteral("INSERT INTO STOCKBACK(ID,ProvideID) VALUES('CT1',%1)")}
+        << PartnerKind::Supplier
+        << QStringList{QStringLiteral("INSERT INTO STOCKBACK(ID,ProvideID) VALUES('CT1',%1)")}
         << QStringLiteral("供应商“张三”已有 1 张采购退货单，不能删除。");
     QTest::newRow("employee in charge of a purchase and a transfer")
         << PartnerKind::Employee
@@ -236,18 +264,21 @@ void TestPartners::deleteRefusedWhileReferred_data()
         << QStringLiteral("员工“张三”已有 1 张采购单、1 张调拨单，不能删除。");
     QTest::newRow("depot with stock only")
         << PartnerKind::Depot
-        << QStringList{QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(%1,'{V1}',0)"),
-                       QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(%1,'{V2}',3)")}
+        << QStringList{QStringLiteral(
+                           "INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(%1,'{V1}',0)"),
+                       QStringLiteral(
+                           "INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(%1,'{V2}',3)")}
         << QStringLiteral("仓库“张三”已有 2 条库存记录，不能删除。");
     QTest::newRow("depot as the receiving side of a transfer, with a sale and a count")
         << PartnerKind::Depot
-        << QStringList{QStringLiteral("INSERT INTO SWITCHDEPOT(ID,DepotOutID,DepotInID) VALUES('TB1',999,%1)"),
+        << QStringList{QStringLiteral(
+                           "INSERT INTO SWITCHDEPOT(ID,DepotOutID,DepotInID) VALUES('TB1',999,%1)"),
                        QStringLiteral("INSERT INTO SALE(ID,DepotID) VALUES('XS1',%1)"),
                        QStringLiteral("INSERT INTO DEPOTCHECK(DepotID,NewProductID) VALUES(%1,'{V1}')")}
         << QStringLiteral("仓库“张三”已有 1 张销售单、1 张调拨单、1 条盘点记录，不能删除。");
     QTest::newRow("client of a purchase kind's partner column is not referred")
-        << PartnerKind::Client << QStringList{QStringLiteral("INSERT INTO STOCK(ID,ProvideID) VALUES('JH1',%1)")}
-        << QString();
+        << PartnerKind::Client
+        << QStringList{QStringLiteral("INSERT INTO STOCK(ID,ProvideID) VALUES('JH1',%1)")} << QString();
 }
 
 void TestPartners::deleteRefusedWhileReferred()
@@ -275,7 +306,9 @@ void TestPartners::deleteSeveral()
     const int c = addRow(f, PartnerKind::Depot, QStringLiteral("丙"));
     book.exec(QStringLiteral("INSERT INTO STOCK(ID,DepotID) VALUES('JH1',?)"), {b});
     // One referred row stops the whole deletion.
-    QCOMPARE(refusalOf([&] { DeletePartners(book, PartnerKind::Depot, {a, b, c}); }),
+    QCOMPARE(refusalOf([&] {
+                 DeletePartners(book, PartnerKind::Depot, {a, b, c});
+             }),
              QStringLiteral("仓库“乙”已有 1 张采购单，不能删除。"));
     QCOMPARE(rowCount(book, PartnerKind::Depot), 3);
     DeletePartners(book, PartnerKind::Depot, {a, c});
@@ -286,13 +319,15 @@ void TestPartners::listQuery_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("everything, sorted by name") << QString()
-                                                << QStringList{QStringLiteral("100% 公司"), QStringLiteral("O'Neil"),
-                                                               QStringLiteral("a_b"), QStringLiteral("axb")};
+    QTest::newRow("everything, sorted by name")
+        << QString()
+        << QStringList{QStringLiteral("100% 公司"), QStringLiteral("O'Neil"), QStringLiteral("a_b"),
+                       QStringLiteral("axb")};
     QTest::newRow("quote") << QStringLiteral("O'N") << QStringList{QStringLiteral("O'Neil")};
     QTest::newRow("percent") << QStringLiteral("100%") << QStringList{QStringLiteral("100% 公司")};
     QTest::newRow("underscore") << QStringLiteral("a_b") << QStringList{QStringLiteral("a_b")};
-    QTest::newRow("by another search field") << QStringLiteral("联系人乙") << QStringList{QStringLiteral("axb")};
+    QTest::newRow("by another search field")
+        << QStringLiteral("联系人乙") << QStringList{QStringLiteral("axb")};
 }
 
 void TestPartners::listQuery()
@@ -304,8 +339,9 @@ void TestPartners::listQuery()
     for (const char *name : {"axb", "O'Neil", "a_b", "100% 公司"})
         SavePartner(f.book(), PartnerKind::Supplier, 0,
                     {{QStringLiteral("PName"), QString::fromUtf8(name)},
-                     {QStringLiteral("PMName"), QString::fromUtf8(name) == QLatin1String("axb") ? QStringLiteral("联系人乙")
-                                                                                               : QStringLiteral("联系人")}},
+                     {QStringLiteral("PMName"), QString::fromUtf8(name) == QLatin1String("axb")
+                                                    ? QStringLiteral("联系人乙")
+                                                    : QStringLiteral("联系人")}},
                     false);
     QCOMPARE(listed(f.book(), PartnerKind::Supplier, search), found);
 }

@@ -22,7 +22,8 @@ namespace {
 
 void addSort(Connection &book, int id, int pid, const QString &caption)
 {
-    book.exec(QStringLiteral("INSERT INTO PRODSORT (SortOrder,ID,PID,Caption) VALUES(?,?,?,?)"), {id, id, pid, caption});
+    book.exec(QStringLiteral("INSERT INTO PRODSORT (SortOrder,ID,PID,Caption) VALUES(?,?,?,?)"),
+              {id, id, pid, caption});
 }
 
 QString refusalOf(const std::function<void()> &action)
@@ -54,16 +55,24 @@ QStringList listedNames(Connection &book, const ProductListFilter &filter)
 void addTraces(BookFixture &f, const QString &variant, int depot)
 {
     Connection &book = f.book();
-    book.exec(QStringLiteral("INSERT INTO SWITCHPROD(SwitchID,NewProductID,Amount) VALUES('TB1',?,1)"), {variant});
-    book.exec(QStringLiteral("INSERT INTO STOCKPRODBACK(StockBackID,NewProductID,Amount) VALUES('CT1',?,1)"), {variant});
-    book.exec(QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount) VALUES('JH1',?,1)"), {variant});
-    book.exec(QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount) VALUES('JH2',?,1)"), {variant});
-    book.exec(QStringLiteral("INSERT INTO SALEPRODBACK(SaleBackID,NewProductID,Amount) VALUES('XT1',?,1)"), {variant});
-    book.exec(QStringLiteral("INSERT INTO SALEPROD(SaleID,NewProductID,Amount) VALUES('XS1',?,1)"), {variant});
+    book.exec(QStringLiteral("INSERT INTO SWITCHPROD(SwitchID,NewProductID,Amount) VALUES('TB1',?,1)"),
+              {variant});
+    book.exec(QStringLiteral("INSERT INTO STOCKPRODBACK(StockBackID,NewProductID,Amount) VALUES('CT1',?,1)"),
+              {variant});
+    book.exec(QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount) VALUES('JH1',?,1)"),
+              {variant});
+    book.exec(QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount) VALUES('JH2',?,1)"),
+              {variant});
+    book.exec(QStringLiteral("INSERT INTO SALEPRODBACK(SaleBackID,NewProductID,Amount) VALUES('XT1',?,1)"),
+              {variant});
+    book.exec(QStringLiteral("INSERT INTO SALEPROD(SaleID,NewProductID,Amount) VALUES('XS1',?,1)"),
+              {variant});
     book.exec(QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount) VALUES('XS1',?,1)"), {variant});
     book.exec(QStringLiteral("INSERT INTO PRODTEMP(NewProductID,Amount) VALUES(?,1)"), {variant});
-    book.exec(QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(?,?,1)"), {depot, variant});
-    book.exec(QStringLiteral("INSERT INTO DEPOTCHECK(DepotID,NewProductID,CheckAmount) VALUES(?,?,1)"), {depot, variant});
+    book.exec(QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(?,?,1)"),
+              {depot, variant});
+    book.exec(QStringLiteral("INSERT INTO DEPOTCHECK(DepotID,NewProductID,CheckAmount) VALUES(?,?,1)"),
+              {depot, variant});
 }
 
 ProductRecord sampleRecord()
@@ -203,8 +212,9 @@ void TestProducts::purgeTraces()
     addTraces(f, f.addVariant(p), depot);
     const QString kept = f.addVariant(other);
     addTraces(f, kept, depot);
-    book.exec(QStringLiteral("INSERT INTO STOCK(ID,StockDate,DepotID,Due) VALUES('JH1','2026-01-01 00:00:00',?,5)"),
-              {depot});
+    book.exec(
+        QStringLiteral("INSERT INTO STOCK(ID,StockDate,DepotID,Due) VALUES('JH1','2026-01-01 00:00:00',?,5)"),
+        {depot});
 
     PurgeProductTraces(book, p);
     QCOMPARE(CountProductTraces(book, p).total(), 0);
@@ -226,7 +236,8 @@ void TestProducts::deleteChecksEverySelectedProduct_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<int>("productsLeft");
 
-    QTest::newRow("unused products") << QStringList{QStringLiteral("丙"), QStringLiteral("丁")} << QString() << 2;
+    QTest::newRow("unused products") << QStringList{QStringLiteral("丙"), QStringLiteral("丁")} << QString()
+                                     << 2;
     QTest::newRow("one product in use")
         << QStringList{QStringLiteral("甲")} << QString::fromUtf8(producttexts::InUseCannotDelete) << 4;
     QTest::newRow("focused unused, another selected in use")
@@ -294,13 +305,13 @@ void TestProducts::nextProductNumber_data()
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QString>("expected");
     QTest::newRow("no products") << QStringList{} << QStringLiteral("A001");
-    QTest::newRow("A041 is the largest") << QStringList{QStringLiteral("A007"), QStringLiteral("A041")}
-                                         << QStringLiteral("A042");
+    QTest::newRow("A041 is the largest")
+        << QStringList{QStringLiteral("A007"), QStringLiteral("A041")} << QStringLiteral("A042");
     QTest::newRow("after A999") << QStringList{QStringLiteral("A999")} << QStringLiteral("A1000");
     QTest::newRow("A1000 sorts after A999 as a number")
         << QStringList{QStringLiteral("A999"), QStringLiteral("A1000")} << QStringLiteral("A1001");
-    QTest::newRow("other letters count") << QStringList{QStringLiteral("B007"), QStringLiteral("A003")}
-                                         << QStringLiteral("A008");
+    QTest::newRow("other letters count")
+        << QStringList{QStringLiteral("B007"), QStringLiteral("A003")} << QStringLiteral("A008");
     QTest::newRow("free text numbers are passed over")
         << QStringList{QStringLiteral("XYZ"), QStringLiteral("A005"), QStringLiteral("Z-9"), QString()}
         << QStringLiteral("A006");
@@ -332,8 +343,10 @@ void TestProducts::duplicates()
     QVERIFY(ShouldCheckProductName(ProductDialogMode::New, true, QStringLiteral("衬衫"), QString()));
     QVERIFY(!ShouldCheckProductName(ProductDialogMode::New, false, QStringLiteral("衬衫"), QString()));
     QVERIFY(!ShouldCheckProductName(ProductDialogMode::New, true, QString(), QString()));
-    QVERIFY(!ShouldCheckProductName(ProductDialogMode::Edit, true, QStringLiteral("衬衫 "), QStringLiteral("衬衫")));
-    QVERIFY(ShouldCheckProductName(ProductDialogMode::Edit, true, QStringLiteral("衬衣"), QStringLiteral("衬衫")));
+    QVERIFY(!ShouldCheckProductName(ProductDialogMode::Edit, true, QStringLiteral("衬衫 "),
+                                    QStringLiteral("衬衫")));
+    QVERIFY(ShouldCheckProductName(ProductDialogMode::Edit, true, QStringLiteral("衬衣"),
+                                   QStringLiteral("衬衫")));
 }
 
 void TestProducts::dialogModes()
@@ -372,7 +385,8 @@ void TestProducts::saveNewAndEdited()
     QCOMPARE(GetProductCategories(book, r.id), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
 
     // An edit without a category change keeps filings and category text.
-    book.exec(QStringLiteral("UPDATE PRODUCT SET SName = 'CS', Operator = '张三', IsDel = 1 WHERE ID = ?"), {r.id});
+    book.exec(QStringLiteral("UPDATE PRODUCT SET SName = 'CS', Operator = '张三', IsDel = 1 WHERE ID = ?"),
+              {r.id});
     r = *loaded;
     r.name = QStringLiteral("衬衫（新）");
     r.remark.clear();
@@ -380,9 +394,12 @@ void TestProducts::saveNewAndEdited()
     loaded = LoadProduct(book, r.id);
     QCOMPARE(loaded->name, QStringLiteral("衬衫（新）"));
     QCOMPARE(loaded->sortView, QStringLiteral("服装/衬衫类"));
-    QCOMPARE(book.scalar(QStringLiteral("SELECT Remark FROM PRODUCT WHERE ID = ?"), {r.id}).toString(), QString(""));
-    QCOMPARE(book.scalar(QStringLiteral("SELECT SName || Operator || IsDel FROM PRODUCT WHERE ID = ?"), {r.id}).toString(),
-             QStringLiteral("CS张三0"));
+    QCOMPARE(book.scalar(QStringLiteral("SELECT Remark FROM PRODUCT WHERE ID = ?"), {r.id}).toString(),
+             QString(""));
+    QCOMPARE(
+        book.scalar(QStringLiteral("SELECT SName || Operator || IsDel FROM PRODUCT WHERE ID = ?"), {r.id})
+            .toString(),
+        QStringLiteral("CS张三0"));
     QCOMPARE(GetProductCategories(book, r.id).size(), 2);
 
     // With a new category choice.
@@ -405,7 +422,8 @@ void TestProducts::saveIsOneTransaction()
     Connection &book = f.book();
     addSort(book, 1, 0, QStringLiteral("服装"));
     FailNthStatement(book, QStringLiteral("PRODRECORD"), QStringLiteral("INSERT"), 1);
-    QVERIFY_THROWS_EXCEPTION(DbError, SaveNewProduct(book, sampleRecord(), QStringList{QStringLiteral("1")}, 2, 2));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             SaveNewProduct(book, sampleRecord(), QStringList{QStringLiteral("1")}, 2, 2));
     QCOMPARE(count(book, QStringLiteral("SELECT count(*) FROM PRODUCT")), 0);
 }
 
@@ -448,7 +466,8 @@ void TestProducts::similarProduct()
     QVERIFY(chosen.isEmpty());
 
     // A choice made in the chooser meanwhile is kept.
-    book.exec(QStringLiteral("UPDATE VIEWCFG SET IsAgain = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'SortView'"));
+    book.exec(QStringLiteral(
+        "UPDATE VIEWCFG SET IsAgain = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'SortView'"));
     chosen = QStringList{QStringLiteral("7")};
     next = StartSimilarProduct(book, saved, chosen);
     QVERIFY(next.categoriesChanged);
@@ -493,7 +512,8 @@ void TestProducts::listQuery()
 
     // Sorted by the key's sort field (NewID as delivered); a product in a category and in one of its
     // sub-categories is listed once.
-    QCOMPARE(listedNames(book, {}), (QStringList{QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("甲")}));
+    QCOMPARE(listedNames(book, {}),
+             (QStringList{QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("甲")}));
     QCOMPARE(listedNames(book, {1, {}, true}), (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
     QCOMPARE(listedNames(book, {2, {}, true}), (QStringList{QStringLiteral("乙"), QStringLiteral("甲")}));
     QCOMPARE(listedNames(book, {3, {}, true}), QStringList{QStringLiteral("丙")});
@@ -501,9 +521,11 @@ void TestProducts::listQuery()
     QCOMPARE(listedNames(book, {3, QStringLiteral("甲"), true}), QStringList{});
 
     // Another sort field, descending.
-    book.exec(QStringLiteral("UPDATE VIEWCFG SET IsOrder = CASE WHEN OldFieldName = 'Name' THEN 1 ELSE 0 END, "
-                             "IsAsc = 1 WHERE TableName = 'PRODUCT'"));
-    QCOMPARE(listedNames(book, {}), (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+    book.exec(
+        QStringLiteral("UPDATE VIEWCFG SET IsOrder = CASE WHEN OldFieldName = 'Name' THEN 1 ELSE 0 END, "
+                       "IsAsc = 1 WHERE TableName = 'PRODUCT'"));
+    QCOMPARE(listedNames(book, {}),
+             (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
 
     // The table view of a large book can leave the pictures unread.
     ListQuery q = ProductListQuery(book, {1, {}, false});
@@ -538,8 +560,12 @@ void TestProducts::listQueryBadInput()
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
     Connection &book = f.book();
-    const QStringList names{QStringLiteral("O'Neil's"), QStringLiteral("100% 棉"), QStringLiteral("1000 棉"),
-                            QStringLiteral("a_b"),      QStringLiteral("axb"),     QStringLiteral("\"引号\""),
+    const QStringList names{QStringLiteral("O'Neil's"),
+                            QStringLiteral("100% 棉"),
+                            QStringLiteral("1000 棉"),
+                            QStringLiteral("a_b"),
+                            QStringLiteral("axb"),
+                            QStringLiteral("\"引号\""),
                             QStringLiteral("长") + QString(4999, u'x')};
     for (const QString &name : names) {
         ProductRecord r;

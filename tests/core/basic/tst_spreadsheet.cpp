@@ -104,22 +104,28 @@ QByteArray storedZip(const QList<QPair<QString, QByteArray>> &entries)
 // system, cells without references, error and formula-string cells.
 QList<QPair<QString, QByteArray>> craftedWorkbook(const QByteArray &sheetXml)
 {
-    const QByteArray rels =
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray rels = "<?xml version=\"1.0\"?><Relationships "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
     const QByteArray workbook =
-        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "<?xml version=\"1.0\"?><workbook "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
         "<workbookPr date1904=\"1\"/><sheets><sheet name=\"商品\" sheetId=\"2\" r:id=\"rId7\"/>"
         "<sheet name=\"Other\" sheetId=\"1\" r:id=\"rId8\"/></sheets></workbook>";
     const QByteArray workbookRels =
-        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId8\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "<Relationship Id=\"rId7\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "worksheet\" Target=\"/xl/worksheets/goods.xml\"/>"
-        "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "<Relationship Id=\"rId9\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "sharedStrings\" Target=\"strings.xml\"/></Relationships>";
     const QByteArray strings =
         "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
@@ -128,16 +134,20 @@ QList<QPair<QString, QByteArray>> craftedWorkbook(const QByteArray &sheetXml)
         "<si><t>日期</t><rPh sb=\"0\" eb=\"1\"><t>リ</t></rPh></si>"
         "<si><t>衬衫 &amp; &lt;领带&gt;</t></si></sst>";
     const QByteArray styles =
-        "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<?xml version=\"1.0\"?><styleSheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
         "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/>"
-        "<numFmt numFmtId=\"165\" formatCode=\"&quot;￥&quot;#,##0.00;[Red]\\-&quot;￥&quot;#,##0.00\"/></numFmts>"
+        "<numFmt numFmtId=\"165\" "
+        "formatCode=\"&quot;￥&quot;#,##0.00;[Red]\\-&quot;￥&quot;#,##0.00\"/></numFmts>"
         "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
-        "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"20\"/>"
+        "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf "
+        "numFmtId=\"20\"/>"
         "</cellXfs></styleSheet>";
-    const QByteArray other =
-        "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong sheet</t></is></c></row></sheetData>"
-        "</worksheet>";
+    const QByteArray other = "<?xml version=\"1.0\"?><worksheet "
+                             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                             "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>wrong "
+                             "sheet</t></is></c></row></sheetData>"
+                             "</worksheet>";
     return {{QStringLiteral("[Content_Types].xml"), "<?xml version=\"1.0\"?><Types/>"},
             {QStringLiteral("_rels/.rels"), rels},
             {QStringLiteral("xl/workbook.xml"), workbook},
@@ -153,7 +163,8 @@ const QByteArray CraftedSheet =
     "<sheetData>"
     "<row r=\"1\"><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c r=\"D1\" t=\"s\"><v>2</v></c></row>"
     "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"B2\" s=\"2\"><v>1234.5</v></c>"
-    "<c r=\"C2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D2\" s=\"1\"><v>0</v></c><c r=\"E2\" s=\"3\"><v>0.75</v></c></row>"
+    "<c r=\"C2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D2\" s=\"1\"><v>0</v></c><c r=\"E2\" "
+    "s=\"3\"><v>0.75</v></c></row>"
     "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>A2</f><v>公式</v></c><c r=\"B4\" t=\"b\"><v>1</v></c>"
     "<c r=\"C4\" s=\"1\"/></row>"
     "</sheetData></worksheet>";
@@ -198,7 +209,8 @@ void TestSpreadsheet::xlsx_data()
 void TestSpreadsheet::xlsx()
 {
     QFETCH(bool, constantMemory);
-    const QString path = m_dir.filePath(constantMemory ? QStringLiteral("inline.xlsx") : QStringLiteral("shared.xlsx"));
+    const QString path =
+        m_dir.filePath(constantMemory ? QStringLiteral("inline.xlsx") : QStringLiteral("shared.xlsx"));
     const QByteArray name = QFile::encodeName(path);
     const QByteArray longText = QByteArray(5000, 'x');
     {
@@ -323,16 +335,21 @@ void TestSpreadsheet::csvQuotingAndSeparators_data()
     QTest::addColumn<QList<QVariantList>>("rows"); // data rows; empty cells as invalid variants
     QTest::newRow("quoted separators, quotes and line breaks")
         << QByteArray("a,b,c\n\"x,1\",\"say \"\"hi\"\"\",\"two\nlines\"\n")
-        << QList<QVariantList>{{QStringLiteral("x,1"), QStringLiteral("say \"hi\""), QStringLiteral("two\nlines")}};
+        << QList<QVariantList>{
+               {QStringLiteral("x,1"), QStringLiteral("say \"hi\""), QStringLiteral("two\nlines")}};
     QTest::newRow("empty cells and a quoted empty text")
         << QByteArray("a,b,c\r\n,\"\",z\r\n")
         << QList<QVariantList>{{QVariant(), QString(""), QStringLiteral("z")}};
-    QTest::newRow("tabs") << QByteArray("a\tb\n1\t2") << QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("2")}};
+    QTest::newRow("tabs") << QByteArray("a\tb\n1\t2")
+                          << QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("2")}};
     QTest::newRow("semicolons") << QByteArray("a;b\n1,5;2\n")
                                 << QList<QVariantList>{{QStringLiteral("1,5"), QStringLiteral("2")}};
     QTest::newRow("empty rows inside kept, trailing dropped")
         << QByteArray("a,b\n1,2\n\n,\n3,4\n\n\n")
-        << QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("2")}, {}, {}, {QStringLiteral("3"), QStringLiteral("4")}};
+        << QList<QVariantList>{{QStringLiteral("1"), QStringLiteral("2")},
+                               {},
+                               {},
+                               {QStringLiteral("3"), QStringLiteral("4")}};
 }
 
 void TestSpreadsheet::csvQuotingAndSeparators()
@@ -353,10 +370,12 @@ void TestSpreadsheet::refused_data()
     const QString text = QStringLiteral("这只是一个文本文件。\nJust text.\n");
     QTest::newRow("text renamed .xlsx") << "text.xlsx" << text.toUtf8() << notSheet;
     QTest::newRow("text renamed .xls") << "text.xls" << text.toUtf8() << notSheet;
-    QTest::newRow("binary renamed .csv") << "binary.csv" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << notSheet;
+    QTest::newRow("binary renamed .csv")
+        << "binary.csv" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << notSheet;
     QTest::newRow("unknown extension") << "data.dat" << text.toUtf8() << notSheet;
     QTest::newRow("empty .csv") << "empty.csv" << QByteArray() << QString::fromUtf8(sheettexts::EmptySheet);
-    QTest::newRow("only blank lines") << "blank.csv" << QByteArray("\n , \n\n") << QString::fromUtf8(sheettexts::EmptySheet);
+    QTest::newRow("only blank lines")
+        << "blank.csv" << QByteArray("\n , \n\n") << QString::fromUtf8(sheettexts::EmptySheet);
     QTest::newRow("first row empty") << "noheader.csv" << QByteArray("\n衬衫,12\n")
                                      << QString::fromUtf8(sheettexts::NoHeader);
     QTest::newRow("zip without a workbook")
@@ -367,8 +386,9 @@ void TestSpreadsheet::refused_data()
     QTest::newRow("truncated archive")
         << "truncated.xlsx" << storedZip(craftedWorkbook(CraftedSheet)).left(300)
         << QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
-    QTest::newRow("truncated .xls") << "truncated.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(100, '\0')
-                                    << QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
+    QTest::newRow("truncated .xls")
+        << "truncated.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(100, '\0')
+        << QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
     QTest::newRow("missing file") << "" << QByteArray() << QString::fromUtf8(sheettexts::CannotOpen);
 }
 

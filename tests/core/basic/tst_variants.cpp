@@ -40,10 +40,11 @@ void TestVariants::getVariantID()
     QVERIFY(other != first && plain != first && plain != other);
     QCOMPARE(GetVariantID(fixture.book(), product, QStringLiteral(""), QStringLiteral("")), plain);
     QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT count(*) FROM NEWPRODUCT")).toInt(), 3);
-    QCOMPARE(fixture.book()
-                 .scalar(QStringLiteral("SELECT DSpec || '/' || DColor FROM NEWPRODUCT WHERE ID = ?"), {plain})
-                 .toString(),
-             QStringLiteral("/"));
+    QCOMPARE(
+        fixture.book()
+            .scalar(QStringLiteral("SELECT DSpec || '/' || DColor FROM NEWPRODUCT WHERE ID = ?"), {plain})
+            .toString(),
+        QStringLiteral("/"));
 }
 
 void TestVariants::getVariantIDWithOldRows()
@@ -53,9 +54,10 @@ void TestVariants::getVariantIDWithOldRows()
     BookFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     const QString product = fixture.addProduct(QStringLiteral("衬衫"));
-    fixture.book().exec(QStringLiteral("INSERT INTO NEWPRODUCT(ID,ProductID,DSpec,DColor) VALUES "
-                                       "('{OLD-NULL}',?,NULL,NULL),('{OLD-1}',?,'S','蓝'),('{OLD-2}',?,'S','蓝')"),
-                        {product, product, product});
+    fixture.book().exec(
+        QStringLiteral("INSERT INTO NEWPRODUCT(ID,ProductID,DSpec,DColor) VALUES "
+                       "('{OLD-NULL}',?,NULL,NULL),('{OLD-1}',?,'S','蓝'),('{OLD-2}',?,'S','蓝')"),
+        {product, product, product});
     QCOMPARE(GetVariantID(fixture.book(), product, QString(), QString()), QStringLiteral("{OLD-NULL}"));
     QCOMPARE(GetVariantID(fixture.book(), product, QStringLiteral("S"), QStringLiteral("蓝")),
              QStringLiteral("{OLD-1}"));

@@ -38,12 +38,14 @@ void TestBillNumbers::number_data()
         const char *table;
         const char *prefix;
     };
-    const Kind kinds[] = {{"STOCK", "JH"}, {"STOCKBACK", "CT"}, {"SALE", "XS"}, {"SALEBACK", "XT"},
-                          {"SWITCHDEPOT", "TB"}};
+    const Kind kinds[] = {
+        {"STOCK", "JH"}, {"STOCKBACK", "CT"}, {"SALE", "XS"}, {"SALEBACK", "XT"}, {"SWITCHDEPOT", "TB"}};
     for (const Kind &kind : kinds) {
         const QString t = QString::fromLatin1(kind.table);
         const QString p = QString::fromLatin1(kind.prefix);
-        const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s %s", kind.prefix, name); };
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s %s", kind.prefix, name);
+        };
         row("free") << t << p << at5 << QStringList() << p + QStringLiteral("260314093005");
         row("05 taken") << t << p << at5 << QStringList{p + QStringLiteral("260314093005")}
                         << p + QStringLiteral("260314093006");
@@ -52,13 +54,15 @@ void TestBillNumbers::number_data()
         row("59 taken") << t << p << at59 << QStringList{p + QStringLiteral("260314093059")}
                         << p + QStringLiteral("260314093060");
         row("run with a gap") << t << p << at5
-                              << QStringList{p + QStringLiteral("260314093005"), p + QStringLiteral("260314093006"),
+                              << QStringList{p + QStringLiteral("260314093005"),
+                                             p + QStringLiteral("260314093006"),
                                              p + QStringLiteral("260314093008")}
                               << p + QStringLiteral("260314093007");
         row("59 to 61 taken") << t << p << at59
-                       << QStringList{p + QStringLiteral("260314093059"), p + QStringLiteral("260314093060"),
-                                      p + QStringLiteral("260314093061")}
-                       << p + QStringLiteral("260314093062");
+                              << QStringList{p + QStringLiteral("260314093059"),
+                                             p + QStringLiteral("260314093060"),
+                                             p + QStringLiteral("260314093061")}
+                              << p + QStringLiteral("260314093062");
     }
     QTest::newRow("JH gap below a taken 99")
         << QStringLiteral("STOCK") << QStringLiteral("JH") << QDateTime(QDate(2026, 3, 14), QTime(9, 30, 58))
@@ -70,8 +74,8 @@ void TestBillNumbers::number_data()
         << QStringList{QStringLiteral("XS260314093105"), QStringLiteral("XS260314092905")}
         << QStringLiteral("XS260314093005");
     QTest::newRow("other prefix does not count")
-        << QStringLiteral("STOCK") << QStringLiteral("JH") << at5 << QStringList{QStringLiteral("CT260314093005")}
-        << QStringLiteral("JH260314093005");
+        << QStringLiteral("STOCK") << QStringLiteral("JH") << at5
+        << QStringList{QStringLiteral("CT260314093005")} << QStringLiteral("JH260314093005");
 }
 
 void TestBillNumbers::number()
@@ -135,7 +139,8 @@ void TestBillNumbers::perKind()
     // Without a time given, the clock's.
     const QString current = NewBillNumber(fixture.book(), BillKind::Sale);
     QCOMPARE(current.size(), 14);
-    QVERIFY(current.startsWith(QStringLiteral("XS") + QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
+    QVERIFY(
+        current.startsWith(QStringLiteral("XS") + QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
 }
 
 QTEST_GUILESS_MAIN(TestBillNumbers)

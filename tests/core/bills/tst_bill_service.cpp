@@ -68,8 +68,7 @@ void addKindRows()
     QTest::newRow("customer return") << BillKind::CustomerReturn;
 }
 
-template<typename F>
-Refusal refusalOf(F &&operation)
+template <typename F> Refusal refusalOf(F &&operation)
 {
     try {
         operation();
@@ -253,7 +252,8 @@ void TestBillService::editWithoutChange()
     QCOMPARE(edited.totalPrice, saved.totalPrice);
     QCOMPARE(edited.cost, saved.cost);
     if (!info.atPrice)
-        QCOMPARE(edited.totalPrice, round4(static_cast<long double>(edited.amount) * edited.cost.toLongDouble()));
+        QCOMPARE(edited.totalPrice,
+                 round4(static_cast<long double>(edited.amount) * edited.cost.toLongDouble()));
 
     const QList<BillLine> lines = ReadBillLines(b.book(), info.lineTable, info.keyColumn, header.id);
     QCOMPARE(lines.size(), savedLines.size());
@@ -401,10 +401,10 @@ void TestBillService::returnFromSale_data()
 
     // Sale of 4 from 10 on hand (6 left); the return brings 4 back.
     QTest::newRow("delete the sale") << ReturnedSaleChoice::DeleteSale << false << false << 14.0 << 3;
-    QTest::newRow("mark the sale audited") << ReturnedSaleChoice::MarkSaleAudited << true << true << 10.0 << 2;
+    QTest::newRow("mark the sale audited")
+        << ReturnedSaleChoice::MarkSaleAudited << true << true << 10.0 << 2;
     QTest::newRow("keep the sale") << ReturnedSaleChoice::KeepSale << true << false << 10.0 << 2;
 }
-
 
 void TestBillService::returnFromSale()
 {
@@ -464,12 +464,14 @@ void TestBillService::returnFromAuditedSaleRefused()
 
     // A second whole-bill return is refused at the copy ...
     QStringList before = BookSnapshot(b.book());
-    Refusal refusal = refusalOf([&] { CopyBillAsNew(b.session(), BillKind::Sale, sale.id, BillKind::CustomerReturn); });
+    Refusal refusal =
+        refusalOf([&] { CopyBillAsNew(b.session(), BillKind::Sale, sale.id, BillKind::CustomerReturn); });
     QCOMPARE(refusal.message(), QStringLiteral("当前单据已经审核过,不能进行退货操作。"));
     QCOMPARE(BookSnapshot(b.book()), before);
 
     // ... and a return already under way may not delete the audited sale.
-    refusal = refusalOf([&] { SaveReturnFromSale(b.session(), back, sale.id, ReturnedSaleChoice::DeleteSale); });
+    refusal =
+        refusalOf([&] { SaveReturnFromSale(b.session(), back, sale.id, ReturnedSaleChoice::DeleteSale); });
     QCOMPARE(refusal.message(), QStringLiteral("当前单据已经审核过,不能进行删除操作。"));
     QCOMPARE(BookSnapshot(b.book()), before);
 }
@@ -503,8 +505,8 @@ void TestBillService::auditToggle()
     QCOMPARE(stored->checkOperator, QStringLiteral("复核员"));
     QCOMPARE(b.stock(b.depotA).amount, before.amount);
 
-    const Refusal refusal =
-        refusalOf([&] { SetBillAudited(b.session(), BillKind::PurchaseReturn, QStringLiteral("CT9"), true); });
+    const Refusal refusal = refusalOf(
+        [&] { SetBillAudited(b.session(), BillKind::PurchaseReturn, QStringLiteral("CT9"), true); });
     QCOMPARE(refusal.reason(), RefusalReason::Missing);
 }
 
@@ -561,15 +563,16 @@ void TestBillService::faultInNewBillSave_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<int>("nth");
 
-    QTest::newRow("purchase, third stored line") << BillKind::Purchase << QStringLiteral("STOCKPROD")
-                                                 << QStringLiteral("INSERT") << 3;
+    QTest::newRow("purchase, third stored line")
+        << BillKind::Purchase << QStringLiteral("STOCKPROD") << QStringLiteral("INSERT") << 3;
     QTest::newRow("purchase return, second stock update")
         << BillKind::PurchaseReturn << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 2;
-    QTest::newRow("sale, fresh stock row") << BillKind::Sale << QStringLiteral("DEPOTPROD") << QStringLiteral("INSERT")
-                                           << 1;
-    QTest::newRow("customer return, log line") << BillKind::CustomerReturn << QStringLiteral("XLOG")
-                                               << QStringLiteral("INSERT") << 1;
-    QTest::newRow("sale, header") << BillKind::Sale << QStringLiteral("SALE") << QStringLiteral("INSERT") << 1;
+    QTest::newRow("sale, fresh stock row")
+        << BillKind::Sale << QStringLiteral("DEPOTPROD") << QStringLiteral("INSERT") << 1;
+    QTest::newRow("customer return, log line")
+        << BillKind::CustomerReturn << QStringLiteral("XLOG") << QStringLiteral("INSERT") << 1;
+    QTest::newRow("sale, header") << BillKind::Sale << QStringLiteral("SALE") << QStringLiteral("INSERT")
+                                  << 1;
 }
 
 void TestBillService::faultInNewBillSave()
@@ -609,17 +612,18 @@ void TestBillService::faultInEditedBillSave_data()
     QTest::addColumn<int>("nth");
 
     // The first stock updates are the reversal, the later ones the new posting.
-    QTest::newRow("purchase, during reposting") << BillKind::Purchase << QStringLiteral("DEPOTPROD")
-                                                << QStringLiteral("UPDATE") << 4;
-    QTest::newRow("sale, during reversal") << BillKind::Sale << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE")
-                                           << 2;
+    QTest::newRow("purchase, during reposting")
+        << BillKind::Purchase << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 4;
+    QTest::newRow("sale, during reversal")
+        << BillKind::Sale << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 2;
     QTest::newRow("purchase return, deleting stored lines")
         << BillKind::PurchaseReturn << QStringLiteral("STOCKPRODBACK") << QStringLiteral("DELETE") << 2;
-    QTest::newRow("customer return, third new line") << BillKind::CustomerReturn << QStringLiteral("SALEPRODBACK")
-                                                     << QStringLiteral("INSERT") << 3;
-    QTest::newRow("sale, header update") << BillKind::Sale << QStringLiteral("SALE") << QStringLiteral("UPDATE") << 1;
-    QTest::newRow("purchase, fresh row in new depot") << BillKind::Purchase << QStringLiteral("DEPOTPROD")
-                                                      << QStringLiteral("INSERT") << 1;
+    QTest::newRow("customer return, third new line")
+        << BillKind::CustomerReturn << QStringLiteral("SALEPRODBACK") << QStringLiteral("INSERT") << 3;
+    QTest::newRow("sale, header update")
+        << BillKind::Sale << QStringLiteral("SALE") << QStringLiteral("UPDATE") << 1;
+    QTest::newRow("purchase, fresh row in new depot")
+        << BillKind::Purchase << QStringLiteral("DEPOTPROD") << QStringLiteral("INSERT") << 1;
 }
 
 void TestBillService::faultInEditedBillSave()
@@ -639,8 +643,9 @@ void TestBillService::faultInEditedBillSave()
 
     // Edited: other amounts, moved to the other depot.
     ClearWorkingLines(b.book());
-    AddWorkingLines(b.session(), header.id,
-                    {Line(b.variant, 2, M("8.00")), Line(second, 2, M("2.00")), Line(b.variant, 3, M("7.00"))});
+    AddWorkingLines(
+        b.session(), header.id,
+        {Line(b.variant, 2, M("8.00")), Line(second, 2, M("2.00")), Line(b.variant, 3, M("7.00"))});
     header.depotId = b.depotB;
     const QStringList before = BookSnapshot(b.book());
     FailNthStatement(b.book(), table, event, nth);
@@ -660,13 +665,14 @@ void TestBillService::faultInDelete_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<int>("nth");
 
-    QTest::newRow("purchase, second reversal") << BillKind::Purchase << QStringLiteral("DEPOTPROD")
-                                               << QStringLiteral("UPDATE") << 2;
-    QTest::newRow("sale, third line") << BillKind::Sale << QStringLiteral("SALEPROD") << QStringLiteral("DELETE") << 3;
-    QTest::newRow("purchase return, header") << BillKind::PurchaseReturn << QStringLiteral("STOCKBACK")
-                                             << QStringLiteral("DELETE") << 1;
-    QTest::newRow("customer return, log line") << BillKind::CustomerReturn << QStringLiteral("XLOG")
-                                               << QStringLiteral("INSERT") << 1;
+    QTest::newRow("purchase, second reversal")
+        << BillKind::Purchase << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 2;
+    QTest::newRow("sale, third line")
+        << BillKind::Sale << QStringLiteral("SALEPROD") << QStringLiteral("DELETE") << 3;
+    QTest::newRow("purchase return, header")
+        << BillKind::PurchaseReturn << QStringLiteral("STOCKBACK") << QStringLiteral("DELETE") << 1;
+    QTest::newRow("customer return, log line")
+        << BillKind::CustomerReturn << QStringLiteral("XLOG") << QStringLiteral("INSERT") << 1;
 }
 
 void TestBillService::faultInDelete()

@@ -63,65 +63,75 @@ void TestStockPosting::routine_data()
     using R = StockRoutine;
     const Money z;
     // Fresh rows: the line's amount (negative for removals), its value at the line price, the price as cost.
-    QTest::newRow("buy into empty depot") << R::AddAtPrice << false << 0.0 << z << z << 10.0 << M("5.00") << 2 << 2
-                                          << 10.0 << M("50.00") << M("5.00");
-    QTest::newRow("sell what was never held") << R::RemoveAtCost << false << 0.0 << z << z << 3.0 << M("8.00") << 2
-                                              << 2 << -3.0 << M("-24.00") << M("8.00");
-    QTest::newRow("purchase return, no row") << R::RemoveAtPrice << false << 0.0 << z << z << 2.0 << M("4.50") << 2
-                                             << 2 << -2.0 << M("-9.00") << M("4.50");
-    QTest::newRow("customer return, no row") << R::AddAtCost << false << 0.0 << z << z << 2.0 << M("3.00") << 2 << 2
-                                             << 2.0 << M("6.00") << M("3.00");
-    QTest::newRow("transfer in, no row") << R::TransferIn << false << 0.0 << z << z << 4.0 << M("5.00") << 2 << 2
-                                         << 4.0 << M("20.00") << M("5.00");
-    QTest::newRow("transfer out, no row") << R::TransferOut << false << 0.0 << z << z << 4.0 << M("5.00") << 2 << 2
-                                          << -4.0 << M("-20.00") << M("5.00");
+    QTest::newRow("buy into empty depot") << R::AddAtPrice << false << 0.0 << z << z << 10.0 << M("5.00") << 2
+                                          << 2 << 10.0 << M("50.00") << M("5.00");
+    QTest::newRow("sell what was never held") << R::RemoveAtCost << false << 0.0 << z << z << 3.0 << M("8.00")
+                                              << 2 << 2 << -3.0 << M("-24.00") << M("8.00");
+    QTest::newRow("purchase return, no row") << R::RemoveAtPrice << false << 0.0 << z << z << 2.0 << M("4.50")
+                                             << 2 << 2 << -2.0 << M("-9.00") << M("4.50");
+    QTest::newRow("customer return, no row") << R::AddAtCost << false << 0.0 << z << z << 2.0 << M("3.00")
+                                             << 2 << 2 << 2.0 << M("6.00") << M("3.00");
+    QTest::newRow("transfer in, no row") << R::TransferIn << false << 0.0 << z << z << 4.0 << M("5.00") << 2
+                                         << 2 << 4.0 << M("20.00") << M("5.00");
+    QTest::newRow("transfer out, no row") << R::TransferOut << false << 0.0 << z << z << 4.0 << M("5.00") << 2
+                                          << 2 << -4.0 << M("-20.00") << M("5.00");
 
     // Existing rows.
-    QTest::newRow("buy re-averages") << R::AddAtPrice << true << 10.0 << M("50.00") << M("5.00") << 10.0 << M("7.00")
-                                     << 2 << 2 << 20.0 << M("120.00") << M("6.00");
-    QTest::newRow("sell at cost, price ignored") << R::RemoveAtCost << true << 20.0 << M("120.00") << M("6.00") << 5.0
-                                                 << M("99.00") << 2 << 2 << 15.0 << M("90.00") << M("6.00");
+    QTest::newRow("buy re-averages") << R::AddAtPrice << true << 10.0 << M("50.00") << M("5.00") << 10.0
+                                     << M("7.00") << 2 << 2 << 20.0 << M("120.00") << M("6.00");
+    QTest::newRow("sell at cost, price ignored")
+        << R::RemoveAtCost << true << 20.0 << M("120.00") << M("6.00") << 5.0 << M("99.00") << 2 << 2 << 15.0
+        << M("90.00") << M("6.00");
     QTest::newRow("customer return at cost") << R::AddAtCost << true << 15.0 << M("90.00") << M("6.00") << 5.0
                                              << M("1.00") << 2 << 2 << 20.0 << M("120.00") << M("6.00");
-    QTest::newRow("at cost re-bases the value") << R::AddAtCost << true << 10.0 << M("47.00") << M("5.00") << 0.0
-                                                << M("1.00") << 2 << 2 << 10.0 << M("50.00") << M("5.00");
-    QTest::newRow("purchase return re-averages") << R::RemoveAtPrice << true << 20.0 << M("120.00") << M("6.00")
-                                                 << 5.0 << M("8.00") << 2 << 2 << 15.0 << M("80.00") << M("5.33");
-    QTest::newRow("sell into negative stock") << R::RemoveAtCost << true << 2.0 << M("12.00") << M("6.00") << 5.0
-                                              << M("9.00") << 2 << 2 << -3.0 << M("-18.00") << M("6.00");
+    QTest::newRow("at cost re-bases the value")
+        << R::AddAtCost << true << 10.0 << M("47.00") << M("5.00") << 0.0 << M("1.00") << 2 << 2 << 10.0
+        << M("50.00") << M("5.00");
+    QTest::newRow("purchase return re-averages")
+        << R::RemoveAtPrice << true << 20.0 << M("120.00") << M("6.00") << 5.0 << M("8.00") << 2 << 2 << 15.0
+        << M("80.00") << M("5.33");
+    QTest::newRow("sell into negative stock")
+        << R::RemoveAtCost << true << 2.0 << M("12.00") << M("6.00") << 5.0 << M("9.00") << 2 << 2 << -3.0
+        << M("-18.00") << M("6.00");
     // Exactly zero keeps the cost; under the at-price rules a value may stay behind.
-    QTest::newRow("exact zero keeps cost") << R::RemoveAtPrice << true << 10.0 << M("50.00") << M("5.00") << 10.0
-                                           << M("20.00") << 2 << 2 << 0.0 << M("-150.00") << M("5.00");
+    QTest::newRow("exact zero keeps cost")
+        << R::RemoveAtPrice << true << 10.0 << M("50.00") << M("5.00") << 10.0 << M("20.00") << 2 << 2 << 0.0
+        << M("-150.00") << M("5.00");
     QTest::newRow("sold to exact zero") << R::RemoveAtCost << true << 10.0 << M("50.00") << M("5.00") << 10.0
                                         << M("9.00") << 2 << 2 << 0.0 << M("0.00") << M("5.00");
-    QTest::newRow("transfer out to exact zero") << R::TransferOut << true << 4.0 << M("21.00") << M("5.25") << 4.0
-                                                << M("5.00") << 2 << 2 << 0.0 << M("1.00") << M("5.25");
+    QTest::newRow("transfer out to exact zero")
+        << R::TransferOut << true << 4.0 << M("21.00") << M("5.25") << 4.0 << M("5.00") << 2 << 2 << 0.0
+        << M("1.00") << M("5.25");
     // A negative quantity with a positive value: a positive cost, except when a transfer comes in.
-    QTest::newRow("negative stock, buy: abs cost") << R::AddAtPrice << true << -10.0 << M("-50.00") << M("5.00")
-                                                   << 4.0 << M("20.00") << 2 << 2 << -6.0 << M("30.00") << M("5.00");
-    QTest::newRow("negative stock, transfer in: sign kept") << R::TransferIn << true << -10.0 << M("-50.00")
-                                                            << M("5.00") << 4.0 << M("20.00") << 2 << 2 << -6.0
-                                                            << M("30.00") << M("-5.00");
-    QTest::newRow("transfer in re-averages") << R::TransferIn << true << 10.0 << M("50.00") << M("5.00") << 10.0
-                                             << M("6.00") << 2 << 2 << 20.0 << M("110.00") << M("5.50");
-    QTest::newRow("transfer out re-averages") << R::TransferOut << true << 10.0 << M("50.00") << M("5.00") << 4.0
-                                              << M("6.00") << 2 << 2 << 6.0 << M("26.00") << M("4.33");
+    QTest::newRow("negative stock, buy: abs cost")
+        << R::AddAtPrice << true << -10.0 << M("-50.00") << M("5.00") << 4.0 << M("20.00") << 2 << 2 << -6.0
+        << M("30.00") << M("5.00");
+    QTest::newRow("negative stock, transfer in: sign kept")
+        << R::TransferIn << true << -10.0 << M("-50.00") << M("5.00") << 4.0 << M("20.00") << 2 << 2 << -6.0
+        << M("30.00") << M("-5.00");
+    QTest::newRow("transfer in re-averages")
+        << R::TransferIn << true << 10.0 << M("50.00") << M("5.00") << 10.0 << M("6.00") << 2 << 2 << 20.0
+        << M("110.00") << M("5.50");
+    QTest::newRow("transfer out re-averages") << R::TransferOut << true << 10.0 << M("50.00") << M("5.00")
+                                              << 4.0 << M("6.00") << 2 << 2 << 6.0 << M("26.00") << M("4.33");
 
     // Book decimals: everything written is rounded to them and read back as stored.
-    QTest::newRow("HNum 4 keeps four decimals") << R::AddAtPrice << true << 3.0 << M("10.00") << M("3.3333") << 3.0
-                                                << M("3.3333") << 4 << 2 << 6.0 << M("19.9999") << M("3.3333");
-    QTest::newRow("HNum 0 writes whole money") << R::AddAtPrice << false << 0.0 << z << z << 3.0 << M("3.40") << 0
-                                               << 2 << 3.0 << M("10") << M("3");
+    QTest::newRow("HNum 4 keeps four decimals")
+        << R::AddAtPrice << true << 3.0 << M("10.00") << M("3.3333") << 3.0 << M("3.3333") << 4 << 2 << 6.0
+        << M("19.9999") << M("3.3333");
+    QTest::newRow("HNum 0 writes whole money")
+        << R::AddAtPrice << false << 0.0 << z << z << 3.0 << M("3.40") << 0 << 2 << 3.0 << M("10") << M("3");
     QTest::newRow("HNum 0 from rounded figures") << R::AddAtPrice << true << 3.0 << M("10") << M("3") << 1.0
                                                  << M("2.00") << 0 << 2 << 4.0 << M("12") << M("3");
     QTest::newRow("HNum 2 same movement") << R::AddAtPrice << true << 3.0 << M("10.20") << M("3.40") << 1.0
                                           << M("2.00") << 2 << 2 << 4.0 << M("12.20") << M("3.05");
-    QTest::newRow("PNum 0 writes whole quantities") << R::AddAtPrice << false << 0.0 << z << z << 2.4 << M("1.00")
-                                                    << 2 << 0 << 2.0 << M("2.40") << M("1.00");
-    QTest::newRow("PNum 0 at cost") << R::RemoveAtCost << true << 2.0 << M("2.00") << M("1.00") << 0.6 << M("1.00")
-                                    << 2 << 0 << 1.0 << M("1.40") << M("1.00");
-    QTest::newRow("PNum 3 keeps the fraction") << R::AddAtCost << true << 1.0 << M("2.00") << M("2.00") << 0.125
-                                               << M("1.00") << 2 << 3 << 1.125 << M("2.25") << M("2.00");
+    QTest::newRow("PNum 0 writes whole quantities") << R::AddAtPrice << false << 0.0 << z << z << 2.4
+                                                    << M("1.00") << 2 << 0 << 2.0 << M("2.40") << M("1.00");
+    QTest::newRow("PNum 0 at cost") << R::RemoveAtCost << true << 2.0 << M("2.00") << M("1.00") << 0.6
+                                    << M("1.00") << 2 << 0 << 1.0 << M("1.40") << M("1.00");
+    QTest::newRow("PNum 3 keeps the fraction")
+        << R::AddAtCost << true << 1.0 << M("2.00") << M("2.00") << 0.125 << M("1.00") << 2 << 3 << 1.125
+        << M("2.25") << M("2.00");
     QTest::newRow("round4 before HNum") << R::AddAtPrice << true << 3.0 << M("1.00") << M("0.3333") << 0.0
                                         << M("1.00") << 8 << 8 << 3.0 << M("1.00") << M("0.3333");
 }
@@ -149,7 +159,8 @@ void TestStockPosting::routine()
     const QString variant = fixture.addVariant(fixture.addProduct(QStringLiteral("商品")));
     if (hasRow) {
         fixture.book().exec(
-            QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount,TotalPrice,Cost) VALUES(?,?,?,?,?)"),
+            QStringLiteral(
+                "INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount,TotalPrice,Cost) VALUES(?,?,?,?,?)"),
             {depot, variant, a, t.toDouble(), c.toDouble()});
     }
 
@@ -257,7 +268,8 @@ void TestStockPosting::zeroAmountLine()
     const int depot = fixture.addDepot(QStringLiteral("主仓库"));
     const QString variant = fixture.addVariant(fixture.addProduct(QStringLiteral("衬衫")));
 
-    SaveBill(fixture, BillKind::Sale, MakeHeader(fixture, BillKind::Sale, depot), {Line(variant, 0, M("5.00"))});
+    SaveBill(fixture, BillKind::Sale, MakeHeader(fixture, BillKind::Sale, depot),
+             {Line(variant, 0, M("5.00"))});
     const std::optional<StockFigures> row = StockOf(fixture, depot, variant);
     QVERIFY(row.has_value());
     QCOMPARE(row->amount, 0.0);
@@ -356,9 +368,9 @@ void TestStockPosting::neverASecondRow()
     const QString product = fixture.addProduct(QStringLiteral("衬衫"));
     const QStringList variants{fixture.addVariant(product, QStringLiteral("S")),
                                fixture.addVariant(product, QStringLiteral("M"))};
-    const StockRoutine routines[] = {StockRoutine::AddAtPrice, StockRoutine::RemoveAtPrice, StockRoutine::AddAtCost,
-                                     StockRoutine::RemoveAtCost, StockRoutine::TransferIn,
-                                     StockRoutine::TransferOut};
+    const StockRoutine routines[] = {StockRoutine::AddAtPrice, StockRoutine::RemoveAtPrice,
+                                     StockRoutine::AddAtCost,  StockRoutine::RemoveAtCost,
+                                     StockRoutine::TransferIn, StockRoutine::TransferOut};
     int round = 0;
     for (StockRoutine routine : routines) {
         for (int depot : {a, b}) {
@@ -377,8 +389,9 @@ void TestStockPosting::neverASecondRow()
 
     // The unique index refuses a second row made by any other way.
     QVERIFY_THROWS_EXCEPTION(
-        DbError, fixture.book().exec(QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(?,?,1)"),
-                                     {a, variants.first()}));
+        DbError, fixture.book().exec(
+                     QStringLiteral("INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount) VALUES(?,?,1)"),
+                     {a, variants.first()}));
 }
 
 void TestStockPosting::driverIsWholeOrNothing()
@@ -389,9 +402,10 @@ void TestStockPosting::driverIsWholeOrNothing()
     const int depot = fixture.addDepot(QStringLiteral("主仓库"));
     const QString product = fixture.addProduct(QStringLiteral("衬衫"));
     for (const char *spec : {"S", "M", "L"}) {
-        fixture.book().exec(QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount,Price,TotalPrice) "
-                                           "VALUES('B1',?,1,2,2)"),
-                            {fixture.addVariant(product, QString::fromLatin1(spec))});
+        fixture.book().exec(
+            QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount,Price,TotalPrice) "
+                           "VALUES('B1',?,1,2,2)"),
+            {fixture.addVariant(product, QString::fromLatin1(spec))});
     }
     const QStringList before = BookSnapshot(fixture.book());
     FailNthStatement(fixture.book(), QStringLiteral("DEPOTPROD"), QStringLiteral("INSERT"), 3);
@@ -426,7 +440,8 @@ void TestStockPosting::isBillAudited()
 {
     BookFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
-    fixture.book().exec(QStringLiteral("INSERT INTO STOCK(ID,IsCheck) VALUES('open',0),('locked',1),('null',NULL)"));
+    fixture.book().exec(
+        QStringLiteral("INSERT INTO STOCK(ID,IsCheck) VALUES('open',0),('locked',1),('null',NULL)"));
     QVERIFY(!IsBillAudited(fixture.book(), QStringLiteral("STOCK"), QStringLiteral("open")));
     QVERIFY(IsBillAudited(fixture.book(), QStringLiteral("STOCK"), QStringLiteral("locked")));
     QVERIFY(!IsBillAudited(fixture.book(), QStringLiteral("STOCK"), QStringLiteral("null")));

@@ -34,10 +34,11 @@ void TestWorkingLines::copyPickedProducts()
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     const QString shirt = fixture.addProduct(QStringLiteral("衬衫"));
     const QString known = fixture.addVariant(shirt, QStringLiteral("M"), QStringLiteral("红"));
-    fixture.book().exec(QStringLiteral("INSERT INTO PRODTEMP(ProductID,Price,Amount,TotalPrice,Spec,Color) VALUES"
-                                       "(?,5.5,2,10,'M','红'),(?,3,1,3,'L','蓝'),(?,3,4,12.345,'L','蓝'),"
-                                       "(?,1,1,1,'','')"),
-                        {shirt, shirt, shirt, shirt});
+    fixture.book().exec(
+        QStringLiteral("INSERT INTO PRODTEMP(ProductID,Price,Amount,TotalPrice,Spec,Color) VALUES"
+                       "(?,5.5,2,10,'M','红'),(?,3,1,3,'L','蓝'),(?,3,4,12.345,'L','蓝'),"
+                       "(?,1,1,1,'','')"),
+        {shirt, shirt, shirt, shirt});
 
     QCOMPARE(CopyPickedProducts(fixture.session(), QStringLiteral("JH1")), 4);
 
@@ -60,7 +61,8 @@ void TestWorkingLines::copyPickedVariants_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("withTotals");
     QTest::newRow("bill lines with totals") << QStringLiteral("PRODVIEW") << QStringLiteral("SID") << true;
-    QTest::newRow("transfer lines without") << QStringLiteral("SWITCHPROD") << QStringLiteral("SwitchID") << false;
+    QTest::newRow("transfer lines without")
+        << QStringLiteral("SWITCHPROD") << QStringLiteral("SwitchID") << false;
 }
 
 void TestWorkingLines::copyPickedVariants()
@@ -117,8 +119,9 @@ void TestWorkingLines::saveWorkingLines()
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     fixture.session().settings.hnum = hnum;
     fixture.session().settings.pnum = pnum;
-    fixture.book().exec(QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
-                                       "VALUES('S1','v1',2.46,3.455,8.4993,'op'),('S2','v2',1,1,1,NULL)"));
+    fixture.book().exec(
+        QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
+                       "VALUES('S1','v1',2.46,3.455,8.4993,'op'),('S2','v2',1,1,1,NULL)"));
 
     QCOMPARE(SaveWorkingLines(fixture.session(), QStringLiteral("SALEPROD"), QStringLiteral("SaleID"),
                               QStringLiteral("S1")),
@@ -140,9 +143,10 @@ void TestWorkingLines::loadAndRekey()
 {
     BookFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
-    fixture.book().exec(QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount,Price,TotalPrice,Operator) "
-                                       "VALUES('JH1','v1',2,3.3333,6.6666,'keeper'),('JH1','v2',1,1,1,NULL),"
-                                       "('JH2','v3',1,1,1,NULL)"));
+    fixture.book().exec(
+        QStringLiteral("INSERT INTO STOCKPROD(StockID,NewProductID,Amount,Price,TotalPrice,Operator) "
+                       "VALUES('JH1','v1',2,3.3333,6.6666,'keeper'),('JH1','v2',1,1,1,NULL),"
+                       "('JH2','v3',1,1,1,NULL)"));
 
     // Stored figures come over as they are, whatever the decimals.
     fixture.session().settings.hnum = 0;

@@ -13,7 +13,10 @@ class TestConnection : public QObject
 {
     Q_OBJECT
 
-    static int depots(Connection &c) { return c.scalar(QStringLiteral("SELECT count(*) FROM DEPOT")).toInt(); }
+    static int depots(Connection &c)
+    {
+        return c.scalar(QStringLiteral("SELECT count(*) FROM DEPOT")).toInt();
+    }
 
 private slots:
     void checkedName_data()
@@ -50,7 +53,8 @@ private slots:
         const QString odd = QStringLiteral("O'Brien\"; DELETE FROM DEPOT; --%_");
         f.addDepot(odd);
         f.addDepot(QStringLiteral("正常仓"));
-        QCOMPARE(f.book().scalar(QStringLiteral("SELECT Name FROM DEPOT WHERE Name = ?"), {odd}).toString(), odd);
+        QCOMPARE(f.book().scalar(QStringLiteral("SELECT Name FROM DEPOT WHERE Name = ?"), {odd}).toString(),
+                 odd);
         QCOMPARE(depots(f.book()), 2);
         // A LIKE pattern built from escaped text finds exactly what it says.
         const QString like = f.book().dialect().like(QStringLiteral("Name"));
@@ -75,7 +79,8 @@ private slots:
             QFAIL("no error");
         } catch (const DbError &e) {
             QCOMPARE(e.statement(), QStringLiteral("SELECT Col FROM NOWHERE"));
-            QVERIFY2(e.driverText().contains(QStringLiteral("NOWHERE"), Qt::CaseInsensitive), qPrintable(e.driverText()));
+            QVERIFY2(e.driverText().contains(QStringLiteral("NOWHERE"), Qt::CaseInsensitive),
+                     qPrintable(e.driverText()));
         }
         QVERIFY(!f.book().execQuiet(QStringLiteral("   ")));
         QVERIFY(!f.book().execQuiet(QStringLiteral("SELECT Col FROM NOWHERE")));

@@ -66,7 +66,8 @@ private slots:
         QTest::addColumn<double>("written");
         QTest::newRow("two") << 2.345678 << 2 << 2.35;
         QTest::newRow("zero") << 2.6 << 0 << 3.0;
-        QTest::newRow("negative") << -0.125 << 1 << -0.1; // the binary value of -0.125 is exact: printf rounds to even
+        QTest::newRow("negative") << -0.125 << 1
+                                  << -0.1; // the binary value of -0.125 is exact: printf rounds to even
         QTest::newRow("whole") << 10.0 << 4 << 10.0;
     }
     void writtenQuantity()

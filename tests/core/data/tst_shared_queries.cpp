@@ -115,10 +115,12 @@ void TestSharedQueries::execSQLQuiet_data()
                                          << QVariantList{QStringLiteral("甲")} << true << 1;
     QTest::newRow("quotes and percent bound")
         << insert << QVariantList{QStringLiteral("it's 50%")} << true << 1;
-    QTest::newRow("syntax error") << QStringLiteral("INSERT INTO DEPOT VALUES(") << QVariantList{} << false << 0;
-    QTest::newRow("missing table") << QStringLiteral("DELETE FROM NOSUCHTABLE") << QVariantList{} << false << 0;
-    QTest::newRow("duplicate key")
-        << QStringLiteral("INSERT INTO DEPOT(ID,Name) VALUES(1,'a'),(1,'b')") << QVariantList{} << false << 0;
+    QTest::newRow("syntax error") << QStringLiteral("INSERT INTO DEPOT VALUES(") << QVariantList{} << false
+                                  << 0;
+    QTest::newRow("missing table") << QStringLiteral("DELETE FROM NOSUCHTABLE") << QVariantList{} << false
+                                   << 0;
+    QTest::newRow("duplicate key") << QStringLiteral("INSERT INTO DEPOT(ID,Name) VALUES(1,'a'),(1,'b')")
+                                   << QVariantList{} << false << 0;
 }
 
 void TestSharedQueries::execSQLQuiet()
@@ -170,7 +172,8 @@ void TestSharedQueries::isQueryEmpty()
     m_fx->addDepot(QStringLiteral("甲"));
     QVERIFY(!IsQueryEmpty(m_fx->book(), sql, {QStringLiteral("甲")}));
     QVERIFY(IsQueryEmpty(m_fx->book(), sql, {QStringLiteral("乙")}));
-    QVERIFY_THROWS_EXCEPTION(DbError, IsQueryEmpty(m_fx->book(), QStringLiteral("SELECT * FROM NOSUCHTABLE")));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             IsQueryEmpty(m_fx->book(), QStringLiteral("SELECT * FROM NOSUCHTABLE")));
 }
 
 void TestSharedQueries::countMatching_data()
@@ -184,18 +187,22 @@ void TestSharedQueries::countMatching_data()
     QTest::newRow("text match") << name << QVariant(QStringLiteral("主仓")) << "" << true;
     QTest::newRow("no match") << name << QVariant(QStringLiteral("副仓")) << "" << false;
     QTest::newRow("only match excluded") << name << QVariant(QStringLiteral("主仓")) << "#0" << false;
-    QTest::newRow("only match excluded, ID as text") << name << QVariant(QStringLiteral("主仓")) << "'0" << false;
+    QTest::newRow("only match excluded, ID as text")
+        << name << QVariant(QStringLiteral("主仓")) << "'0" << false;
     QTest::newRow("other row excluded") << name << QVariant(QStringLiteral("主仓")) << "#1" << true;
-    QTest::newRow("empty text excludes nothing") << name << QVariant(QStringLiteral("主仓")) << "empty" << true;
+    QTest::newRow("empty text excludes nothing")
+        << name << QVariant(QStringLiteral("主仓")) << "empty" << true;
     QTest::newRow("null excludes nothing") << name << QVariant(QStringLiteral("主仓")) << "null" << true;
-    QTest::newRow("quotes and percent exact") << name << QVariant(QStringLiteral("O'Brien 100%")) << "" << true;
+    QTest::newRow("quotes and percent exact")
+        << name << QVariant(QStringLiteral("O'Brien 100%")) << "" << true;
     QTest::newRow("percent is no wildcard") << name << QVariant(QStringLiteral("O'Brien 10%")) << "" << false;
     QTest::newRow("quote prefix is no match") << name << QVariant(QStringLiteral("O'Brien")) << "" << false;
     QTest::newRow("quoted value, own row excluded")
         << name << QVariant(QStringLiteral("O'Brien 100%")) << "#1" << false;
     QTest::newRow("numeric match") << QStringLiteral("IsDefault") << QVariant(1) << "" << true;
     QTest::newRow("numeric match excluded") << QStringLiteral("IsDefault") << QVariant(1) << "#1" << false;
-    QTest::newRow("numeric match, other excluded") << QStringLiteral("IsDefault") << QVariant(0) << "#0" << true;
+    QTest::newRow("numeric match, other excluded")
+        << QStringLiteral("IsDefault") << QVariant(0) << "#0" << true;
     QTest::newRow("numeric no match") << QStringLiteral("IsDefault") << QVariant(5) << "" << false;
 }
 
@@ -207,7 +214,8 @@ void TestSharedQueries::countMatching()
     QFETCH(bool, expected);
 
     addStandardDepots();
-    QCOMPARE(CountMatching(m_fx->book(), QStringLiteral("DEPOT"), column, value, excludedId(excluded)), expected);
+    QCOMPARE(CountMatching(m_fx->book(), QStringLiteral("DEPOT"), column, value, excludedId(excluded)),
+             expected);
 }
 
 void TestSharedQueries::countMatchingPair_data()
@@ -267,7 +275,8 @@ void TestSharedQueries::countingErrorsReachTheCaller()
     QVERIFY_THROWS_EXCEPTION(DbError, CountMatchingPair(c, depot, name, {}, QStringLiteral("x y"), 0));
     QVERIFY_THROWS_EXCEPTION(DbError, IDExists(c, QStringLiteral("NOSUCHTABLE"), QStringLiteral("1")));
     QVERIFY_THROWS_EXCEPTION(DbError, OtherDefaultExists(c, QStringLiteral("PRODUCT"), 1)); // no IsDefault
-    QVERIFY_THROWS_EXCEPTION(DbError, SumMatchingCounts(c, depot, QStringLiteral("Nonsense"), {QStringLiteral("a")}));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             SumMatchingCounts(c, depot, QStringLiteral("Nonsense"), {QStringLiteral("a")}));
     QVERIFY(c.tableNames().contains(depot, Qt::CaseInsensitive));
 }
 
@@ -324,7 +333,8 @@ void TestSharedQueries::otherDefaultExists()
 
     const QList<int> ids{m_fx->addDepot(QStringLiteral("甲"), defaultRow == 0),
                          m_fx->addDepot(QStringLiteral("乙"), defaultRow == 1)};
-    QCOMPARE(OtherDefaultExists(m_fx->book(), QStringLiteral("DEPOT"), askedRow < 0 ? 0 : ids.at(askedRow)), expected);
+    QCOMPARE(OtherDefaultExists(m_fx->book(), QStringLiteral("DEPOT"), askedRow < 0 ? 0 : ids.at(askedRow)),
+             expected);
 }
 
 void TestSharedQueries::sumMatchingCounts_data()
@@ -336,9 +346,12 @@ void TestSharedQueries::sumMatchingCounts_data()
     QTest::newRow("one value") << QStringList{QStringLiteral("甲")} << 1;
     QTest::newRow("a name on two rows") << QStringList{QStringLiteral("乙")} << 2;
     QTest::newRow("sum over values") << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << 3;
-    QTest::newRow("a value listed twice counts twice") << QStringList{QStringLiteral("乙"), QStringLiteral("乙")} << 4;
-    QTest::newRow("absent values add nothing") << QStringList{QStringLiteral("丙"), QStringLiteral("甲")} << 1;
-    QTest::newRow("quotes and percent exact") << QStringList{QStringLiteral("a'b%"), QStringLiteral("a'b")} << 1;
+    QTest::newRow("a value listed twice counts twice")
+        << QStringList{QStringLiteral("乙"), QStringLiteral("乙")} << 4;
+    QTest::newRow("absent values add nothing")
+        << QStringList{QStringLiteral("丙"), QStringLiteral("甲")} << 1;
+    QTest::newRow("quotes and percent exact")
+        << QStringList{QStringLiteral("a'b%"), QStringLiteral("a'b")} << 1;
 }
 
 void TestSharedQueries::sumMatchingCounts()
@@ -348,7 +361,8 @@ void TestSharedQueries::sumMatchingCounts()
 
     for (const char *name : {"甲", "乙", "乙", "a'b%", "a'bc"})
         m_fx->addDepot(QString::fromUtf8(name));
-    QCOMPARE(SumMatchingCounts(m_fx->book(), QStringLiteral("DEPOT"), QStringLiteral("Name"), values), expected);
+    QCOMPARE(SumMatchingCounts(m_fx->book(), QStringLiteral("DEPOT"), QStringLiteral("Name"), values),
+             expected);
 }
 
 void TestSharedQueries::deleteByKey_data()
@@ -361,11 +375,12 @@ void TestSharedQueries::deleteByKey_data()
 
     const QString depot = QStringLiteral("DEPOT");
     const QString name = QStringLiteral("Name");
-    const QStringList all{QStringLiteral("O'Brien 100%"), QStringLiteral("O'Brien 100x"), QStringLiteral("主仓")};
+    const QStringList all{QStringLiteral("O'Brien 100%"), QStringLiteral("O'Brien 100x"),
+                          QStringLiteral("主仓")};
     QTest::newRow("by text") << depot << name << QVariant(QStringLiteral("主仓")) << true
                              << QStringList{all.at(0), all.at(1)};
-    QTest::newRow("quotes and percent exact") << depot << name << QVariant(QStringLiteral("O'Brien 100%")) << true
-                                              << QStringList{all.at(1), all.at(2)};
+    QTest::newRow("quotes and percent exact") << depot << name << QVariant(QStringLiteral("O'Brien 100%"))
+                                              << true << QStringList{all.at(1), all.at(2)};
     QTest::newRow("by number") << depot << QStringLiteral("IsDefault") << QVariant(0) << true
                                << QStringList{all.at(0)};
     QTest::newRow("nothing matches") << depot << name << QVariant(QStringLiteral("%")) << true << all;
@@ -416,7 +431,8 @@ void TestSharedQueries::fillDepotBox_data()
     QTest::newRow("no depots, with all entry") << QStringList{} << true << QStringList{all} << 0;
     QTest::newRow("sorted by name, none default")
         << QStringList{"C", "A", "B"} << false << QStringList{"A", "B", "C"} << 0;
-    QTest::newRow("second depot default") << QStringList{"C", "B*", "A"} << false << QStringList{"A", "B", "C"} << 1;
+    QTest::newRow("second depot default")
+        << QStringList{"C", "B*", "A"} << false << QStringList{"A", "B", "C"} << 1;
     // The index counts depot rows only, although with the all entry that depot is the third item.
     QTest::newRow("second depot default, with all entry")
         << QStringList{"C", "B*", "A"} << true << QStringList{all, "A", "B", "C"} << 1;
@@ -467,7 +483,8 @@ void TestSharedQueries::fillEmployeeBox()
     QCOMPARE(list.items.at(2).id, zhang);
     QCOMPARE(list.defaultIndex, 0);
 
-    m_fx->book().exec(QStringLiteral("UPDATE EMPLOYEE SET IsDefault = CASE WHEN ID = ? THEN 1 ELSE 0 END"), {zhang});
+    m_fx->book().exec(QStringLiteral("UPDATE EMPLOYEE SET IsDefault = CASE WHEN ID = ? THEN 1 ELSE 0 END"),
+                      {zhang});
     QCOMPARE(FillEmployeeBox(m_fx->book()).defaultIndex, 2);
 }
 

@@ -144,10 +144,12 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("导出.xlsx"));
         QString error;
-        QVERIFY2(ExportRows(ExportFormat::Xlsx, file, sampleColumns(), sampleRows(), &error), qPrintable(error));
+        QVERIFY2(ExportRows(ExportFormat::Xlsx, file, sampleColumns(), sampleRows(), &error),
+                 qPrintable(error));
 
         const QStringList shared = readSharedStrings(zipEntry(file, QStringLiteral("xl/sharedStrings.xml")));
-        const QHash<QString, Cell> cells = readSheet(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")), shared);
+        const QHash<QString, Cell> cells =
+            readSheet(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")), shared);
         const QStringList formats = readCellFormats(zipEntry(file, QStringLiteral("xl/styles.xml")));
         QVERIFY(!cells.isEmpty());
         QVERIFY(!formats.isEmpty());
@@ -159,7 +161,8 @@ private slots:
         QCOMPARE(header, QStringList({"名称", "数量", "金额", "日期", "审核", "编号"}));
 
         QCOMPARE(cells.value("A2").value, QStringLiteral("红色T恤 <特价>"));
-        QVERIFY(cells.value("A2").type == QLatin1String("inlineStr") || cells.value("A2").type == QLatin1String("s"));
+        QVERIFY(cells.value("A2").type == QLatin1String("inlineStr") ||
+                cells.value("A2").type == QLatin1String("s"));
 
         // Numbers are numbers with the quantity format.
         QCOMPARE(cells.value("B2").type, QString());
@@ -172,7 +175,8 @@ private slots:
         QCOMPARE(cells.value("C2").value.toDouble(), 1234.5);
         QCOMPARE(cells.value("C3").value.toDouble(), 0.0); // -0.004 rounds to zero at two decimals
         const QString moneyFormat = formats.value(cells.value("C2").style);
-        QVERIFY2(moneyFormat.contains(QStringLiteral("￥")) && moneyFormat.contains(QStringLiteral("#,##0.00")),
+        QVERIFY2(moneyFormat.contains(QStringLiteral("￥")) &&
+                     moneyFormat.contains(QStringLiteral("#,##0.00")),
                  qPrintable(moneyFormat));
 
         // Dates are Excel serial numbers with a date format; a midnight shows as the day alone.
@@ -201,10 +205,12 @@ private slots:
         QVERIFY(ExportRows(ExportFormat::Html, file, sampleColumns(), sampleRows()));
         const QString html = readText(file);
         QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
-        QVERIFY(html.contains(QStringLiteral("<th>名称</th><th>数量</th><th>金额</th><th>日期</th><th>审核</th><th>编号</th>")));
-        QVERIFY(html.contains(QStringLiteral("<td>红色T恤 &lt;特价&gt;</td><td class=\"n\">3.50</td>"
-                                             "<td class=\"n\">￥1,234.50</td><td>2024-03-05 14:30:00</td><td>是</td>"
-                                             "<td>7</td>")));
+        QVERIFY(html.contains(QStringLiteral(
+            "<th>名称</th><th>数量</th><th>金额</th><th>日期</th><th>审核</th><th>编号</th>")));
+        QVERIFY(html.contains(
+            QStringLiteral("<td>红色T恤 &lt;特价&gt;</td><td class=\"n\">3.50</td>"
+                           "<td class=\"n\">￥1,234.50</td><td>2024-03-05 14:30:00</td><td>是</td>"
+                           "<td>7</td>")));
         QVERIFY(html.contains(QStringLiteral("<td class=\"n\">-2.00</td><td class=\"n\">￥0.00</td>")));
         QCOMPARE(html.count(QStringLiteral("<tr>")), 4);
     }
@@ -229,15 +235,17 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("many.xlsx"));
         int produced = 0;
-        const bool ok = ExportRows(ExportFormat::Xlsx, file, {{QStringLiteral("数量"), ExportKind::Number, 0, 0}},
-                                   [&](QVariantList &row) {
-                                       if (produced == 5000)
-                                           return false;
-                                       row = {++produced};
-                                       return true;
-                                   });
+        const bool ok =
+            ExportRows(ExportFormat::Xlsx, file, {{QStringLiteral("数量"), ExportKind::Number, 0, 0}},
+                       [&](QVariantList &row) {
+                           if (produced == 5000)
+                               return false;
+                           row = {++produced};
+                           return true;
+                       });
         QVERIFY(ok);
-        const QHash<QString, Cell> cells = readSheet(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")), {});
+        const QHash<QString, Cell> cells =
+            readSheet(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")), {});
         QCOMPARE(cells.size(), 5001);
         QCOMPARE(cells.value("A5001").value.toDouble(), 5000.0);
     }
@@ -267,7 +275,8 @@ private slots:
         QCOMPARE(ExportFormatOfFile(QStringLiteral("a.txt")), std::optional(ExportFormat::Text));
         QCOMPARE(ExportFormatOfFile(QStringLiteral("a.xls")), std::nullopt);
         QCOMPARE(ExportFileName(QStringLiteral("/tmp/列表")), QStringLiteral("/tmp/列表.xlsx"));
-        QCOMPARE(ExportFileName(QStringLiteral("/tmp/a"), QStringLiteral("文本文件 (*.txt)")), QStringLiteral("/tmp/a.txt"));
+        QCOMPARE(ExportFileName(QStringLiteral("/tmp/a"), QStringLiteral("文本文件 (*.txt)")),
+                 QStringLiteral("/tmp/a.txt"));
         QCOMPARE(ExportFileName(QStringLiteral("/tmp/a.html")), QStringLiteral("/tmp/a.html"));
         QVERIFY(ExportFileFilter().startsWith(QStringLiteral("Excel 文件 (*.xlsx)")));
         QVERIFY(!ExportFileFilter().contains(QStringLiteral("*.xls)")));

@@ -22,7 +22,8 @@ const QDate kToday(2024, 3, 13);
 
 void makeTable(Connection &book)
 {
-    book.exec(QStringLiteral("CREATE TABLE FT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, Made TEXT, Flag INTEGER)"));
+    book.exec(QStringLiteral(
+        "CREATE TABLE FT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, Made TEXT, Flag INTEGER)"));
     const QList<QVariantList> rows = {
         {1, QStringLiteral("红色T恤"), 5.0, QStringLiteral("2024-03-13 09:00:00"), 1},
         {2, QStringLiteral("蓝色T恤"), 12.5, QStringLiteral("2024-03-12 18:30:00"), 0},
@@ -48,8 +49,8 @@ QList<int> matching(Connection &book, const GridFilter &filter)
     return ids;
 }
 
-FilterCondition condition(const QString &field, FilterValueKind kind, FilterOperator op, const QVariant &value = {},
-                          const QVariant &value2 = {})
+FilterCondition condition(const QString &field, FilterValueKind kind, FilterOperator op,
+                          const QVariant &value = {}, const QVariant &value2 = {})
 {
     FilterCondition c;
     c.field = field;
@@ -80,63 +81,72 @@ private slots:
         QTest::addColumn<QList<int>>("ids");
 
         const QVariant none;
-        QTest::newRow("text equals") << "Name" << K::Text << Op::Equal << QVariant("蓝色T恤") << none << QList<int>{2};
-        QTest::newRow("text not equal counts blanks in") << "Name" << K::Text << Op::NotEqual << QVariant("蓝色T恤") << none
-                                                         << QList<int>{1, 3, 4, 5, 6};
-        QTest::newRow("contains") << "Name" << K::Text << Op::Contains << QVariant("T恤") << none << QList<int>{1, 2};
+        QTest::newRow("text equals") << "Name" << K::Text << Op::Equal << QVariant("蓝色T恤") << none
+                                     << QList<int>{2};
+        QTest::newRow("text not equal counts blanks in")
+            << "Name" << K::Text << Op::NotEqual << QVariant("蓝色T恤") << none << QList<int>{1, 3, 4, 5, 6};
+        QTest::newRow("contains") << "Name" << K::Text << Op::Contains << QVariant("T恤") << none
+                                  << QList<int>{1, 2};
         QTest::newRow("contains a quote and a percent sign")
             << "Name" << K::Text << Op::Contains << QVariant("% 棉'") << none << QList<int>{3};
         QTest::newRow("contains an underscore literally")
             << "Name" << K::Text << Op::Contains << QVariant("_A") << none << QList<int>{4};
-        QTest::newRow("does not contain") << "Name" << K::Text << Op::NotContains << QVariant("帽子") << none
-                                          << QList<int>{1, 2, 3, 5};
-        QTest::newRow("begins with") << "Name" << K::Text << Op::BeginsWith << QVariant("帽") << none << QList<int>{4, 6};
-        QTest::newRow("ends with") << "Name" << K::Text << Op::EndsWith << QVariant("A") << none << QList<int>{4, 6};
-        QTest::newRow("does not end with") << "Name" << K::Text << Op::NotEndsWith << QVariant("A") << none
-                                           << QList<int>{1, 2, 3, 5};
+        QTest::newRow("does not contain")
+            << "Name" << K::Text << Op::NotContains << QVariant("帽子") << none << QList<int>{1, 2, 3, 5};
+        QTest::newRow("begins with") << "Name" << K::Text << Op::BeginsWith << QVariant("帽") << none
+                                     << QList<int>{4, 6};
+        QTest::newRow("ends with") << "Name" << K::Text << Op::EndsWith << QVariant("A") << none
+                                   << QList<int>{4, 6};
+        QTest::newRow("does not end with")
+            << "Name" << K::Text << Op::NotEndsWith << QVariant("A") << none << QList<int>{1, 2, 3, 5};
         QTest::newRow("matches the user's own pattern")
             << "Name" << K::Text << Op::Like << QVariant("帽子_A") << none << QList<int>{4, 6};
         QTest::newRow("in a list") << "Name" << K::Text << Op::In << QVariant("红色T恤, 帽子BA；无") << none
                                    << QList<int>{1, 6};
         QTest::newRow("blank") << "Name" << K::Text << Op::Blank << none << none << QList<int>{5};
-        QTest::newRow("not blank") << "Name" << K::Text << Op::NotBlank << none << none << QList<int>{1, 2, 3, 4, 6};
+        QTest::newRow("not blank") << "Name" << K::Text << Op::NotBlank << none << none
+                                   << QList<int>{1, 2, 3, 4, 6};
 
-        QTest::newRow("number less than") << "Qty" << K::Number << Op::Less << QVariant("5") << none << QList<int>{3, 4};
-        QTest::newRow("number at most") << "Qty" << K::Number << Op::LessEqual << QVariant("5") << none
-                                        << QList<int>{1, 3, 4};
-        QTest::newRow("number greater, grouped digits") << "Qty" << K::Number << Op::Greater << QVariant("1,0") << none
-                                                        << QList<int>{2, 6};
-        QTest::newRow("number at least") << "Qty" << K::Number << Op::GreaterEqual << QVariant(12.5) << none
-                                         << QList<int>{2, 6};
-        QTest::newRow("number between, ends swapped") << "Qty" << K::Number << Op::Between << QVariant("12.5")
-                                                      << QVariant("0") << QList<int>{1, 2, 3};
-        QTest::newRow("number not between") << "Qty" << K::Number << Op::NotBetween << QVariant("0") << QVariant("12.5")
-                                            << QList<int>{4, 5, 6};
-        QTest::newRow("number in") << "Qty" << K::Number << Op::In << QVariant("5;100") << none << QList<int>{1, 6};
+        QTest::newRow("number less than")
+            << "Qty" << K::Number << Op::Less << QVariant("5") << none << QList<int>{3, 4};
+        QTest::newRow("number at most")
+            << "Qty" << K::Number << Op::LessEqual << QVariant("5") << none << QList<int>{1, 3, 4};
+        QTest::newRow("number greater, grouped digits")
+            << "Qty" << K::Number << Op::Greater << QVariant("1,0") << none << QList<int>{2, 6};
+        QTest::newRow("number at least")
+            << "Qty" << K::Number << Op::GreaterEqual << QVariant(12.5) << none << QList<int>{2, 6};
+        QTest::newRow("number between, ends swapped")
+            << "Qty" << K::Number << Op::Between << QVariant("12.5") << QVariant("0") << QList<int>{1, 2, 3};
+        QTest::newRow("number not between") << "Qty" << K::Number << Op::NotBetween << QVariant("0")
+                                            << QVariant("12.5") << QList<int>{4, 5, 6};
+        QTest::newRow("number in") << "Qty" << K::Number << Op::In << QVariant("5;100") << none
+                                   << QList<int>{1, 6};
 
-        QTest::newRow("date equals a day") << "Made" << K::Date << Op::Equal << QVariant(QDate(2024, 3, 12)) << none
-                                           << QList<int>{2};
-        QTest::newRow("date before a day") << "Made" << K::Date << Op::Less << QVariant("2024-03-04") << none
-                                           << QList<int>{4, 5};
-        QTest::newRow("date up to a day") << "Made" << K::Date << Op::LessEqual << QVariant("2024-03-04") << none
-                                          << QList<int>{3, 4, 5};
-        QTest::newRow("date after a day") << "Made" << K::Date << Op::Greater << QVariant("2024-03-13") << none
-                                          << QList<int>{6};
+        QTest::newRow("date equals a day")
+            << "Made" << K::Date << Op::Equal << QVariant(QDate(2024, 3, 12)) << none << QList<int>{2};
+        QTest::newRow("date before a day")
+            << "Made" << K::Date << Op::Less << QVariant("2024-03-04") << none << QList<int>{4, 5};
+        QTest::newRow("date up to a day")
+            << "Made" << K::Date << Op::LessEqual << QVariant("2024-03-04") << none << QList<int>{3, 4, 5};
+        QTest::newRow("date after a day")
+            << "Made" << K::Date << Op::Greater << QVariant("2024-03-13") << none << QList<int>{6};
         QTest::newRow("date between days") << "Made" << K::Date << Op::Between << QVariant("2024-03-04")
                                            << QVariant("2024-03-12") << QList<int>{2, 3};
         QTest::newRow("today") << "Made" << K::Date << Op::Today << none << none << QList<int>{1};
         QTest::newRow("yesterday") << "Made" << K::Date << Op::Yesterday << none << none << QList<int>{2};
-        QTest::newRow("this week, from Monday") << "Made" << K::Date << Op::ThisWeek << none << none
-                                                << QList<int>{1, 2};
+        QTest::newRow("this week, from Monday")
+            << "Made" << K::Date << Op::ThisWeek << none << none << QList<int>{1, 2};
         QTest::newRow("last week") << "Made" << K::Date << Op::LastWeek << none << none << QList<int>{3};
         QTest::newRow("next week") << "Made" << K::Date << Op::NextWeek << none << none << QList<int>{6};
         QTest::newRow("last month") << "Made" << K::Date << Op::LastMonth << none << none << QList<int>{4};
-        QTest::newRow("this month") << "Made" << K::Date << Op::ThisMonth << none << none << QList<int>{1, 2, 3, 6};
+        QTest::newRow("this month") << "Made" << K::Date << Op::ThisMonth << none << none
+                                    << QList<int>{1, 2, 3, 6};
         QTest::newRow("last year") << "Made" << K::Date << Op::LastYear << none << none << QList<int>{5};
 
-        QTest::newRow("flag set") << "Flag" << K::Flag << Op::Equal << QVariant(true) << none << QList<int>{1, 3};
-        QTest::newRow("flag clear counts nulls as clear") << "Flag" << K::Flag << Op::Equal << QVariant(false) << none
-                                                          << QList<int>{2, 4, 5, 6};
+        QTest::newRow("flag set") << "Flag" << K::Flag << Op::Equal << QVariant(true) << none
+                                  << QList<int>{1, 3};
+        QTest::newRow("flag clear counts nulls as clear")
+            << "Flag" << K::Flag << Op::Equal << QVariant(false) << none << QList<int>{2, 4, 5, 6};
     }
     void operatorsFindTheirRows()
     {
@@ -164,10 +174,10 @@ private slots:
         QVERIFY(f.ok());
         makeTable(f.book());
         GridFilter filter;
-        filter.conditions << condition(QStringLiteral("Name"), FilterValueKind::Text, FilterOperator::Contains,
-                                       QStringLiteral("帽"))
-                          << condition(QStringLiteral("Qty"), FilterValueKind::Number, FilterOperator::Greater,
-                                       QStringLiteral("10"));
+        filter.conditions << condition(QStringLiteral("Name"), FilterValueKind::Text,
+                                       FilterOperator::Contains, QStringLiteral("帽"))
+                          << condition(QStringLiteral("Qty"), FilterValueKind::Number,
+                                       FilterOperator::Greater, QStringLiteral("10"));
         QCOMPARE(matching(f.book(), filter), QList<int>({6}));
         filter.matchAny = true;
         QCOMPARE(matching(f.book(), filter), QList<int>({2, 4, 6}));
@@ -180,8 +190,10 @@ private slots:
         QTest::addColumn<FilterValueKind>("kind");
         QTest::addColumn<FilterOperator>("op");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("number that is no number") << FilterValueKind::Number << FilterOperator::Equal << QVariant("abc");
-        QTest::newRow("date that is no date") << FilterValueKind::Date << FilterOperator::Less << QVariant("13/13/13");
+        QTest::newRow("number that is no number")
+            << FilterValueKind::Number << FilterOperator::Equal << QVariant("abc");
+        QTest::newRow("date that is no date")
+            << FilterValueKind::Date << FilterOperator::Less << QVariant("13/13/13");
         QTest::newRow("empty list") << FilterValueKind::Text << FilterOperator::In << QVariant(" , ");
     }
     void invalidValuesAreRefused()

@@ -50,13 +50,14 @@ void makeListTable(Connection &book)
     };
     int position = 0;
     for (const Row &r : rows) {
-        book.exec(QStringLiteral("INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, DefaultDisplayName, "
-                                 "DisplayWidth, DisplayFormat, ValueType, FFormat, FKind, ViewTaxis, IsDisplay, "
-                                 "IsHide, IsHideDisplay, IsFooter, IsModify, IsSeach) VALUES "
-                                 "(?, ?, ?, ?, 80, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 0)"),
-                  {kKey, QString::fromLatin1(r.field), QString::fromUtf8(r.caption), QString::fromUtf8(r.caption),
-                   r.format, r.valueType, QString::fromUtf8(r.fFormat), r.fKind, position++, r.hideDisplay ? 1 : 0,
-                   r.footer ? 1 : 0, r.modify ? 1 : 0});
+        book.exec(
+            QStringLiteral("INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, DefaultDisplayName, "
+                           "DisplayWidth, DisplayFormat, ValueType, FFormat, FKind, ViewTaxis, IsDisplay, "
+                           "IsHide, IsHideDisplay, IsFooter, IsModify, IsSeach) VALUES "
+                           "(?, ?, ?, ?, 80, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, 0)"),
+            {kKey, QString::fromLatin1(r.field), QString::fromUtf8(r.caption), QString::fromUtf8(r.caption),
+             r.format, r.valueType, QString::fromUtf8(r.fFormat), r.fKind, position++, r.hideDisplay ? 1 : 0,
+             r.footer ? 1 : 0, r.modify ? 1 : 0});
     }
 }
 
@@ -66,10 +67,12 @@ void fillRows(Connection &book, int count)
 {
     Transaction t(book);
     for (int i = 1; i <= count; ++i) {
-        book.execCached(QStringLiteral("INSERT INTO GT (ID, Name, Qty, Price, Made, Flag, Memo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {i, QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0')), double(i), i * 1.25,
-                         QStringLiteral("2024-03-%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                         i % 3 == 0 ? 1 : 0, QStringLiteral("line one\nline two")});
+        book.execCached(
+            QStringLiteral(
+                "INSERT INTO GT (ID, Name, Qty, Price, Made, Flag, Memo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {i, QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0')), double(i), i * 1.25,
+             QStringLiteral("2024-03-%1 10:00:00").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+             i % 3 == 0 ? 1 : 0, QStringLiteral("line one\nline two")});
     }
     t.commit();
 }
@@ -354,9 +357,11 @@ private slots:
         QCOMPARE(text("Qty"), QStringLiteral("2.50"));
         QCOMPARE(text("Memo"), QStringLiteral("line one …"));
         QCOMPARE(text("Flag"), QString());
-        QCOMPARE(l.model->data(l.model->index(2, l.column("Flag")), Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        QCOMPARE(l.model->data(l.model->index(0, l.column("Qty")), Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                 Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(l.model->data(l.model->index(2, l.column("Flag")), Qt::CheckStateRole).toInt(),
+                 int(Qt::Checked));
+        QCOMPARE(
+            l.model->data(l.model->index(0, l.column("Qty")), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+            Qt::AlignRight | Qt::AlignVCenter);
         l.model->setDecimals(0, 3);
         QCOMPARE(text("Price"), QStringLiteral("￥-1,235"));
         QCOMPARE(text("Qty"), QStringLiteral("2.500"));
@@ -369,14 +374,22 @@ private slots:
         QTest::addColumn<QString>("fFormat");
         QTest::addColumn<QString>("expected");
         // Rows: prices 1.25, 2.50, 3.75; quantities 1, 2, 3.
-        QTest::newRow("count") << "Name" << 4 << "共0条" << "共3条";
-        QTest::newRow("sum of quantities") << "Qty" << 1 << "0.00" << "6.00";
-        QTest::newRow("money sum in the money format") << "Price" << 1 << "0.00" << "￥7.50";
-        QTest::newRow("money sum without format") << "Price" << 1 << "" << "7.5";
-        QTest::newRow("average") << "Qty" << 5 << "0.000" << "2.000";
-        QTest::newRow("minimum of text") << "Name" << 2 << "" << "N00001";
-        QTest::newRow("maximum of money") << "Price" << 3 << "0.00" << "￥3.75";
-        QTest::newRow("unknown kind") << "Qty" << 7 << "0.00" << "";
+        QTest::newRow("count") << "Name" << 4 << "共0条"
+                               << "共3条";
+        QTest::newRow("sum of quantities") << "Qty" << 1 << "0.00"
+                                           << "6.00";
+        QTest::newRow("money sum in the money format") << "Price" << 1 << "0.00"
+                                                       << "￥7.50";
+        QTest::newRow("money sum without format") << "Price" << 1 << ""
+                                                  << "7.5";
+        QTest::newRow("average") << "Qty" << 5 << "0.000"
+                                 << "2.000";
+        QTest::newRow("minimum of text") << "Name" << 2 << ""
+                                         << "N00001";
+        QTest::newRow("maximum of money") << "Price" << 3 << "0.00"
+                                          << "￥3.75";
+        QTest::newRow("unknown kind") << "Qty" << 7 << "0.00"
+                                      << "";
     }
     void footerFormats()
     {
@@ -386,9 +399,10 @@ private slots:
         QFETCH(QString, expected);
         ListFixture l(3);
         QVERIFY(l.f.ok());
-        l.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsFooter = 1, FKind = ?, FFormat = ? WHERE TableName = ? "
-                                       "AND OldFieldName = ?"),
-                        {kind, fFormat, kKey, field});
+        l.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET IsFooter = 1, FKind = ?, FFormat = ? WHERE TableName = ? "
+                           "AND OldFieldName = ?"),
+            {kind, fFormat, kKey, field});
         l.plan = PlanGridColumns(LoadGridConfig(l.f.book(), kKey));
         l.model->setColumns(l.plan.columns, l.plan.keyColumn);
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"));
@@ -417,7 +431,8 @@ private slots:
     {
         ListFixture l(10);
         QVERIFY(l.f.ok());
-        l.model->setQuery(QStringLiteral("SELECT * FROM GT WHERE Qty > ?"), {5}, QStringLiteral(" ORDER BY ID"));
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT WHERE Qty > ?"), {5},
+                          QStringLiteral(" ORDER BY ID"));
         QCOMPARE(l.model->rowCount(), 5);
         l.model->close();
         QCOMPARE(l.model->rowCount(), 0);

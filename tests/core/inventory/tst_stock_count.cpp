@@ -139,7 +139,8 @@ void TestStockCount::countedQuantityDecimals()
     QVERIFY2(c.fixture.ok(), qPrintable(c.fixture.error()));
     c.session().settings.pnum = 0;
     const int line = AddCountLine(c.session(), c.shirt, c.a, 7.6);
-    QCOMPARE(c.fixture.book().scalar(QStringLiteral("SELECT CheckAmount FROM DEPOTCHECK WHERE ID = ?"), {line})
+    QCOMPARE(c.fixture.book()
+                 .scalar(QStringLiteral("SELECT CheckAmount FROM DEPOTCHECK WHERE ID = ?"), {line})
                  .toDouble(),
              8.0);
     SetCountedAmount(c.session(), line, -2.4);
@@ -167,7 +168,8 @@ void TestStockCount::countLines()
     c.session().values.operatorName = QStringLiteral("盘点员");
     const int line = AddCountLine(c.session(), c.socks, c.a, 3.25);
     QSqlQuery q = c.fixture.book().exec(
-        QStringLiteral("SELECT NewProductID,CheckAmount,DepotID,Operator FROM DEPOTCHECK WHERE ID = ?"), {line});
+        QStringLiteral("SELECT NewProductID,CheckAmount,DepotID,Operator FROM DEPOTCHECK WHERE ID = ?"),
+        {line});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), c.socks);
     QCOMPARE(q.value(1).toDouble(), 3.25);
@@ -185,7 +187,8 @@ void TestStockCount::adjustment_data()
     QTest::addColumn<Money>("total");
     QTest::addColumn<Money>("cost");
 
-    QTest::newRow("quantity 0 keeps the entered cost") << 2 << 2 << 0.0 << M("7.77") << 0.0 << Money() << M("7.77");
+    QTest::newRow("quantity 0 keeps the entered cost")
+        << 2 << 2 << 0.0 << M("7.77") << 0.0 << Money() << M("7.77");
     QTest::newRow("negative quantity") << 2 << 2 << -3.0 << M("2.00") << -3.0 << M("-6.00") << M("2.00");
     QTest::newRow("HNum 2, PNum 0") << 2 << 0 << 2.4 << M("3.456") << 2.0 << M("8.29") << M("3.46");
     QTest::newRow("cost as entered") << 2 << 2 << 3.0 << M("1.00") << 3.0 << M("3.00") << M("1.00");

@@ -51,8 +51,7 @@ struct Depots
     }
 };
 
-template<typename F>
-QString refusalText(F &&operation)
+template <typename F> QString refusalText(F &&operation)
 {
     try {
         operation();
@@ -102,7 +101,8 @@ void TestTransferService::saveTransfer()
     QCOMPARE(StockOf(d.fixture, d.from, d.fresh)->amount, -2.0);
 
     QSqlQuery q = d.fixture.book().exec(
-        QStringLiteral("SELECT SwitchDate,DepotOutID,DepotInID,EmployeeID,Operator,Remark FROM SWITCHDEPOT WHERE ID = ?"),
+        QStringLiteral("SELECT SwitchDate,DepotOutID,DepotInID,EmployeeID,Operator,Remark FROM SWITCHDEPOT "
+                       "WHERE ID = ?"),
         {header.id});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("2026-04-01 10:00:00"));
@@ -125,11 +125,16 @@ void TestTransferService::refusedWhenIncomplete_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no sending depot") << QStringLiteral("out") << QStringLiteral("调出仓库名不能为空，请选择正确的仓库。");
-    QTest::newRow("no receiving depot") << QStringLiteral("in") << QStringLiteral("调入仓库名不能为空，请选择正确的仓库。");
-    QTest::newRow("no employee") << QStringLiteral("employee") << QStringLiteral("经办人不能为空，请选择正确的经办人。");
-    QTest::newRow("same depot") << QStringLiteral("same") << QStringLiteral("调出仓库名跟调入仓库名不能相同。");
-    QTest::newRow("no lines") << QStringLiteral("lines") << QStringLiteral("当前没有添加任何商品，请按添加商品进行添加。");
+    QTest::newRow("no sending depot")
+        << QStringLiteral("out") << QStringLiteral("调出仓库名不能为空，请选择正确的仓库。");
+    QTest::newRow("no receiving depot")
+        << QStringLiteral("in") << QStringLiteral("调入仓库名不能为空，请选择正确的仓库。");
+    QTest::newRow("no employee") << QStringLiteral("employee")
+                                 << QStringLiteral("经办人不能为空，请选择正确的经办人。");
+    QTest::newRow("same depot") << QStringLiteral("same")
+                                << QStringLiteral("调出仓库名跟调入仓库名不能相同。");
+    QTest::newRow("no lines") << QStringLiteral("lines")
+                              << QStringLiteral("当前没有添加任何商品，请按添加商品进行添加。");
 }
 
 void TestTransferService::refusedWhenIncomplete()

@@ -31,7 +31,7 @@ BillPrintHeader sampleHeader()
     h.partner = QStringLiteral("上海华联");
     h.depot = QStringLiteral("总仓");
     h.billDate = QDateTime(QDate(2024, 3, 5), QTime(14, 30));
-    h.due = Money::fromRaw(12345000); // 1234.5
+    h.due = Money::fromRaw(12345000);     // 1234.5
     h.payment = Money::fromRaw(10000500); // 1000.05
     h.operatorName = QStringLiteral("管理员");
     h.employee = QStringLiteral("张三");
@@ -41,8 +41,9 @@ BillPrintHeader sampleHeader()
     h.checkOperator = QStringLiteral("李四");
     h.checkDate = QStringLiteral("2024-03-06 09:00:00");
     h.remark = QStringLiteral("月结");
-    h.client = {QStringLiteral("上海市南京路1号"), QStringLiteral("10001"), QStringLiteral("021-1234"), QStringLiteral("021-5678"),
-                QStringLiteral("华联商厦"), QStringLiteral("200001"), QStringLiteral("13800000000"), QStringLiteral("hl_ww")};
+    h.client = {QStringLiteral("上海市南京路1号"), QStringLiteral("10001"),    QStringLiteral("021-1234"),
+                QStringLiteral("021-5678"),        QStringLiteral("华联商厦"), QStringLiteral("200001"),
+                QStringLiteral("13800000000"),     QStringLiteral("hl_ww")};
     return h;
 }
 
@@ -73,11 +74,13 @@ void TestBillPrintRecord::aliasListsHaveTheirFixedShape()
 
     // The line lists are the bill lines and four more.
     QCOMPARE(PurchaseLineListAliases().mid(0, 15), BillLineAliases());
-    QCOMPARE(PurchaseLineListAliases().mid(15), (QStringList{QStringLiteral("ProvideName=供应商"), QStringLiteral("DepotName=仓库"),
-                                                              QStringLiteral("EmployeeName=经办人"), QStringLiteral("StockDate=进货日期")}));
+    QCOMPARE(PurchaseLineListAliases().mid(15),
+             (QStringList{QStringLiteral("ProvideName=供应商"), QStringLiteral("DepotName=仓库"),
+                          QStringLiteral("EmployeeName=经办人"), QStringLiteral("StockDate=进货日期")}));
     QCOMPARE(SaleLineListAliases().mid(0, 15), BillLineAliases());
-    QCOMPARE(SaleLineListAliases().mid(15), (QStringList{QStringLiteral("ClientName=客户"), QStringLiteral("DepotName=仓库"),
-                                                          QStringLiteral("EmployeeName=经办人"), QStringLiteral("SaleDate=出货日期")}));
+    QCOMPARE(SaleLineListAliases().mid(15),
+             (QStringList{QStringLiteral("ClientName=客户"), QStringLiteral("DepotName=仓库"),
+                          QStringLiteral("EmployeeName=经办人"), QStringLiteral("SaleDate=出货日期")}));
 
     // The word differences templates depend on.
     QVERIFY(StockListAliases().contains(QStringLiteral("Name=名称")));
@@ -87,9 +90,10 @@ void TestBillPrintRecord::aliasListsHaveTheirFixedShape()
     QVERIFY(StockListAliases().contains(QStringLiteral("DSpec=规格")));
 
     // Every line is field "=" alias, with no alias used twice within a list.
-    for (const QStringList &list : {StockListAliases(), ProductListAliases(), BillLineAliases(), PurchaseLineListAliases(),
-                                    PurchaseBillHeaderAliases(), PurchaseBillListAliases(), SaleBillHeaderAliases(),
-                                    SaleBillListAliases(), SaleLineListAliases()}) {
+    for (const QStringList &list :
+         {StockListAliases(), ProductListAliases(), BillLineAliases(), PurchaseLineListAliases(),
+          PurchaseBillHeaderAliases(), PurchaseBillListAliases(), SaleBillHeaderAliases(),
+          SaleBillListAliases(), SaleLineListAliases()}) {
         QStringList aliases = aliasesOf(list);
         QCOMPARE(aliases.removeDuplicates(), 0);
         for (const QString &line : list)
@@ -114,11 +118,12 @@ void TestBillPrintRecord::headerRecordFields()
     const auto billKind = static_cast<BillPrintKind>(kind);
     const QStringList fields = BillHeaderFields(billKind);
     QCOMPARE(fields.size(), fieldCount);
-    QCOMPARE(fields.mid(0, 14), (QStringList{QStringLiteral("Provide"), QStringLiteral("Depot"), QStringLiteral("StockDate"), QStringLiteral("Due"),
-                                             QStringLiteral("Payment"), QStringLiteral("Employee"), QStringLiteral("Operator"),
-                                             QStringLiteral("StockBillID"), QStringLiteral("ID"), QStringLiteral("IsCheck"),
-                                             QStringLiteral("CheckOperator"), QStringLiteral("CheckDate"), QStringLiteral("Remark"),
-                                             QStringLiteral("Money")}));
+    QCOMPARE(fields.mid(0, 14),
+             (QStringList{QStringLiteral("Provide"), QStringLiteral("Depot"), QStringLiteral("StockDate"),
+                          QStringLiteral("Due"), QStringLiteral("Payment"), QStringLiteral("Employee"),
+                          QStringLiteral("Operator"), QStringLiteral("StockBillID"), QStringLiteral("ID"),
+                          QStringLiteral("IsCheck"), QStringLiteral("CheckOperator"),
+                          QStringLiteral("CheckDate"), QStringLiteral("Remark"), QStringLiteral("Money")}));
     // Every field of the record has an alias of the header list, and every alias a field.
     QStringList sortedFields = fields;
     QStringList aliasedFields = fieldsOf(aliases);
@@ -129,7 +134,9 @@ void TestBillPrintRecord::headerRecordFields()
 
     const auto record = BuildBillHeaderRecord(billKind, sampleHeader());
     QCOMPARE(record->rowCount(), 1);
-    const auto value = [&](const char *field) { return record->value(0, record->fieldIndex(QLatin1String(field))); };
+    const auto value = [&](const char *field) {
+        return record->value(0, record->fieldIndex(QLatin1String(field)));
+    };
     QCOMPARE(value("Provide").toString(), QStringLiteral("上海华联"));
     QCOMPARE(value("Depot").toString(), QStringLiteral("总仓"));
     QCOMPARE(value("StockDate").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
@@ -146,8 +153,10 @@ void TestBillPrintRecord::headerRecordFields()
     QCOMPARE(value("Remark").toString(), QStringLiteral("月结"));
     QCOMPARE(value("Money").toString(), QStringLiteral("壹仟贰佰叁拾肆元伍角"));
     if (billKind == BillPrintKind::Sale) {
-        QCOMPARE(fields.mid(14), (QStringList{QStringLiteral("Address"), QStringLiteral("QQ"), QStringLiteral("Tel"), QStringLiteral("Fax"),
-                                              QStringLiteral("Comp"), QStringLiteral("Post"), QStringLiteral("Mobile"), QStringLiteral("WoNumber")}));
+        QCOMPARE(fields.mid(14),
+                 (QStringList{QStringLiteral("Address"), QStringLiteral("QQ"), QStringLiteral("Tel"),
+                              QStringLiteral("Fax"), QStringLiteral("Comp"), QStringLiteral("Post"),
+                              QStringLiteral("Mobile"), QStringLiteral("WoNumber")}));
         QCOMPARE(value("Address").toString(), QStringLiteral("上海市南京路1号"));
         QCOMPARE(value("WoNumber").toString(), QStringLiteral("hl_ww"));
         QCOMPARE(value("Comp").toString(), QStringLiteral("华联商厦"));
@@ -160,16 +169,20 @@ void TestBillPrintRecord::recordBindsAsDbt()
     BindBillHeader(data, BillPrintKind::Purchase, sampleHeader());
     BasicExpressionContext context(data);
     QStringList errors;
-    const QString text = TextTemplate::parse(QStringLiteral("[dbt.\"供应商\"] [dbt.\"进货单号\"] 应付[dbt.\"应付金额\" #n%2.2n] "
-                                                            "实付[dbt.\"实付金额\"] 大写[dbt.\"大写金额\"] [dbt.\"审核否\" #b未审,已审]"))
-                             .evaluate(context, {}, &errors);
+    const QString text =
+        TextTemplate::parse(
+            QStringLiteral("[dbt.\"供应商\"] [dbt.\"进货单号\"] 应付[dbt.\"应付金额\" #n%2.2n] "
+                           "实付[dbt.\"实付金额\"] 大写[dbt.\"大写金额\"] [dbt.\"审核否\" #b未审,已审]"))
+            .evaluate(context, {}, &errors);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
-    QCOMPARE(text, QStringLiteral("上海华联 XS240305143000 应付1,234.50 实付1000.05 大写壹仟贰佰叁拾肆元伍角 已审"));
+    QCOMPARE(text, QStringLiteral(
+                       "上海华联 XS240305143000 应付1,234.50 实付1000.05 大写壹仟贰佰叁拾肆元伍角 已审"));
 
     // A sale header replaces the purchase one: its aliases, its client fields.
     BindBillHeader(data, BillPrintKind::Sale, sampleHeader());
     QCOMPARE(data.names(), QStringList{QStringLiteral("dbt")});
-    QCOMPARE(TextTemplate::parse(QStringLiteral("[dbt.\"客户\"]/[dbt.\"客户手机\"]")).evaluate(context, {}, nullptr),
+    QCOMPARE(TextTemplate::parse(QStringLiteral("[dbt.\"客户\"]/[dbt.\"客户手机\"]"))
+                 .evaluate(context, {}, nullptr),
              QStringLiteral("上海华联/13800000000"));
     QCOMPARE(data.find(QStringLiteral("dbt"))->fieldForName(QStringLiteral("供应商")), -1);
 }

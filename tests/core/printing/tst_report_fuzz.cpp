@@ -22,15 +22,17 @@ QByteArray fixture(const QString &name)
 
 ReportDataSets sampleData()
 {
-    auto rows = std::make_shared<MemoryDataSet>(QStringList{QStringLiteral("Name"), QStringLiteral("SortView"), QStringLiteral("SumAmount"),
-                                                            QStringLiteral("SumTotalPrice"), QStringLiteral("NewID")});
+    auto rows = std::make_shared<MemoryDataSet>(
+        QStringList{QStringLiteral("Name"), QStringLiteral("SortView"), QStringLiteral("SumAmount"),
+                    QStringLiteral("SumTotalPrice"), QStringLiteral("NewID")});
     for (int i = 0; i < 40; ++i)
         rows->addRow({QStringLiteral("商品%1").arg(i), QStringLiteral("类%1").arg(i / 10), i * 1.5,
                       QVariant::fromValue(Money::fromYuan(i)), QStringLiteral("SP%1").arg(i)});
     ReportDataSets data;
     data.bind(QStringLiteral("dbs"), rows,
-              {QStringLiteral("Name=名称"), QStringLiteral("SortView=商品类别"), QStringLiteral("SumAmount=库存数量"),
-               QStringLiteral("SumTotalPrice=总价"), QStringLiteral("NewID=商品编号")});
+              {QStringLiteral("Name=名称"), QStringLiteral("SortView=商品类别"),
+               QStringLiteral("SumAmount=库存数量"), QStringLiteral("SumTotalPrice=总价"),
+               QStringLiteral("NewID=商品编号")});
     return data;
 }
 
@@ -38,10 +40,41 @@ ReportDataSets sampleData()
 const QList<QByteArray> &hostileValues()
 {
     static const QList<QByteArray> values{
-        "", "-1", "0", "1e308", "-1e308", "99999999999", "NaN", "inf", "abc", "1,5,6", "[", "]", "[[[[", "]]]",
-        "<", "&#0;", "&#1;", "[dbs.&#34;", "[SUM(", "[COUNT()]", "[1/0]", "[Page#]", "[TotalPages#]", "\xff\xfe",
-        "haFoo", "True", "False", "[SUM(<dbs.&#34;总价&#34;>,NoBand)]", "[IIF(1,2)]", "%%%%", "#n%", "[x #d]",
-        "2147483648", "-2147483649", "[((((((((((((((((((((((((((((1))))))))))))))))))))))))))))]",
+        "",
+        "-1",
+        "0",
+        "1e308",
+        "-1e308",
+        "99999999999",
+        "NaN",
+        "inf",
+        "abc",
+        "1,5,6",
+        "[",
+        "]",
+        "[[[[",
+        "]]]",
+        "<",
+        "&#0;",
+        "&#1;",
+        "[dbs.&#34;",
+        "[SUM(",
+        "[COUNT()]",
+        "[1/0]",
+        "[Page#]",
+        "[TotalPages#]",
+        "\xff\xfe",
+        "haFoo",
+        "True",
+        "False",
+        "[SUM(<dbs.&#34;总价&#34;>,NoBand)]",
+        "[IIF(1,2)]",
+        "%%%%",
+        "#n%",
+        "[x #d]",
+        "2147483648",
+        "-2147483649",
+        "[((((((((((((((((((((((((((((1))))))))))))))))))))))))))))]",
     };
     return values;
 }
@@ -97,7 +130,8 @@ QByteArray mutate(const QByteArray &original, QRandomGenerator &random)
     default: { // nest a band's content deeper
         const int at = static_cast<int>(data.indexOf("<TfrxMemoView", random.bounded(size)));
         if (at >= 0)
-            data.insert(at, QByteArray("<TfrxMasterData Name=\"X\" Height=\"20\">").repeated(random.bounded(1, 5)));
+            data.insert(
+                at, QByteArray("<TfrxMasterData Name=\"X\" Height=\"20\">").repeated(random.bounded(1, 5)));
         break;
     }
     }
@@ -121,8 +155,11 @@ void TestReportFuzz::mutatedTemplatesGiveAnErrorOrAReport_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<quint32>("seed");
     QTest::newRow("stock list") << QStringLiteral("quorlin_stock_list.fr3") << 20240305u;
-    QTest::newRow("simple list") << QStringLiteral("antoniojmsjr_FastReportExport_rptCliente.stripped.fr3") << 7u;
-    QTest::newRow("three pages") << QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3") << 99u;
+    QTest::newRow("simple list") << QStringLiteral("antoniojmsjr_FastReportExport_rptCliente.stripped.fr3")
+                                 << 7u;
+    QTest::newRow("three pages") << QStringLiteral(
+                                        "antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3")
+                                 << 99u;
 }
 
 void TestReportFuzz::mutatedTemplatesGiveAnErrorOrAReport()
@@ -154,7 +191,8 @@ void TestReportFuzz::mutatedTemplatesGiveAnErrorOrAReport()
         } catch (const ReportError &e) {
             QVERIFY(!e.message().isEmpty());
             // Messages are for the user: Chinese, and naming the file when the fault is in it.
-            QVERIFY2(e.message().contains(QChar(u'模')) || e.message().contains(QChar(u'报')), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QChar(u'模')) || e.message().contains(QChar(u'报')),
+                     qPrintable(e.message()));
             ++errors;
         }
     }
@@ -178,8 +216,12 @@ void TestReportFuzz::hostileModelValuesAreSurvived()
         ReportBand &band = page.bands[random.bounded(static_cast<int>(page.bands.size()))];
         const double value = numbers.at(random.bounded(static_cast<int>(numbers.size())));
         switch (random.bounded(6)) {
-        case 0: band.height = value; break;
-        case 1: band.top = value; break;
+        case 0:
+            band.height = value;
+            break;
+        case 1:
+            band.top = value;
+            break;
         case 2:
             if (!band.objects.isEmpty()) {
                 ReportObject &o = band.objects[random.bounded(static_cast<int>(band.objects.size()))];
@@ -192,9 +234,16 @@ void TestReportFuzz::hostileModelValuesAreSurvived()
             }
             band.stretched = true;
             break;
-        case 3: band.startNewPage = true; band.child = band.name; break;
-        case 4: page.leftMargin = value; break;
-        default: page.paperHeight = value; break;
+        case 3:
+            band.startNewPage = true;
+            band.child = band.name;
+            break;
+        case 4:
+            page.leftMargin = value;
+            break;
+        default:
+            page.paperHeight = value;
+            break;
         }
         try {
             const PreparedReport report = PrepareReport(t, data, options);

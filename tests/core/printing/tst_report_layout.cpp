@@ -19,7 +19,8 @@ QString fixture(const QString &name)
     return QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/fr3/") + name;
 }
 
-ReportObject memo(const QString &name, double left, double top, double width, double height, const QString &text)
+ReportObject memo(const QString &name, double left, double top, double width, double height,
+                  const QString &text)
 {
     ReportObject o = MakeObject(ObjectKind::Memo, name);
     o.left = left;
@@ -30,7 +31,8 @@ ReportObject memo(const QString &name, double left, double top, double width, do
     return o;
 }
 
-ReportBand band(BandKind kind, const QString &name, double top, double height, QList<ReportObject> objects = {})
+ReportBand band(BandKind kind, const QString &name, double top, double height,
+                QList<ReportObject> objects = {})
 {
     ReportBand b = MakeBand(kind, name);
     b.top = top;
@@ -47,7 +49,8 @@ ReportTemplate listTemplate()
 {
     ReportTemplate t = ReportTemplate::createDefault();
     t.pages[0].bands = {
-        band(BandKind::PageHeader, QStringLiteral("PageHeader1"), 0, 30, {memo(QStringLiteral("PH"), 0, 0, 300, 20, QStringLiteral("页眉"))}),
+        band(BandKind::PageHeader, QStringLiteral("PageHeader1"), 0, 30,
+             {memo(QStringLiteral("PH"), 0, 0, 300, 20, QStringLiteral("页眉"))}),
         band(BandKind::MasterData, QStringLiteral("MasterData1"), 100, kRowHeight,
              {memo(QStringLiteral("Row"), 0, 0, 300, kRowHeight, QStringLiteral("行[dbs.\"序号\"]"))}),
         band(BandKind::PageFooter, QStringLiteral("PageFooter1"), 300, 30,
@@ -58,9 +61,11 @@ ReportTemplate listTemplate()
 
 std::shared_ptr<MemoryDataSet> numberedRows(int count, int groupSize = 0)
 {
-    auto set = std::make_shared<MemoryDataSet>(QStringList{QStringLiteral("No"), QStringLiteral("Category"), QStringLiteral("Total")});
+    auto set = std::make_shared<MemoryDataSet>(
+        QStringList{QStringLiteral("No"), QStringLiteral("Category"), QStringLiteral("Total")});
     for (int i = 1; i <= count; ++i) {
-        const QString category = groupSize > 0 ? QStringLiteral("类%1").arg((i - 1) / groupSize + 1) : QStringLiteral("类1");
+        const QString category =
+            groupSize > 0 ? QStringLiteral("类%1").arg((i - 1) / groupSize + 1) : QStringLiteral("类1");
         set->addRow({i, category, QVariant::fromValue(Money::fromYuan(i))});
     }
     return set;
@@ -203,11 +208,14 @@ void TestReportLayout::titleHeaderSummaryOrder()
     ReportTemplate t = listTemplate();
     t.pages[0].bands.append(band(BandKind::ReportTitle, QStringLiteral("ReportTitle1"), 0, 40,
                                  {memo(QStringLiteral("T"), 0, 0, 300, 30, QStringLiteral("标题"))}));
-    t.pages[0].bands.append(band(BandKind::ReportSummary, QStringLiteral("ReportSummary1"), 400, 25,
-                                 {memo(QStringLiteral("S"), 0, 0, 300, 20, QStringLiteral("总计[SUM(<dbs.\"金额\">,MasterData1)]"))}));
+    t.pages[0].bands.append(band(
+        BandKind::ReportSummary, QStringLiteral("ReportSummary1"), 400, 25,
+        {memo(QStringLiteral("S"), 0, 0, 300, 20, QStringLiteral("总计[SUM(<dbs.\"金额\">,MasterData1)]"))}));
     PreparedReport report = PrepareReport(t, dataWith(numberedRows(3)));
-    QCOMPARE(texts(report.pages[0]), (QStringList{QStringLiteral("标题"), QStringLiteral("页眉"), QStringLiteral("行1"), QStringLiteral("行2"),
-                                                  QStringLiteral("行3"), QStringLiteral("总计6"), QStringLiteral("第1页/共1页")}));
+    QCOMPARE(texts(report.pages[0]),
+             (QStringList{QStringLiteral("标题"), QStringLiteral("页眉"), QStringLiteral("行1"),
+                          QStringLiteral("行2"), QStringLiteral("行3"), QStringLiteral("总计6"),
+                          QStringLiteral("第1页/共1页")}));
     t.pages[0].titleBeforeHeader = false;
     report = PrepareReport(t, dataWith(numberedRows(3)));
     QCOMPARE(texts(report.pages[0]).mid(0, 2), (QStringList{QStringLiteral("页眉"), QStringLiteral("标题")}));
@@ -241,7 +249,8 @@ void TestReportLayout::stretchingMemoGrowsTheBand()
     ReportObject side = memo(QStringLiteral("Side"), 120, 0, 80, kRowHeight, QStringLiteral("[Line#]"));
     side.stretchMode = StretchMode::MaxHeight;
     ReportObject below = memo(QStringLiteral("Below"), 0, kRowHeight, 120, 15, QStringLiteral("备注"));
-    ReportBand rows = band(BandKind::MasterData, QStringLiteral("MasterData1"), 100, kRowHeight + 15, {name, side, below});
+    ReportBand rows =
+        band(BandKind::MasterData, QStringLiteral("MasterData1"), 100, kRowHeight + 15, {name, side, below});
     rows.stretched = true;
     t.pages[0].bands = {rows};
 
@@ -270,7 +279,8 @@ void TestReportLayout::stretchingMemoGrowsTheBand()
     QCOMPARE(names[0]->rect.height(), kRowHeight);
     QVERIFY(names[1]->lines.size() >= 3);
     QCOMPARE(names[1]->rect.height(), names[1]->lines.size() * 15.0 + 2);
-    QCOMPARE(names[2]->lines, (QStringList{QStringLiteral("第一行"), QStringLiteral("第二行"), QStringLiteral("第三行")}));
+    QCOMPARE(names[2]->lines,
+             (QStringList{QStringLiteral("第一行"), QStringLiteral("第二行"), QStringLiteral("第三行")}));
     QCOMPARE(names[2]->rect.height(), 47.0);
     for (int i = 0; i < 3; ++i) {
         // The object below moves down with the grown memo; the max-height neighbour fills the band.
@@ -302,27 +312,34 @@ void TestReportLayout::withoutStretchedTheBandKeepsItsHeight()
 void TestReportLayout::groupsPrintHeadersFootersAndSubtotals()
 {
     ReportTemplate t = ReportTemplate::createDefault();
-    ReportBand groupHeader = band(BandKind::GroupHeader, QStringLiteral("GroupHeader1"), 60, kRowHeight,
-                                  {memo(QStringLiteral("G"), 0, 0, 300, kRowHeight, QStringLiteral("类别：[dbs.\"类别\"]"))});
+    ReportBand groupHeader =
+        band(BandKind::GroupHeader, QStringLiteral("GroupHeader1"), 60, kRowHeight,
+             {memo(QStringLiteral("G"), 0, 0, 300, kRowHeight, QStringLiteral("类别：[dbs.\"类别\"]"))});
     groupHeader.condition = QStringLiteral("dbs.\"类别\"");
     t.pages[0].bands = {
         band(BandKind::Footer, QStringLiteral("Footer1"), 200, kRowHeight,
-             {memo(QStringLiteral("F"), 0, 0, 300, kRowHeight, QStringLiteral("合计[SUM(<dbs.\"金额\">,MasterData1)]，[COUNT(MasterData1)]条"))}),
+             {memo(QStringLiteral("F"), 0, 0, 300, kRowHeight,
+                   QStringLiteral("合计[SUM(<dbs.\"金额\">,MasterData1)]，[COUNT(MasterData1)]条"))}),
         band(BandKind::GroupFooter, QStringLiteral("GroupFooter1"), 150, kRowHeight,
              {memo(QStringLiteral("GF"), 0, 0, 300, kRowHeight,
-                   QStringLiteral("[dbs.\"类别\"]小计[SUM(<dbs.\"金额\">,MasterData1)]，累计[SUM(<dbs.\"金额\">,MasterData1,2)]"))}),
+                   QStringLiteral("[dbs.\"类别\"]小计[SUM(<dbs.\"金额\">,MasterData1)]，累计[SUM(<dbs."
+                                  "\"金额\">,MasterData1,2)]"))}),
         band(BandKind::MasterData, QStringLiteral("MasterData1"), 100, kRowHeight,
-             {memo(QStringLiteral("R"), 0, 0, 300, kRowHeight, QStringLiteral("[Line]/[Line#] 行[dbs.\"序号\"]"))}),
-        band(BandKind::Header, QStringLiteral("Header1"), 30, kRowHeight, {memo(QStringLiteral("H"), 0, 0, 300, kRowHeight, QStringLiteral("表头"))}),
+             {memo(QStringLiteral("R"), 0, 0, 300, kRowHeight,
+                   QStringLiteral("[Line]/[Line#] 行[dbs.\"序号\"]"))}),
+        band(BandKind::Header, QStringLiteral("Header1"), 30, kRowHeight,
+             {memo(QStringLiteral("H"), 0, 0, 300, kRowHeight, QStringLiteral("表头"))}),
         groupHeader,
     };
     const PreparedReport report = PrepareReport(t, dataWith(numberedRows(5, 2)));
     QVERIFY2(report.ignored.isEmpty(), qPrintable(report.warningMessage()));
     QCOMPARE(texts(report.pages[0]),
-             (QStringList{QStringLiteral("表头"), QStringLiteral("类别：类1"), QStringLiteral("1/1 行1"), QStringLiteral("2/2 行2"),
-                          QStringLiteral("类1小计3，累计3"), QStringLiteral("类别：类2"), QStringLiteral("1/3 行3"), QStringLiteral("2/4 行4"),
-                          QStringLiteral("类2小计7，累计10"), QStringLiteral("类别：类3"), QStringLiteral("1/5 行5"),
-                          QStringLiteral("类3小计5，累计15"), QStringLiteral("合计15，5条")}));
+             (QStringList{QStringLiteral("表头"), QStringLiteral("类别：类1"), QStringLiteral("1/1 行1"),
+                          QStringLiteral("2/2 行2"), QStringLiteral("类1小计3，累计3"),
+                          QStringLiteral("类别：类2"), QStringLiteral("1/3 行3"), QStringLiteral("2/4 行4"),
+                          QStringLiteral("类2小计7，累计10"), QStringLiteral("类别：类3"),
+                          QStringLiteral("1/5 行5"), QStringLiteral("类3小计5，累计15"),
+                          QStringLiteral("合计15，5条")}));
 }
 
 void TestReportLayout::headersAreRepeatedOnNewPages()
@@ -331,8 +348,9 @@ void TestReportLayout::headersAreRepeatedOnNewPages()
     ReportBand header = band(BandKind::Header, QStringLiteral("Header1"), 50, kRowHeight,
                              {memo(QStringLiteral("H"), 0, 0, 300, kRowHeight, QStringLiteral("列标题"))});
     header.reprintOnNewPage = true;
-    ReportBand groupHeader = band(BandKind::GroupHeader, QStringLiteral("GroupHeader1"), 70, kRowHeight,
-                                  {memo(QStringLiteral("G"), 0, 0, 300, kRowHeight, QStringLiteral("分组[dbs.\"类别\"]"))});
+    ReportBand groupHeader =
+        band(BandKind::GroupHeader, QStringLiteral("GroupHeader1"), 70, kRowHeight,
+             {memo(QStringLiteral("G"), 0, 0, 300, kRowHeight, QStringLiteral("分组[dbs.\"类别\"]"))});
     groupHeader.condition = QStringLiteral("<dbs.\"类别\">");
     groupHeader.reprintOnNewPage = true;
     t.pages[0].bands += {header, groupHeader};
@@ -342,7 +360,8 @@ void TestReportLayout::headersAreRepeatedOnNewPages()
         QVERIFY(itemWithText(page, QStringLiteral("列标题")));
     // Page 2 continues group 1 (rows 48-60) and repeats its header under the column header.
     const QStringList second = texts(report.pages[1]);
-    QCOMPARE(second.mid(0, 3), (QStringList{QStringLiteral("页眉"), QStringLiteral("列标题"), QStringLiteral("分组类1")}));
+    QCOMPARE(second.mid(0, 3),
+             (QStringList{QStringLiteral("页眉"), QStringLiteral("列标题"), QStringLiteral("分组类1")}));
     QVERIFY(second.contains(QStringLiteral("分组类2")));
 }
 
@@ -352,7 +371,8 @@ void TestReportLayout::pageFooterSumsItsPage()
     t.pages[0].bands[2].objects.append(
         memo(QStringLiteral("PageSum"), 300, 0, 300, 20,
              QStringLiteral("本页[SUM(<dbs.\"金额\">,MasterData1)]累计[SUM(<dbs.\"金额\">,MasterData1,2)]")));
-    t.pages[0].bands[0].objects.append(memo(QStringLiteral("Carried"), 300, 0, 300, 20, QStringLiteral("承前[SUM(<dbs.\"金额\">,MasterData1)]")));
+    t.pages[0].bands[0].objects.append(memo(QStringLiteral("Carried"), 300, 0, 300, 20,
+                                            QStringLiteral("承前[SUM(<dbs.\"金额\">,MasterData1)]")));
     const PreparedReport report = PrepareReport(t, dataWith(numberedRows(60)));
     QCOMPARE(report.pages.size(), 2);
     // Page 1 holds rows 1-49 (sum 1225), page 2 rows 50-60 (sum 605).
@@ -367,22 +387,25 @@ void TestReportLayout::startNewPageAndChildBands()
     ReportTemplate t = listTemplate();
     t.pages[0].bands[1].startNewPage = true;
     t.pages[0].bands[1].child = QStringLiteral("Child1");
-    t.pages[0].bands.append(band(BandKind::Child, QStringLiteral("Child1"), 500, 15,
-                                 {memo(QStringLiteral("C"), 0, 0, 300, 15, QStringLiteral("明细[dbs.\"序号\"]"))}));
+    t.pages[0].bands.append(
+        band(BandKind::Child, QStringLiteral("Child1"), 500, 15,
+             {memo(QStringLiteral("C"), 0, 0, 300, 15, QStringLiteral("明细[dbs.\"序号\"]"))}));
     const PreparedReport report = PrepareReport(t, dataWith(numberedRows(3)));
     QCOMPARE(report.pages.size(), 3);
     for (int p = 0; p < 3; ++p) {
-        QCOMPARE(texts(report.pages[p]),
-                 (QStringList{QStringLiteral("页眉"), QStringLiteral("行%1").arg(p + 1), QStringLiteral("明细%1").arg(p + 1),
-                              QStringLiteral("第%1页/共3页").arg(p + 1)}));
+        QCOMPARE(
+            texts(report.pages[p]),
+            (QStringList{QStringLiteral("页眉"), QStringLiteral("行%1").arg(p + 1),
+                         QStringLiteral("明细%1").arg(p + 1), QStringLiteral("第%1页/共3页").arg(p + 1)}));
     }
 }
 
 void TestReportLayout::emptyDataPrintsNoHeaderOrFooter()
 {
     ReportTemplate t = listTemplate();
-    t.pages[0].bands.append(band(BandKind::Header, QStringLiteral("Header1"), 50, kRowHeight,
-                                 {memo(QStringLiteral("H"), 0, 0, 300, kRowHeight, QStringLiteral("列标题"))}));
+    t.pages[0].bands.append(
+        band(BandKind::Header, QStringLiteral("Header1"), 50, kRowHeight,
+             {memo(QStringLiteral("H"), 0, 0, 300, kRowHeight, QStringLiteral("列标题"))}));
     t.pages[0].bands.append(band(BandKind::Footer, QStringLiteral("Footer1"), 150, kRowHeight,
                                  {memo(QStringLiteral("F"), 0, 0, 300, kRowHeight, QStringLiteral("合计"))}));
     const PreparedReport report = PrepareReport(t, dataWith(numberedRows(0)));
@@ -392,7 +415,8 @@ void TestReportLayout::emptyDataPrintsNoHeaderOrFooter()
     // Nothing bound at all: the band's data set is reported, the page still prints.
     const PreparedReport unbound = PrepareReport(t, ReportDataSets());
     QCOMPARE(unbound.pages.size(), 1);
-    QCOMPARE(unbound.ignored, QStringList{QStringLiteral("数据带“MasterData1”使用的数据集“dbs”没有绑定数据")});
+    QCOMPARE(unbound.ignored,
+             QStringList{QStringLiteral("数据带“MasterData1”使用的数据集“dbs”没有绑定数据")});
 }
 
 void TestReportLayout::rowCountWithoutDataSet()
@@ -405,17 +429,20 @@ void TestReportLayout::rowCountWithoutDataSet()
     rows.rowCount = 4;
     t.pages[0].bands = {rows};
     const PreparedReport report = PrepareReport(t, ReportDataSets());
-    QCOMPARE(texts(report.pages[0]), (QStringList{QStringLiteral("空行1"), QStringLiteral("空行2"), QStringLiteral("空行3"), QStringLiteral("空行4")}));
+    QCOMPARE(texts(report.pages[0]), (QStringList{QStringLiteral("空行1"), QStringLiteral("空行2"),
+                                                  QStringLiteral("空行3"), QStringLiteral("空行4")}));
 }
 
 void TestReportLayout::unsupportedContentIsListedOnce()
 {
-    const ReportTemplate t = LoadTemplateFile(fixture(QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3")));
+    const ReportTemplate t = LoadTemplateFile(
+        fixture(QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3")));
     const PreparedReport report = PrepareReport(t, ReportDataSets());
     QCOMPARE(report.pages.size(), 3); // one per report page: titles, headers and footers print without data
     QVERIFY(report.ignored.contains(QStringLiteral("不支持的对象 TfrxChartView（3个）")));
     QVERIFY(report.ignored.contains(QStringLiteral("报表的事件脚本 OnReportPrint")));
-    QVERIFY(report.ignored.contains(QStringLiteral("数据带“MasterData1”使用的数据集“EstadosBrasil”没有绑定数据")));
+    QVERIFY(report.ignored.contains(
+        QStringLiteral("数据带“MasterData1”使用的数据集“EstadosBrasil”没有绑定数据")));
     QStringList distinct = report.ignored;
     QCOMPARE(distinct.removeDuplicates(), 0);
     const QString message = report.warningMessage();

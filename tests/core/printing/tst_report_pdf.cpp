@@ -27,15 +27,20 @@ QString fixture(const QString &name)
 std::shared_ptr<MemoryDataSet> stockRows(int count)
 {
     auto set = std::make_shared<MemoryDataSet>(QStringList{
-        QStringLiteral("DPID"), QStringLiteral("PID"), QStringLiteral("Name"), QStringLiteral("Image"), QStringLiteral("Factory"),
-        QStringLiteral("Remark"), QStringLiteral("Trademark"), QStringLiteral("NewID"), QStringLiteral("OldID"),
-        QStringLiteral("Unit"), QStringLiteral("SortView"), QStringLiteral("ID"), QStringLiteral("DSpec"), QStringLiteral("DColor"),
-        QStringLiteral("AvgPrice"), QStringLiteral("SumAmount"), QStringLiteral("SumTotalPrice")});
-    const QStringList categories{QStringLiteral("办公用品"), QStringLiteral("电子产品"), QStringLiteral("日用百货"), QStringLiteral("食品饮料")};
-    const QStringList names{QStringLiteral("得力中性笔"), QStringLiteral("晨光按动式圆珠笔（蓝色，0.7毫米，十二支装盒装）"),
-                            QStringLiteral("A4复印纸"), QStringLiteral("USB数据线"), QStringLiteral("无线鼠标"),
-                            QStringLiteral("不锈钢保温杯大容量双层真空带茶隔滤网"), QStringLiteral("矿泉水")};
-    const QStringList colours{QStringLiteral("黑色"), QStringLiteral("蓝色"), QStringLiteral("白色"), QString()};
+        QStringLiteral("DPID"), QStringLiteral("PID"), QStringLiteral("Name"), QStringLiteral("Image"),
+        QStringLiteral("Factory"), QStringLiteral("Remark"), QStringLiteral("Trademark"),
+        QStringLiteral("NewID"), QStringLiteral("OldID"), QStringLiteral("Unit"), QStringLiteral("SortView"),
+        QStringLiteral("ID"), QStringLiteral("DSpec"), QStringLiteral("DColor"), QStringLiteral("AvgPrice"),
+        QStringLiteral("SumAmount"), QStringLiteral("SumTotalPrice")});
+    const QStringList categories{QStringLiteral("办公用品"), QStringLiteral("电子产品"),
+                                 QStringLiteral("日用百货"), QStringLiteral("食品饮料")};
+    const QStringList names{
+        QStringLiteral("得力中性笔"), QStringLiteral("晨光按动式圆珠笔（蓝色，0.7毫米，十二支装盒装）"),
+        QStringLiteral("A4复印纸"),   QStringLiteral("USB数据线"),
+        QStringLiteral("无线鼠标"),   QStringLiteral("不锈钢保温杯大容量双层真空带茶隔滤网"),
+        QStringLiteral("矿泉水")};
+    const QStringList colours{QStringLiteral("黑色"), QStringLiteral("蓝色"), QStringLiteral("白色"),
+                              QString()};
     for (int i = 0; i < count; ++i) {
         const int category = i * categories.size() / count;
         const Money price = Money::fromRaw(12500 + 3175 * (i % 9));
@@ -50,7 +55,8 @@ std::shared_ptr<MemoryDataSet> stockRows(int count)
         row.insert(QStringLiteral("DColor"), colours.at(i % colours.size()));
         row.insert(QStringLiteral("AvgPrice"), QVariant::fromValue(price));
         row.insert(QStringLiteral("SumAmount"), amount);
-        row.insert(QStringLiteral("SumTotalPrice"), QVariant::fromValue(Money::round4(price.toLongDouble() * amount)));
+        row.insert(QStringLiteral("SumTotalPrice"),
+                   QVariant::fromValue(Money::round4(price.toLongDouble() * amount)));
         set->addRecord(row);
     }
     return set;
@@ -87,8 +93,8 @@ bool containsText(const QString &extracted, const QString &expected)
 QString pdfText(const QString &pdf)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                                 QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     if (!process.waitForFinished(60000))
         return QString();
     return comparable(QString::fromUtf8(process.readAllStandardOutput()));
@@ -150,12 +156,14 @@ void TestReportPdf::stockListPdfHasItsTexts()
     const QString text = pdfText(pdf);
     const int pages = static_cast<int>(report.pages.size());
     QCOMPARE(text.count(QLatin1Char('\f')), pages);
-    for (const QString &expected : {QStringLiteral("库存商品汇总表"), QStringLiteral("杭州沃拓商贸有限公司"),
-                                    QStringLiteral("打印日期：2024年3月5日"), QStringLiteral("商品类别：办公用品"),
-                                    QStringLiteral("食品饮料 小计"), QStringLiteral("第1页/共%1页").arg(pages),
-                                    QStringLiteral("第%1页/共%1页").arg(pages), QStringLiteral("合计（共 70 种商品）"),
-                                    QStringLiteral("SP1069"), QStringLiteral("2024-03-05 14:30")}) {
-        QVERIFY2(containsText(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text.left(3000)));
+    for (const QString &expected :
+         {QStringLiteral("库存商品汇总表"), QStringLiteral("杭州沃拓商贸有限公司"),
+          QStringLiteral("打印日期：2024年3月5日"), QStringLiteral("商品类别：办公用品"),
+          QStringLiteral("食品饮料 小计"), QStringLiteral("第1页/共%1页").arg(pages),
+          QStringLiteral("第%1页/共%1页").arg(pages), QStringLiteral("合计（共 70 种商品）"),
+          QStringLiteral("SP1069"), QStringLiteral("2024-03-05 14:30")}) {
+        QVERIFY2(containsText(text, expected),
+                 qPrintable(expected + QStringLiteral(" missing in:\n") + text.left(3000)));
     }
     // The column header is repeated on every page.
     QCOMPARE(text.count(comparable(QStringLiteral("库存数量"))), pages);
@@ -186,20 +194,24 @@ void TestReportPdf::saleBillPdfHasHeaderLinesAndAmountInWords()
     heading.font = {QStringLiteral("黑体"), -24, FontStyle::Bold, 0, 134};
     heading.hAlign = HAlign::Center;
     heading.height = 36;
-    title.objects = {heading,
-                     memo(QStringLiteral("Client"), 0, 44, 360, QStringLiteral("客户：[dbt.\"客户\"]")),
-                     memo(QStringLiteral("BillNo"), 360, 44, 358, QStringLiteral("出货单号：[dbt.\"出货单号\"]")),
-                     memo(QStringLiteral("Date"), 0, 66, 360, QStringLiteral("出货日期：[dbt.\"出货日期\" #dyyyy-mm-dd]"))};
+    title.objects = {
+        heading, memo(QStringLiteral("Client"), 0, 44, 360, QStringLiteral("客户：[dbt.\"客户\"]")),
+        memo(QStringLiteral("BillNo"), 360, 44, 358, QStringLiteral("出货单号：[dbt.\"出货单号\"]")),
+        memo(QStringLiteral("Date"), 0, 66, 360,
+             QStringLiteral("出货日期：[dbt.\"出货日期\" #dyyyy-mm-dd]"))};
     ReportBand lines = MakeBand(BandKind::MasterData, QStringLiteral("MasterData1"));
     lines.dataSet = lines.dataSetName = QStringLiteral("dbs");
     lines.objects = {memo(QStringLiteral("Name"), 0, 0, 300, QStringLiteral("[dbs.\"商品名称\"]")),
                      memo(QStringLiteral("Amount"), 300, 0, 100, QStringLiteral("[dbs.\"数量\"]")),
                      memo(QStringLiteral("Total"), 400, 0, 150, QStringLiteral("[dbs.\"总价\" #n%2.2n]"))};
     ReportBand summary = MakeBand(BandKind::ReportSummary, QStringLiteral("ReportSummary1"));
-    summary.objects = {memo(QStringLiteral("Words"), 0, 0, 718, QStringLiteral("大写金额：[dbt.\"大写金额\"]    应收金额：[dbt.\"应收金额\" #n%2.2m]"))};
+    summary.objects = {
+        memo(QStringLiteral("Words"), 0, 0, 718,
+             QStringLiteral("大写金额：[dbt.\"大写金额\"]    应收金额：[dbt.\"应收金额\" #n%2.2m]"))};
     page.bands = {title, lines, summary};
 
-    auto billLines = std::make_shared<MemoryDataSet>(QStringList{QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("TotalPrice")});
+    auto billLines = std::make_shared<MemoryDataSet>(
+        QStringList{QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("TotalPrice")});
     billLines->addRow({QStringLiteral("无线鼠标"), 3.0, QVariant::fromValue(Money::fromYuan(357))});
     billLines->addRow({QStringLiteral("USB数据线"), 10.0, QVariant::fromValue(Money::fromRaw(6480500))});
     BillPrintHeader header;
@@ -217,10 +229,13 @@ void TestReportPdf::saleBillPdfHasHeaderLinesAndAmountInWords()
     const QString pdf = outputPath(dir, QStringLiteral("sale_bill.pdf"));
     WriteReportPdf(report, pdf);
     const QString text = pdfText(pdf);
-    for (const QString &expected : {QStringLiteral("销售单"), QStringLiteral("客户：北京华联商厦"), QStringLiteral("出货单号：XS240305143000"),
-                                    QStringLiteral("出货日期：2024-03-05"), QStringLiteral("无线鼠标"), QStringLiteral("648.05"),
-                                    QStringLiteral("大写金额：壹仟零伍元零伍分"), QStringLiteral("应收金额：￥1,005.05")}) {
-        QVERIFY2(containsText(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
+    for (const QString &expected :
+         {QStringLiteral("销售单"), QStringLiteral("客户：北京华联商厦"),
+          QStringLiteral("出货单号：XS240305143000"), QStringLiteral("出货日期：2024-03-05"),
+          QStringLiteral("无线鼠标"), QStringLiteral("648.05"), QStringLiteral("大写金额：壹仟零伍元零伍分"),
+          QStringLiteral("应收金额：￥1,005.05")}) {
+        QVERIFY2(containsText(text, expected),
+                 qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
 }
 
@@ -238,7 +253,8 @@ void TestReportPdf::pageImagesShowTheReport()
     QCOMPARE(inkCoverage(image, QRect(60, 900, 600, 150)), 0.0);
     const QString keep = qEnvironmentVariable("QUORLIN_REPORT_OUTPUT");
     if (!keep.isEmpty())
-        RenderPageImage(report.pages.first(), 150).save(QDir(keep).filePath(QStringLiteral("stock_list_page1.png")));
+        RenderPageImage(report.pages.first(), 150)
+            .save(QDir(keep).filePath(QStringLiteral("stock_list_page1.png")));
 }
 
 void TestReportPdf::landscapePagesKeepTheirShape()

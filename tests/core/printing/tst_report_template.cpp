@@ -42,9 +42,10 @@ const ReportObject *findObject(const ReportTemplate &t, const QString &name)
 
 QByteArray wrap(const QByteArray &pageContent)
 {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport Version=\"6\">"
-                             "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">")
-        + pageContent + QByteArrayLiteral("</TfrxReportPage></TfrxReport>");
+    return QByteArrayLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport Version=\"6\">"
+               "<TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">") +
+           pageContent + QByteArrayLiteral("</TfrxReportPage></TfrxReport>");
 }
 
 } // namespace
@@ -73,7 +74,8 @@ private slots:
 
 void TestReportTemplate::readsSimpleListFixture()
 {
-    const ReportTemplate t = LoadTemplateFile(fixture(QStringLiteral("antoniojmsjr_FastReportExport_rptCliente.stripped.fr3")));
+    const ReportTemplate t =
+        LoadTemplateFile(fixture(QStringLiteral("antoniojmsjr_FastReportExport_rptCliente.stripped.fr3")));
     QCOMPARE(t.rootAttribute(QStringLiteral("Version")), QStringLiteral("6.9.15"));
     QCOMPARE(t.dataSets.size(), 1);
     QCOMPARE(t.dataSets.first().dataSetName, QStringLiteral("DataSetCliente"));
@@ -117,7 +119,8 @@ void TestReportTemplate::readsSimpleListFixture()
 
 void TestReportTemplate::readsMultiPageFixture()
 {
-    const ReportTemplate t = LoadTemplateFile(fixture(QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3")));
+    const ReportTemplate t = LoadTemplateFile(
+        fixture(QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3")));
     QCOMPARE(t.pages.size(), 3);
     QCOMPARE(t.dataSets.size(), 5);
     const QList<std::pair<QString, QString>> variables = t.variables();
@@ -146,7 +149,8 @@ void TestReportTemplate::roundTripKeepsEverything_data()
 {
     QTest::addColumn<QString>("file");
     QTest::newRow("list") << QStringLiteral("antoniojmsjr_FastReportExport_rptCliente.stripped.fr3");
-    QTest::newRow("three pages, charts") << QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3");
+    QTest::newRow("three pages, charts")
+        << QStringLiteral("antoniojmsjr_FastReportExport_rptLocalidadesIBGE.stripped.fr3");
     QTest::newRow("Chinese stock list") << QStringLiteral("quorlin_stock_list.fr3");
 }
 
@@ -169,8 +173,10 @@ void TestReportTemplate::roundTripKeepsEverything()
     const QString source = QString::fromUtf8(original);
     for (auto it = element.globalMatch(source); it.hasNext();) {
         const QString name = it.next().captured(1);
-        QVERIFY2(source.count(QLatin1Char('<') + name + QLatin1Char(' ')) + source.count(QLatin1Char('<') + name + QLatin1Char('>'))
-                     <= text.count(QLatin1Char('<') + name + QLatin1Char(' ')) + text.count(QLatin1Char('<') + name + QLatin1Char('>')),
+        QVERIFY2(source.count(QLatin1Char('<') + name + QLatin1Char(' ')) +
+                         source.count(QLatin1Char('<') + name + QLatin1Char('>')) <=
+                     text.count(QLatin1Char('<') + name + QLatin1Char(' ')) +
+                         text.count(QLatin1Char('<') + name + QLatin1Char('>')),
                  qPrintable(name));
     }
     QStringList lostAttributes;
@@ -182,16 +188,20 @@ void TestReportTemplate::roundTripKeepsEverything()
             continue;
         bool isNumber = false;
         const double number = QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&isNumber);
-        if (isNumber && text.contains(QStringLiteral(" %1=\"%2\"").arg(name, QString::number(number, 'f', QLocale::FloatingPointShortest))))
+        if (isNumber &&
+            text.contains(QStringLiteral(" %1=\"%2\"")
+                              .arg(name, QString::number(number, 'f', QLocale::FloatingPointShortest))))
             continue;
         // Defaults are left out when written; reading them back gives the same model (checked above).
-        static const QStringList defaults{QStringLiteral("Frame.Typ=\"0\""), QStringLiteral("RowCount=\"0\""),
-                                          QStringLiteral("ParentFont=\"True\""), QStringLiteral("WordWrap=\"True\""),
-                                          QStringLiteral("Text=\"\""), QStringLiteral("Font.Style=\"0\""),
-                                          QStringLiteral("HAlign=\"haLeft\""), QStringLiteral("Center=\"False\"")};
+        static const QStringList defaults{
+            QStringLiteral("Frame.Typ=\"0\""),     QStringLiteral("RowCount=\"0\""),
+            QStringLiteral("ParentFont=\"True\""), QStringLiteral("WordWrap=\"True\""),
+            QStringLiteral("Text=\"\""),           QStringLiteral("Font.Style=\"0\""),
+            QStringLiteral("HAlign=\"haLeft\""),   QStringLiteral("Center=\"False\"")};
         if (defaults.contains(QStringLiteral("%1=\"%2\"").arg(name, value)))
             continue;
-        if (name == QLatin1String("version") || name == QLatin1String("encoding") || name == QLatin1String("standalone"))
+        if (name == QLatin1String("version") || name == QLatin1String("encoding") ||
+            name == QLatin1String("standalone"))
             continue;
         lostAttributes.append(QStringLiteral("%1=%2").arg(name, value.left(20)));
     }
@@ -207,13 +217,16 @@ void TestReportTemplate::writesEscapesAsDecimalReferences()
     band.objects.append(memo);
     t.pages[0].bands.append(band);
     const QString xml = QString::fromUtf8(WriteTemplate(t));
-    QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport ")));
-    QVERIFY2(xml.contains(QStringLiteral("Text=\"a&#60;b&#62;&#38;&#34;c&#34;&#13;&#10;第二行&#9;制表\"")), qPrintable(xml));
+    QVERIFY(xml.startsWith(
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n<TfrxReport ")));
+    QVERIFY2(xml.contains(QStringLiteral("Text=\"a&#60;b&#62;&#38;&#34;c&#34;&#13;&#10;第二行&#9;制表\"")),
+             qPrintable(xml));
     QCOMPARE(findObject(ReadTemplate(xml.toUtf8()), QStringLiteral("Memo1"))->text, memo.text);
 
     // Named entities are read too.
-    const ReportTemplate named = ReadTemplate(wrap(
-        "<TfrxReportTitle Name=\"T\"><TfrxMemoView Name=\"M\" Text=\"&quot;x&quot; &amp; &lt;y&gt;\"/></TfrxReportTitle>"));
+    const ReportTemplate named =
+        ReadTemplate(wrap("<TfrxReportTitle Name=\"T\"><TfrxMemoView Name=\"M\" Text=\"&quot;x&quot; &amp; "
+                          "&lt;y&gt;\"/></TfrxReportTitle>"));
     QCOMPARE(findObject(named, QStringLiteral("M"))->text, QStringLiteral("\"x\" & <y>"));
 }
 
@@ -234,19 +247,22 @@ void TestReportTemplate::writesDefaultsOnlyWhenChanged()
     const QString xml = QString::fromUtf8(WriteTemplate(t));
     const qsizetype plainAt = xml.indexOf(QStringLiteral("Name=\"Plain\""));
     const QString plainLine = xml.mid(plainAt, xml.indexOf(QLatin1Char('\n'), plainAt) - plainAt);
-    QVERIFY2(!plainLine.contains(QStringLiteral("HAlign")) && !plainLine.contains(QStringLiteral("Font.")), qPrintable(plainLine));
+    QVERIFY2(!plainLine.contains(QStringLiteral("HAlign")) && !plainLine.contains(QStringLiteral("Font.")),
+             qPrintable(plainLine));
     QVERIFY(xml.contains(QStringLiteral("HAlign=\"haRight\"")));
     QVERIFY(xml.contains(QStringLiteral("WordWrap=\"False\"")));
     QVERIFY(xml.contains(QStringLiteral("Font.Name=\"宋体\"")));
     QVERIFY(xml.contains(QStringLiteral("ParentFont=\"False\"")));
-    QVERIFY(xml.contains(QStringLiteral("DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2n\"")));
+    QVERIFY(
+        xml.contains(QStringLiteral("DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2n\"")));
     QVERIFY(xml.contains(QStringLiteral("Left=\"1.5\"")));
 }
 
 void TestReportTemplate::keepsOlderSpellings()
 {
-    const ReportTemplate t = ReadTemplate(wrap("<TfrxMasterData Name=\"M\" Color=\"255\">"
-                                               "<TfrxMemoView Name=\"Old\" Memo.Text=\"[a]\" Color=\"65280\"/></TfrxMasterData>"));
+    const ReportTemplate t =
+        ReadTemplate(wrap("<TfrxMasterData Name=\"M\" Color=\"255\">"
+                          "<TfrxMemoView Name=\"Old\" Memo.Text=\"[a]\" Color=\"65280\"/></TfrxMasterData>"));
     const ReportObject *old = findObject(t, QStringLiteral("Old"));
     QCOMPARE(old->text, QStringLiteral("[a]"));
     QCOMPARE(old->fillColor, 65280);
@@ -259,9 +275,11 @@ void TestReportTemplate::keepsOlderSpellings()
 
 void TestReportTemplate::readsSetsAndNamedColours()
 {
-    const ReportTemplate t = ReadTemplate(wrap(
-        "<TfrxPageHeader Name=\"P\"><TfrxMemoView Name=\"M\" Frame.Typ=\"[ftLeft,ftBottom]\" Font.Style=\"[fsBold,fsUnderline]\""
-        " Font.Color=\"clRed\" Fill.BackColor=\"clNone\" Font.Size=\"12\" ParentFont=\"False\"/></TfrxPageHeader>"));
+    const ReportTemplate t =
+        ReadTemplate(wrap("<TfrxPageHeader Name=\"P\"><TfrxMemoView Name=\"M\" "
+                          "Frame.Typ=\"[ftLeft,ftBottom]\" Font.Style=\"[fsBold,fsUnderline]\""
+                          " Font.Color=\"clRed\" Fill.BackColor=\"clNone\" Font.Size=\"12\" "
+                          "ParentFont=\"False\"/></TfrxPageHeader>"));
     const ReportObject *m = findObject(t, QStringLiteral("M"));
     QCOMPARE(m->frame.sides, FrameSide::Left | FrameSide::Bottom);
     QCOMPARE(m->font.style, FontStyle::Bold | FontStyle::Underline);
@@ -272,7 +290,8 @@ void TestReportTemplate::readsSetsAndNamedColours()
 
 void TestReportTemplate::unknownEnumValueIsKeptVerbatim()
 {
-    const ReportTemplate t = ReadTemplate(wrap("<TfrxMasterData Name=\"M\"><TfrxMemoView Name=\"X\" HAlign=\"haJustifyAll\"/></TfrxMasterData>"));
+    const ReportTemplate t = ReadTemplate(wrap(
+        "<TfrxMasterData Name=\"M\"><TfrxMemoView Name=\"X\" HAlign=\"haJustifyAll\"/></TfrxMasterData>"));
     const ReportObject *x = findObject(t, QStringLiteral("X"));
     QCOMPARE(x->hAlign, HAlign::Left);
     QCOMPARE(FindAttribute(x->extraAttributes, QStringLiteral("HAlign")), QStringLiteral("haJustifyAll"));
@@ -281,9 +300,11 @@ void TestReportTemplate::unknownEnumValueIsKeptVerbatim()
 
 void TestReportTemplate::decodesGbkTemplates()
 {
-    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage Name=\"P\">"
-                                       "<TfrxReportTitle Name=\"T\"><TfrxMemoView Name=\"M\" Text=\"销售单\" Font.Name=\"宋体\" ParentFont=\"False\"/>"
-                                       "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage Name=\"P\">"
+                       "<TfrxReportTitle Name=\"T\"><TfrxMemoView Name=\"M\" Text=\"销售单\" "
+                       "Font.Name=\"宋体\" ParentFont=\"False\"/>"
+                       "</TfrxReportTitle></TfrxReportPage></TfrxReport>");
     QStringEncoder gbk("GB18030");
     QVERIFY(gbk.isValid());
     const QByteArray bytes = gbk(xml);
@@ -332,18 +353,25 @@ void TestReportTemplate::malformedTemplatesGiveChineseErrors_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("文件是空的");
     QTest::newRow("blank") << QByteArray(" \n ") << QStringLiteral("文件是空的");
-    QTest::newRow("declaration only") << QByteArray("<?xml version=\"1.0\"?>") << QStringLiteral("文件不完整");
+    QTest::newRow("declaration only")
+        << QByteArray("<?xml version=\"1.0\"?>") << QStringLiteral("文件不完整");
     QTest::newRow("not xml") << QByteArray("PK\x03\x04 binary") << QStringLiteral("XML 格式不正确");
     QTest::newRow("truncated") << QByteArray("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"P\">")
                                << QStringLiteral("文件不完整");
-    QTest::newRow("wrong root") << QByteArray("<html><body/></html>") << QStringLiteral("根元素应为 TfrxReport，文件中是“html”");
+    QTest::newRow("wrong root") << QByteArray("<html><body/></html>")
+                                << QStringLiteral("根元素应为 TfrxReport，文件中是“html”");
     QTest::newRow("bad number") << wrap("<TfrxMasterData Name=\"MasterData1\" Height=\"abc\"/>")
-                                << QStringLiteral("MasterData1（TfrxMasterData）的属性 Height 的值“abc”不是有效的数字");
-    QTest::newRow("bad colour") << wrap("<TfrxPageHeader Name=\"P\"><TfrxMemoView Name=\"M\" Font.Color=\"red\"/></TfrxPageHeader>")
-                                << QStringLiteral("不是有效的颜色");
-    QTest::newRow("bad frame set") << wrap("<TfrxPageHeader Name=\"P\"><TfrxMemoView Name=\"M\" Frame.Typ=\"[ftAll]\"/></TfrxPageHeader>")
-                                   << QStringLiteral("未知的取值“ftAll”");
-    QTest::newRow("mismatched tags") << QByteArray("<TfrxReport><TfrxReportPage></TfrxReport>") << QStringLiteral("XML 格式不正确");
+                                << QStringLiteral(
+                                       "MasterData1（TfrxMasterData）的属性 Height 的值“abc”不是有效的数字");
+    QTest::newRow("bad colour")
+        << wrap("<TfrxPageHeader Name=\"P\"><TfrxMemoView Name=\"M\" Font.Color=\"red\"/></TfrxPageHeader>")
+        << QStringLiteral("不是有效的颜色");
+    QTest::newRow("bad frame set")
+        << wrap(
+               "<TfrxPageHeader Name=\"P\"><TfrxMemoView Name=\"M\" Frame.Typ=\"[ftAll]\"/></TfrxPageHeader>")
+        << QStringLiteral("未知的取值“ftAll”");
+    QTest::newRow("mismatched tags") << QByteArray("<TfrxReport><TfrxReportPage></TfrxReport>")
+                                     << QStringLiteral("XML 格式不正确");
     QByteArray deep("<TfrxReport>");
     for (int i = 0; i < 200; ++i)
         deep += "<a>";

@@ -58,7 +58,7 @@ private slots:
 void TestOperators::grades()
 {
     QCOMPARE(OperatorGradeNames(), (QStringList{QStringLiteral("管理员"), QStringLiteral("超级用户"),
-                                               QStringLiteral("操作员"), QStringLiteral("浏览用户")}));
+                                                QStringLiteral("操作员"), QStringLiteral("浏览用户")}));
     QCOMPARE(OperatorGradeName(DefaultNewOperatorGrade), QStringLiteral("超级用户"));
     QCOMPARE(OperatorGradeName(4), QString());
 }
@@ -105,7 +105,8 @@ void TestOperators::addOperator()
     QVERIFY(row.hidden);
     QVERIFY(!row.rememberPassword);
     QCOMPARE(row.freq, 0);
-    const QString stored = f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
+    const QString stored =
+        f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
     QVERIFY(stored != password.trimmed() || password.isEmpty());
     QVERIFY(VerifyPassword(stored, password.trimmed())); // stored trimmed
 }
@@ -168,10 +169,12 @@ void TestOperators::deleteRules_data()
     QTest::addColumn<OperatorProblem>("problem");
 
     QTest::newRow("administrator deletes a clerk") << 1 << QList<int>{4} << OperatorProblem::None;
-    QTest::newRow("administrator deletes the other administrator") << 1 << QList<int>{2} << OperatorProblem::None;
+    QTest::newRow("administrator deletes the other administrator")
+        << 1 << QList<int>{2} << OperatorProblem::None;
     QTest::newRow("nobody deletes himself") << 1 << QList<int>{4, 1} << OperatorProblem::CannotDeleteSelf;
     QTest::newRow("super user deletes a clerk") << 3 << QList<int>{4} << OperatorProblem::None;
-    QTest::newRow("super user may not delete an administrator") << 3 << QList<int>{2} << OperatorProblem::NotAllowed;
+    QTest::newRow("super user may not delete an administrator")
+        << 3 << QList<int>{2} << OperatorProblem::NotAllowed;
     QTest::newRow("super user deletes himself") << 3 << QList<int>{3, 4} << OperatorProblem::CannotDeleteSelf;
 }
 
@@ -193,7 +196,8 @@ void TestOperators::deleteRules()
     QCOMPARE(refusalOf([&] { DeleteOperators(f.book(), ids, viewer); }), OperatorProblemText(problem));
     const int gone = problem == OperatorProblem::None ? int(ids.size()) : 0;
     QCOMPARE(operatorCount(f.book()), 4 - gone);
-    QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM SYSLIMIT")).toInt(), int(ids.size()) - gone);
+    QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM SYSLIMIT")).toInt(),
+             int(ids.size()) - gone);
 }
 
 void TestOperators::updateKeepsAnAdministrator()
@@ -223,15 +227,38 @@ void TestOperators::changePassword_data()
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<OperatorProblem>("problem");
 
-    QTest::newRow("right") << "old" << " old " << " neu " << "neu" << OperatorProblem::None;
-    QTest::newRow("old password empty") << "old" << "" << "neu" << "neu" << OperatorProblem::Incomplete;
-    QTest::newRow("new password empty") << "old" << "old" << " " << " " << OperatorProblem::Incomplete;
-    QTest::newRow("confirmation empty") << "old" << "old" << "neu" << "" << OperatorProblem::Incomplete;
-    QTest::newRow("new and confirmation differ") << "old" << "old" << "neu" << "nue" << OperatorProblem::PasswordsDiffer;
-    QTest::newRow("wrong old password") << "old" << "olt" << "neu" << "neu" << OperatorProblem::WrongOldPassword;
-    QTest::newRow("no password stored yet") << "" << "" << "neu" << "neu" << OperatorProblem::None;
-    QTest::newRow("no password stored, something typed") << "" << "x" << "neu" << "neu"
-                                                          << OperatorProblem::WrongOldPassword;
+    QTest::newRow("right") << "old"
+                           << " old "
+                           << " neu "
+                           << "neu" << OperatorProblem::None;
+    QTest::newRow("old password empty") << "old"
+                                        << ""
+                                        << "neu"
+                                        << "neu" << OperatorProblem::Incomplete;
+    QTest::newRow("new password empty") << "old"
+                                        << "old"
+                                        << " "
+                                        << " " << OperatorProblem::Incomplete;
+    QTest::newRow("confirmation empty") << "old"
+                                        << "old"
+                                        << "neu"
+                                        << "" << OperatorProblem::Incomplete;
+    QTest::newRow("new and confirmation differ") << "old"
+                                                 << "old"
+                                                 << "neu"
+                                                 << "nue" << OperatorProblem::PasswordsDiffer;
+    QTest::newRow("wrong old password") << "old"
+                                        << "olt"
+                                        << "neu"
+                                        << "neu" << OperatorProblem::WrongOldPassword;
+    QTest::newRow("no password stored yet") << ""
+                                            << ""
+                                            << "neu"
+                                            << "neu" << OperatorProblem::None;
+    QTest::newRow("no password stored, something typed") << ""
+                                                         << "x"
+                                                         << "neu"
+                                                         << "neu" << OperatorProblem::WrongOldPassword;
 }
 
 void TestOperators::changePassword()
@@ -247,7 +274,8 @@ void TestOperators::changePassword()
     QCOMPARE(CheckPasswordChange(f.book(), id, oldPassword, newPassword, confirmation), problem);
     QCOMPARE(refusalOf([&] { ChangeOperatorPassword(f.book(), id, oldPassword, newPassword, confirmation); }),
              OperatorProblemText(problem));
-    const QString now = f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
+    const QString now =
+        f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
     QCOMPARE(VerifyPassword(now, problem == OperatorProblem::None ? newPassword.trimmed() : stored), true);
 }
 

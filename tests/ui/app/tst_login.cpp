@@ -22,8 +22,7 @@ class TestLogin : public QObject
     Q_OBJECT
 
 private:
-    template <typename T>
-    static T *child(QWidget *w, const char *name)
+    template <typename T> static T *child(QWidget *w, const char *name)
     {
         T *c = w->findChild<T *>(QString::fromLatin1(name));
         if (!c)
@@ -72,8 +71,9 @@ private slots:
         QCOMPARE(f.session().values.bookName, QStringLiteral("测试账套"));
         QCOMPARE(f.session().values.operatorGrade, 0);
         QCOMPARE(count(f.book(), QStringLiteral("SELECT Freq FROM SYSUSER WHERE Name = 'Admin'")), 1);
-        QCOMPARE(f.book().scalar(QStringLiteral("SELECT Operator FROM XLOG WHERE Remark = '登录系统'")).toString(),
-                 QStringLiteral("Admin"));
+        QCOMPARE(
+            f.book().scalar(QStringLiteral("SELECT Operator FROM XLOG WHERE Remark = '登录系统'")).toString(),
+            QStringLiteral("Admin"));
         // A second login fills the list without making another Admin and counts on.
         TFSelectLogin again(f.session(), ui);
         again.show();
@@ -118,10 +118,11 @@ private slots:
             QVERIFY(users->currentText().isEmpty());
             QVERIFY(password->text().isEmpty());
         }
-        QCOMPARE(ui.texts(), QStringList({QStringLiteral("你输入的用户名跟密码有误   \r\n     请核对后再输入！"),
-                                          QStringLiteral("你输入的用户名跟密码有误   \r\n     请核对后再输入！"),
-                                          QStringLiteral("你输入的用户名跟密码有误   \r\n     请核对后再输入！"),
-                                          QStringLiteral("输入三次用户或密码错误   \r\n     系统将自动退出！")}));
+        QCOMPARE(ui.texts(),
+                 QStringList({QStringLiteral("你输入的用户名跟密码有误   \r\n     请核对后再输入！"),
+                              QStringLiteral("你输入的用户名跟密码有误   \r\n     请核对后再输入！"),
+                              QStringLiteral("你输入的用户名跟密码有误   \r\n     请核对后再输入！"),
+                              QStringLiteral("输入三次用户或密码错误   \r\n     系统将自动退出！")}));
         QCOMPARE(ui.shown.at(0).caption, QStringLiteral("错误"));
         QCOMPARE(ui.shown.at(3).caption, QStringLiteral("提醒"));
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
@@ -159,8 +160,10 @@ private slots:
         QCOMPARE(password->text(), TFSelectLogin::rememberedPlaceholder());
         QVERIFY(keep->isChecked());
         // Nothing recoverable is stored: the box holds a placeholder, not the password.
-        QVERIFY(!f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString().contains(
-            QStringLiteral("secret")));
+        QVERIFY(!f.book()
+                     .scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id})
+                     .toString()
+                     .contains(QStringLiteral("secret")));
         users->setEditText(QStringLiteral("赵六"));
         QVERIFY(password->text().isEmpty());
         QVERIFY(!keep->isChecked());
@@ -168,7 +171,8 @@ private slots:
         keep->setChecked(false); // unticking before logging in clears the flag
         child<QPushButton>(&dlg, "BtnOpen")->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(count(f.book(), QStringLiteral("SELECT RememberPassword FROM SYSUSER WHERE ID = ?"), {id}), 0);
+        QCOMPARE(count(f.book(), QStringLiteral("SELECT RememberPassword FROM SYSUSER WHERE ID = ?"), {id}),
+                 0);
     }
 
     void typedOverPlaceholderIsCheckedForReal()
@@ -206,7 +210,8 @@ private slots:
         dlg.show();
         QCOMPARE(ui.shown.first().kind, QStringLiteral("yesno"));
         QCOMPARE(ui.shown.first().text,
-                 QStringLiteral("          当前数据库文件不存在。\r\n\r\n是否要删除此列表。选是则删除此列表记录。"));
+                 QStringLiteral(
+                     "          当前数据库文件不存在。\r\n\r\n是否要删除此列表。选是则删除此列表记录。"));
         QCOMPARE(count(f.login(), QStringLiteral("SELECT count(*) FROM DATAPATH")), remove ? 0 : 1);
         QCOMPARE(child<QComboBox>(&dlg, "CBoxUser")->count(), 0);
         QVERIFY(!f.book().isOpen());
@@ -281,9 +286,23 @@ private slots:
         QTest::addColumn<QString>("password2");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("empty name") << "  " << "Admin" << "" << "" << "账套名称不能为空，请正确填写！" << "EdtDataName";
-        QTest::newRow("empty creator") << "公司" << "" << "" << "" << "建账者不能为空，请正确填写！" << "EdtUser";
-        QTest::newRow("passwords differ") << "公司" << "Admin" << "a" << "b" << "密码不相同，请重新填写！"
+        QTest::newRow("empty name") << "  "
+                                    << "Admin"
+                                    << ""
+                                    << ""
+                                    << "账套名称不能为空，请正确填写！"
+                                    << "EdtDataName";
+        QTest::newRow("empty creator") << "公司"
+                                       << ""
+                                       << ""
+                                       << ""
+                                       << "建账者不能为空，请正确填写！"
+                                       << "EdtUser";
+        QTest::newRow("passwords differ") << "公司"
+                                          << "Admin"
+                                          << "a"
+                                          << "b"
+                                          << "密码不相同，请重新填写！"
                                           << "EdtPassword1";
     }
     void newBookValidation()
@@ -327,14 +346,19 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         const QString file = f.session().dataDir() + QStringLiteral("Vexadb2.vds");
         QCOMPARE(dlg.createdFile(), file);
-        QCOMPARE(ui.texts(), QStringList{QStringLiteral("当前操作成功产生一个新的数据库。\r\n\r\n数据库名称：新公司 O'Brien\r\n"
-                                                        "数据库路径：%1\r\n登陆用户名：老板\r\n\r\n请牢记你的登陆密码。")
-                                             .arg(file)});
-        QCOMPARE(f.login().scalar(QStringLiteral("SELECT Path FROM DATAPATH WHERE Name = ?"),
-                                  {QStringLiteral("新公司 O'Brien")}).toString(),
+        QCOMPARE(ui.texts(),
+                 QStringList{
+                     QStringLiteral("当前操作成功产生一个新的数据库。\r\n\r\n数据库名称：新公司 O'Brien\r\n"
+                                    "数据库路径：%1\r\n登陆用户名：老板\r\n\r\n请牢记你的登陆密码。")
+                         .arg(file)});
+        QCOMPARE(f.login()
+                     .scalar(QStringLiteral("SELECT Path FROM DATAPATH WHERE Name = ?"),
+                             {QStringLiteral("新公司 O'Brien")})
+                     .toString(),
                  QStringLiteral("Vexadb2.vds"));
         QCOMPARE(f.book().fileName(), file);
-        const QString stored = f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE Name = '老板'")).toString();
+        const QString stored =
+            f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE Name = '老板'")).toString();
         QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
         QVERIFY(VerifyPassword(stored, QStringLiteral("p@ss'")));
         QVERIFY(MatchOperator(f.book(), QStringLiteral("老板"), QStringLiteral("p@ss'"), false));
@@ -372,7 +396,9 @@ private slots:
         BookFixture f(false);
         QVERIFY(f.ok());
         const QString file = f.session().dataDir() + QStringLiteral("Vexadb0.vds");
-        QCOMPARE(CreateAccountBook(f.session(), 0, QStringLiteral("第一个"), QStringLiteral("Admin"), QString()), file);
+        QCOMPARE(
+            CreateAccountBook(f.session(), 0, QStringLiteral("第一个"), QStringLiteral("Admin"), QString()),
+            file);
         ScriptedInteraction ui;
         TFSelectLogin dlg(f.session(), ui);
         dlg.show();
@@ -418,7 +444,8 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         QTemporaryDir elsewhere;
-        const QString file = (inDataFolder ? f.session().dataDir() : elsewhere.path() + u'/') + QStringLiteral("Other.vds");
+        const QString file =
+            (inDataFolder ? f.session().dataDir() : elsewhere.path() + u'/') + QStringLiteral("Other.vds");
         QVERIFY(QFile::copy(generatedTemplateBook(), file));
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         ScriptedInteraction ui;
@@ -430,11 +457,13 @@ private slots:
         dlg.addBook();
         QVERIFY2(ui.failures.isEmpty(), qPrintable(ui.failures.join(u'\n')));
         const QString stored = inDataFolder ? QStringLiteral("Other.vds") : file;
-        QCOMPARE(f.login().scalar(QStringLiteral("SELECT Path FROM DATAPATH WHERE Name = '分公司'")).toString(), stored);
+        QCOMPARE(
+            f.login().scalar(QStringLiteral("SELECT Path FROM DATAPATH WHERE Name = '分公司'")).toString(),
+            stored);
         auto *books = child<QComboBox>(&dlg, "CBoxDataName");
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->currentText(), QStringLiteral("测试账套")); // the selection stays
-        QCOMPARE(f.book().fileName(), f.bookPath());              // and so does the book logged into
+        QCOMPARE(f.book().fileName(), f.bookPath());                // and so does the book logged into
 
         // Adding it again only names it.
         ScriptedInteraction again;

@@ -198,12 +198,14 @@ private slots:
             if (!a->isSeparator())
                 file << a->objectName();
         }
-        QCOMPARE(file, QStringList({QStringLiteral("actMLogout"), QStringLiteral("actMLog"), QStringLiteral("actMBook"),
-                                    QStringLiteral("actSaveAS"), QStringLiteral("actMExit")}));
+        QCOMPARE(file, QStringList({QStringLiteral("actMLogout"), QStringLiteral("actMLog"),
+                                    QStringLiteral("actMBook"), QStringLiteral("actSaveAS"),
+                                    QStringLiteral("actMExit")}));
         QCOMPARE(s.main->menuActions().size(), 37);
         QCOMPARE(s.main->action(QStringLiteral("actMDepotProd"))->data().toInt(), 120);
         QCOMPARE(s.main->action(QStringLiteral("actMDepotProd"))->text(), QStringLiteral("库存查询"));
-        QCOMPARE(s.main->action(QStringLiteral("actSysClearPos"))->text(), QStringLiteral("恢复默认窗口大小及位置"));
+        QCOMPARE(s.main->action(QStringLiteral("actSysClearPos"))->text(),
+                 QStringLiteral("恢复默认窗口大小及位置"));
         QCOMPARE(s.main->action(QStringLiteral("actSaveAS"))->data().toInt(), 0);
 
         auto *bar = s.main->findChild<QToolBar *>(QStringLiteral("tbMain"));
@@ -217,8 +219,8 @@ private slots:
             }
         }
         QCOMPARE(tools, QStringList({QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("导航"),
-                                     QStringLiteral("采购入库"), QStringLiteral("销售出库"), QStringLiteral("库存查询"),
-                                     QStringLiteral("退出")}));
+                                     QStringLiteral("采购入库"), QStringLiteral("销售出库"),
+                                     QStringLiteral("库存查询"), QStringLiteral("退出")}));
 
         QCOMPARE(s.main->statusPanel(0)->text(), QStringLiteral(" 沃拓软件"));
         QCOMPARE(s.main->statusPanel(1)->text(), QStringLiteral("账套：演示账套"));
@@ -241,7 +243,8 @@ private slots:
 
     void clockShowsSecondsWithALeadingBlank()
     {
-        QCOMPARE(TFmain::clockText(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9))), QStringLiteral(" 2026-03-05 07:08:09"));
+        QCOMPARE(TFmain::clockText(QDateTime(QDate(2026, 3, 5), QTime(7, 8, 9))),
+                 QStringLiteral(" 2026-03-05 07:08:09"));
         QCOMPARE(TFmain::clockText(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))),
                  QStringLiteral(" 1999-12-31 23:59:59"));
     }
@@ -256,9 +259,10 @@ private slots:
                 enabled << a->objectName();
         }
         enabled.sort();
-        QStringList expected = {"actMLogout", "actSaveAS", "actMExit", "actSysconfig", "actSysClearPos",
-                                "actMCalc", "actPrevious", "actNext", "actMGuide", "actMTile", "actMCascade",
-                                "actMHelp", "actEmail", "actWebSite", "actUpgrade", "actMAbout"};
+        QStringList expected = {"actMLogout",     "actSaveAS",  "actMExit",    "actSysconfig",
+                                "actSysClearPos", "actMCalc",   "actPrevious", "actNext",
+                                "actMGuide",      "actMTile",   "actMCascade", "actMHelp",
+                                "actEmail",       "actWebSite", "actUpgrade",  "actMAbout"};
         expected.sort();
         QCOMPARE(enabled, expected);
 
@@ -286,13 +290,15 @@ private slots:
         QVERIFY(program.hasChild(windowtags::Guide));
         for (QAction *a : s.main->menuActions()) {
             const int tag = a->data().toInt();
-            if (FindWindowTag(tag) && tag != windowtags::Guide && a->objectName() != QLatin1String("actMDepotSwitch")
-                && a->objectName() != QLatin1String("actMDict"))
+            if (FindWindowTag(tag) && tag != windowtags::Guide &&
+                a->objectName() != QLatin1String("actMDepotSwitch") &&
+                a->objectName() != QLatin1String("actMDict"))
                 QCOMPARE(a->isEnabled(), program.hasChild(tag));
         }
         for (const char *name : {"actMDict", "actMReport", "actMStockBill", "actMStockBack", "actMSaleBill",
                                  "actMSaleBack", "actMDepotSwitch"})
-            QCOMPARE(s.main->action(QString::fromLatin1(name))->isEnabled(), program.hasModal(QString::fromLatin1(name)));
+            QCOMPARE(s.main->action(QString::fromLatin1(name))->isEnabled(),
+                     program.hasModal(QString::fromLatin1(name)));
     }
 
     void openByTagReusesWindowAndTab()
@@ -455,14 +461,16 @@ private slots:
         QCOMPARE(s.main->activeChild(), product);
         s.trigger("actPrevious");
         QCOMPARE(s.main->activeChild(), stock);
-        QCOMPARE(s.main->tabStrip()->tabText(s.main->tabStrip()->currentIndex()), QStringLiteral(" 库存查询 "));
+        QCOMPARE(s.main->tabStrip()->tabText(s.main->tabStrip()->currentIndex()),
+                 QStringLiteral(" 库存查询 "));
         QCOMPARE(s.main->currentPageTag(), 120);
         s.trigger("actPrevious");
         QCOMPARE(s.main->activeChild(), guide);
         s.trigger("actNext");
         s.trigger("actNext");
         QCOMPARE(s.main->activeChild(), product);
-        QCOMPARE(s.main->tabStrip()->tabText(s.main->tabStrip()->currentIndex()), QStringLiteral(" 商品信息 "));
+        QCOMPARE(s.main->tabStrip()->tabText(s.main->tabStrip()->currentIndex()),
+                 QStringLiteral(" 商品信息 "));
 
         s.trigger("actMTile");
         for (QMdiSubWindow *sub : s.main->mdiArea()->subWindowList())
@@ -521,9 +529,10 @@ private slots:
         QStringList captions;
         for (GuideTile *t : guide->tiles())
             captions << t->text();
-        for (const char *caption : {"商品信息", "采购单据查询", "库存调拨", "销售单据查询", "供应商设置", "客户设置",
-                                    "库存查询", "采购入库", "销售出库", "员工信息", "仓库设置", "字典设置",
-                                    "采购退货", "客户退货", "库存盘点", "注销", "退出", "打印配置"})
+        for (const char *caption :
+             {"商品信息", "采购单据查询", "库存调拨", "销售单据查询", "供应商设置", "客户设置", "库存查询",
+              "采购入库", "销售出库", "员工信息", "仓库设置", "字典设置", "采购退货", "客户退货", "库存盘点",
+              "注销", "退出", "打印配置"})
             QVERIFY2(captions.contains(QString::fromUtf8(caption)), caption);
 
         auto tile = [&](const char *action) {
@@ -550,14 +559,22 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("windowClass");
         QTest::addColumn<bool>("modal");
-        QTest::newRow("products") << "actMProduct" << "quorlin::TFProduct" << false;
-        QTest::newRow("clients") << "actMClient" << "quorlin::TFClient" << false;
-        QTest::newRow("suppliers") << "actMProvide" << "quorlin::TFProvide" << false;
-        QTest::newRow("depots") << "actMDepot" << "quorlin::TFDepot" << false;
-        QTest::newRow("employees") << "actMEmployee" << "quorlin::TFEmployee" << false;
-        QTest::newRow("operators") << "actMSysUser" << "quorlin::TFSysUser" << false;
-        QTest::newRow("dictionary") << "actMDict" << "quorlin::TFDict" << true;
-        QTest::newRow("print set-up") << "actMReport" << "quorlin::TFReportConfig" << true;
+        QTest::newRow("products") << "actMProduct"
+                                  << "quorlin::TFProduct" << false;
+        QTest::newRow("clients") << "actMClient"
+                                 << "quorlin::TFClient" << false;
+        QTest::newRow("suppliers") << "actMProvide"
+                                   << "quorlin::TFProvide" << false;
+        QTest::newRow("depots") << "actMDepot"
+                                << "quorlin::TFDepot" << false;
+        QTest::newRow("employees") << "actMEmployee"
+                                   << "quorlin::TFEmployee" << false;
+        QTest::newRow("operators") << "actMSysUser"
+                                   << "quorlin::TFSysUser" << false;
+        QTest::newRow("dictionary") << "actMDict"
+                                    << "quorlin::TFDict" << true;
+        QTest::newRow("print set-up") << "actMReport"
+                                      << "quorlin::TFReportConfig" << true;
     }
     void basicDataWindowsOpenFromMenuAndTiles()
     {
@@ -637,7 +654,8 @@ private slots:
         QCOMPARE(s.f.session().values.operatorId, other);
         QVERIFY(s.f.session().hideCost);
         QVERIFY(s.f.book().isOpen());
-        QCOMPARE(s.f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(), QStringLiteral("1.5"));
+        QCOMPARE(s.f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(),
+                 QStringLiteral("1.5"));
         // The new operator's rights apply.
         s.trigger("actMProduct");
         QCOMPARE(s.ui.lastText(), QStringLiteral("您没有权限执行此操作!"));
@@ -660,8 +678,9 @@ private slots:
             c.exec(QStringLiteral("INSERT INTO SYSUSER(Name, Pword, Grade) VALUES('王五', '', 0)"));
             c.close();
         }
-        s.f.login().exec(QStringLiteral("INSERT INTO DATAPATH(Name, Path, CreateDate, IsDefault) VALUES(?,?,?,1)"),
-                         {QStringLiteral("旧账套"), QStringLiteral("Vexadb1.vds"), QStringLiteral("2026-01-02")});
+        s.f.login().exec(
+            QStringLiteral("INSERT INTO DATAPATH(Name, Path, CreateDate, IsDefault) VALUES(?,?,?,1)"),
+            {QStringLiteral("旧账套"), QStringLiteral("Vexadb1.vds"), QStringLiteral("2026-01-02")});
         s.main->show();
         s.answerDialog = [&](QDialog &dialog) {
             auto *login = qobject_cast<TFSelectLogin *>(&dialog);
@@ -674,7 +693,8 @@ private slots:
         s.trigger("actMLogout");
         QVERIFY(s.main->isVisible());
         QCOMPARE(s.main->statusPanel(1)->text(), QStringLiteral("账套：旧账套"));
-        QCOMPARE(s.f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(), QStringLiteral("1.6"));
+        QCOMPARE(s.f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(),
+                 QStringLiteral("1.6"));
     }
 
     void cancelledLoginEndsTheProgram()
@@ -716,7 +736,8 @@ private slots:
         }
         const auto maximised = LoadWindowPlace(f.login(), QStringLiteral("沃拓进销存"));
         QVERIFY(maximised->isMaximized());
-        QCOMPARE(QRect(maximised->left, maximised->top, maximised->width, maximised->height), QRect(70, 50, 900, 640));
+        QCOMPARE(QRect(maximised->left, maximised->top, maximised->width, maximised->height),
+                 QRect(70, 50, 900, 640));
         TFmain main(f.session(), ui);
         main.show();
         QVERIFY(main.isMaximized());
@@ -728,8 +749,9 @@ private slots:
         Shell s;
         QVERIFY(s.f.ok());
         s.main->show();
-        const QString proposed =
-            s.f.session().dataDir() + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".vds");
+        const QString proposed = s.f.session().dataDir() +
+                                 QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                                 QStringLiteral(".vds");
         // Cancelled: nothing.
         s.ui.answer(QString());
         s.trigger("actSaveAS");
@@ -767,7 +789,8 @@ private slots:
         {
             Connection copy(QStringLiteral("backupCopy"));
             copy.openReadOnly(target + QStringLiteral(".vds"));
-            QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM DEPOT WHERE Name = ?"), {QStringLiteral("刚建的仓库")})
+            QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM DEPOT WHERE Name = ?"),
+                                 {QStringLiteral("刚建的仓库")})
                          .toInt(),
                      1);
             QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM LIMITVIEW")).toInt(),

@@ -52,7 +52,8 @@ private slots:
         QVERIFY(ui.shown.isEmpty());
         QCOMPARE(f.session().values.dbVersion, QStringLiteral("0"));
         QVERIFY(f.book().columnNames(QStringLiteral("STOCK")).contains(QStringLiteral("CheckOperator")));
-        QCOMPARE(f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(), QStringLiteral("1.6"));
+        QCOMPARE(f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(),
+                 QStringLiteral("1.6"));
         QVERIFY(f.login().tableNames().contains(QStringLiteral("SysConfig")));
     }
 

@@ -26,7 +26,8 @@ int configRows(Connection &login)
 
 QString stored(Connection &login, const char *key)
 {
-    return login.scalar(QStringLiteral("SELECT Content FROM SysConfig WHERE Name = ?"), {QString::fromLatin1(key)})
+    return login
+        .scalar(QStringLiteral("SELECT Content FROM SysConfig WHERE Name = ?"), {QString::fromLatin1(key)})
         .toString();
 }
 
@@ -48,8 +49,9 @@ Views fillViews(Connection &book)
     };
     auto field = [&](const char *key, const char *name, int taxis, int seachView) {
         return book
-            .exec(QStringLiteral("INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
-                                 "ViewTaxis, IsHideDisplay, IsSeachView) VALUES(?,?,?,?,?,0,?)"),
+            .exec(QStringLiteral(
+                      "INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
+                      "ViewTaxis, IsHideDisplay, IsSeachView) VALUES(?,?,?,?,?,0,?)"),
                   {QString::fromLatin1(key), QStringLiteral("F%1").arg(taxis), QString::fromUtf8(name),
                    QString::fromUtf8(name), taxis, seachView})
             .lastInsertId()
@@ -111,9 +113,11 @@ private slots:
         QStringList pages;
         for (int i = 0; i < dlg.pages()->count(); ++i)
             pages << dlg.pages()->tabText(i);
-        QCOMPARE(pages, QStringList({QStringLiteral("系统设置"), QStringLiteral("自定义字段"), QStringLiteral("隐藏字段"),
-                                     QStringLiteral("页面名"), QStringLiteral("查询设置")}));
-        QCOMPARE(dlg.findChild<QGroupBox *>(QStringLiteral("gbGeneral"))->title(), QStringLiteral(" 常规设置 "));
+        QCOMPARE(pages, QStringList({QStringLiteral("系统设置"), QStringLiteral("自定义字段"),
+                                     QStringLiteral("隐藏字段"), QStringLiteral("页面名"),
+                                     QStringLiteral("查询设置")}));
+        QCOMPARE(dlg.findChild<QGroupBox *>(QStringLiteral("gbGeneral"))->title(),
+                 QStringLiteral(" 常规设置 "));
         QCOMPARE(dlg.moneyDecimals()->count(), 9);
         QCOMPARE(dlg.moneyDecimals()->itemText(8), QStringLiteral("8"));
         QCOMPARE(dlg.moneyDecimals()->currentIndex(), 3);
@@ -122,7 +126,9 @@ private slots:
         QVERIFY(dlg.checkUpdate()->isChecked());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(f.session().settings.hnum, 3);
-        QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("lblSample"))->text().contains(QStringLiteral("￥12,345.679")));
+        QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("lblSample"))
+                    ->text()
+                    .contains(QStringLiteral("￥12,345.679")));
     }
 
     void decimalsTakeEffectAtOnceAndCancelStoresNothing()
@@ -137,7 +143,9 @@ private slots:
         dlg.moneyDecimals()->setCurrentIndex(0);
         QCOMPARE(f.session().settings.hnum, 0);
         QCOMPARE(changed.count(), 1);
-        QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("lblSample"))->text().contains(QStringLiteral("￥12,346")));
+        QVERIFY(dlg.findChild<QLabel *>(QStringLiteral("lblSample"))
+                    ->text()
+                    .contains(QStringLiteral("￥12,346")));
         dlg.quantityDecimals()->setCurrentIndex(4);
         QCOMPARE(f.session().settings.pnum, 4);
         QCOMPARE(changed.count(), 2);
@@ -240,17 +248,20 @@ private slots:
         QCOMPARE(captions->horizontalHeaderItem(0)->text(), QStringLiteral("序号"));
         QCOMPARE(captions->horizontalHeaderItem(1)->text(), QStringLiteral("默认名称"));
         QCOMPARE(captions->horizontalHeaderItem(2)->text(), QStringLiteral("显示名"));
-        QCOMPARE(groups(captions, 2), (QMap<QString, QStringList>{
-                                          {QStringLiteral("客户（2）"), {QStringLiteral("客户名称"), QStringLiteral("电话")}},
-                                          {QStringLiteral("商品（2）"), {QStringLiteral("商品名称"), QStringLiteral("单价")}}}));
+        QCOMPARE(groups(captions, 2),
+                 (QMap<QString, QStringList>{
+                     {QStringLiteral("客户（2）"), {QStringLiteral("客户名称"), QStringLiteral("电话")}},
+                     {QStringLiteral("商品（2）"), {QStringLiteral("商品名称"), QStringLiteral("单价")}}}));
         QCOMPARE(captions->item(0)->text(), QStringLiteral("客户（2）")); // keys in order
         QVERIFY(dlg.grid(TFSysConfig::CaptionsPage)->isExpanded(captions->index(0, 0)));
 
         dlg.pages()->setCurrentIndex(TFSysConfig::SearchPage);
-        QCOMPARE(dlg.model(TFSysConfig::SearchPage)->horizontalHeaderItem(2)->text(), QStringLiteral("是否查找"));
+        QCOMPARE(dlg.model(TFSysConfig::SearchPage)->horizontalHeaderItem(2)->text(),
+                 QStringLiteral("是否查找"));
         QCOMPARE(groups(dlg.model(TFSysConfig::SearchPage), 1),
-                 (QMap<QString, QStringList>{{QStringLiteral("客户（2）"), {QStringLiteral("客户名称"), QStringLiteral("电话")}},
-                                             {QStringLiteral("商品（1）"), {QStringLiteral("商品名称")}}}));
+                 (QMap<QString, QStringList>{
+                     {QStringLiteral("客户（2）"), {QStringLiteral("客户名称"), QStringLiteral("电话")}},
+                     {QStringLiteral("商品（1）"), {QStringLiteral("商品名称")}}}));
 
         dlg.pages()->setCurrentIndex(TFSysConfig::PageNamesPage);
         QStandardItemModel *names = dlg.model(TFSysConfig::PageNamesPage);
@@ -276,7 +287,8 @@ private slots:
         const Views v = fillViews(f.book());
         Connection &book = f.book();
         auto column = [&](const char *name, int id) {
-            return book.scalar(QStringLiteral("SELECT %1 FROM VIEWCFG WHERE ID = ?").arg(QLatin1String(name)), {id});
+            return book.scalar(QStringLiteral("SELECT %1 FROM VIEWCFG WHERE ID = ?").arg(QLatin1String(name)),
+                               {id});
         };
         ScriptedInteraction ui;
         TFSysConfig dlg(f.session(), ui);
@@ -285,13 +297,15 @@ private slots:
         dlg.pages()->setCurrentIndex(TFSysConfig::CaptionsPage);
         childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->setText(QStringLiteral(" 手机号 "));
         QCOMPARE(column("DisplayName", v.clientPhone).toString(), QStringLiteral("手机号"));
-        QCOMPARE(childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->text(), QStringLiteral("手机号"));
+        QCOMPARE(childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->text(),
+                 QStringLiteral("手机号"));
         QCOMPARE(column("DisplayName", v.clientName).toString(), QStringLiteral("客户名称"));
         // An empty caption is refused and the grid shows what is stored.
         childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->setText(QString());
         QCOMPARE(ui.texts(), QStringList{QStringLiteral("显示名不能为空。")});
         QCOMPARE(column("DisplayName", v.clientPhone).toString(), QStringLiteral("手机号"));
-        QCOMPARE(childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->text(), QStringLiteral("手机号"));
+        QCOMPARE(childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->text(),
+                 QStringLiteral("手机号"));
 
         dlg.pages()->setCurrentIndex(TFSysConfig::HiddenPage);
         childOf(dlg.model(TFSysConfig::HiddenPage), v.productPrice, 2)->setCheckState(Qt::Checked);
@@ -306,7 +320,8 @@ private slots:
 
         dlg.pages()->setCurrentIndex(TFSysConfig::PageNamesPage);
         dlg.model(TFSysConfig::PageNamesPage)->item(0, 2)->setText(QStringLiteral("货品"));
-        QCOMPARE(book.scalar(QStringLiteral("SELECT NewName FROM VIEWNAME WHERE ID = ?"), {v.productPage}).toString(),
+        QCOMPARE(book.scalar(QStringLiteral("SELECT NewName FROM VIEWNAME WHERE ID = ?"), {v.productPage})
+                     .toString(),
                  QStringLiteral("货品"));
         // Another page shows the new page name when it is opened again.
         dlg.pages()->setCurrentIndex(TFSysConfig::CaptionsPage);
@@ -343,7 +358,9 @@ private slots:
         QCOMPARE(ui.shown.size(), 1);
         QCOMPARE(ui.shown.first().kind, QStringLiteral("yesno"));
         const QString name =
-            f.book().scalar(QStringLiteral("SELECT DisplayName FROM VIEWCFG WHERE ID = ?"), {v.clientPhone}).toString();
+            f.book()
+                .scalar(QStringLiteral("SELECT DisplayName FROM VIEWCFG WHERE ID = ?"), {v.clientPhone})
+                .toString();
         QCOMPARE(name, answer ? QStringLiteral("电话") : QStringLiteral("改过的%1").arg(v.clientPhone));
         QCOMPARE(childOf(dlg.model(TFSysConfig::CaptionsPage), v.clientPhone, 2)->text(), name);
     }

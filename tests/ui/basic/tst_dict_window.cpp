@@ -112,7 +112,8 @@ private slots:
         TFDict &dict = d.open();
         QCOMPARE(dict.windowTitle(), QStringLiteral("数据字典"));
         QCOMPARE(dict.title(), QStringLiteral("基本数据配置窗口"));
-        QCOMPARE(dict.subtitle(), QStringLiteral("左边为分类选择,右边为具体项目数据,可以进行增加,删除,编辑等操作"));
+        QCOMPARE(dict.subtitle(),
+                 QStringLiteral("左边为分类选择,右边为具体项目数据,可以进行增加,删除,编辑等操作"));
         QCOMPARE(dict.addButton()->text(), QStringLiteral("增加"));
         QCOMPARE(dict.editButton()->text(), QStringLiteral("修改"));
         QCOMPARE(dict.deleteButton()->text(), QStringLiteral("删除"));
@@ -120,7 +121,8 @@ private slots:
 
         // Sections and items in the order of their first value.
         QCOMPARE(topLevelTexts(dict.tree()), QStringList({"商品信息", "客户信息", "员工信息"}));
-        QCOMPARE(childTexts(dict.tree(), kProduct), QStringList({"全部规格", "全部颜色", "单位", "品牌", "生产厂商"}));
+        QCOMPARE(childTexts(dict.tree(), kProduct),
+                 QStringList({"全部规格", "全部颜色", "单位", "品牌", "生产厂商"}));
         QCOMPARE(childTexts(dict.tree(), QStringLiteral("员工信息")), QStringList({"部门", "职务"}));
 
         // Nothing selected: no values, nothing to add to.
@@ -184,13 +186,19 @@ private slots:
         QCOMPARE(dict.valueTexts(), before + QStringList{stored});
         // The new entry knows its row, so it can be edited at once.
         const int id = dict.values()->item(dict.values()->count() - 1)->data(TFDict::RowIdRole).toInt();
-        QCOMPARE(d.f.book().scalar(QStringLiteral("SELECT Content FROM DICT WHERE ID = ?"), {id}).toString(), stored);
-        QCOMPARE(d.f.book().scalar(QStringLiteral("SELECT SortSmName FROM DICT WHERE ID = ?"), {id}).toString(), kBrand);
+        QCOMPARE(d.f.book().scalar(QStringLiteral("SELECT Content FROM DICT WHERE ID = ?"), {id}).toString(),
+                 stored);
+        QCOMPARE(
+            d.f.book().scalar(QStringLiteral("SELECT SortSmName FROM DICT WHERE ID = ?"), {id}).toString(),
+            kBrand);
         // The drop-downs of the edit dialogs offer it; no other pick list does.
         QVERIFY(d.stored(kBrand).contains(stored));
         QVERIFY(!d.stored(kUnit).contains(stored));
         // A value like a LIKE pattern matches only itself.
-        QCOMPARE(d.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM DICT WHERE Content = ?"), {stored}).toInt(), 1);
+        QCOMPARE(d.f.book()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM DICT WHERE Content = ?"), {stored})
+                     .toInt(),
+                 1);
 
         // The window opened again shows it.
         d.open();
@@ -202,7 +210,8 @@ private slots:
     {
         QTest::addColumn<QVariant>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quote and percent") << QVariant(QStringLiteral("It's 50%_off")) << QStringLiteral("It's 50%_off");
+        QTest::newRow("quote and percent")
+            << QVariant(QStringLiteral("It's 50%_off")) << QStringLiteral("It's 50%_off");
         QTest::newRow("trimmed") << QVariant(QStringLiteral(" 包装 ")) << QStringLiteral("包装");
         QTest::newRow("blanks change nothing") << QVariant(QStringLiteral("  ")) << QStringLiteral("件");
         QTest::newRow("cancel changes nothing") << QVariant() << QStringLiteral("件");
@@ -248,7 +257,9 @@ private slots:
         dict.addValue();
         QCOMPARE(dict.selectValues({QStringLiteral("未知")}), 1);
         dict.editValue();
-        QCOMPARE(FillPickList(d.f.book(), QStringLiteral("客户信息"), QStringLiteral("性别")).count(QStringLiteral("保密")), 1);
+        QCOMPARE(FillPickList(d.f.book(), QStringLiteral("客户信息"), QStringLiteral("性别"))
+                     .count(QStringLiteral("保密")),
+                 1);
         QCOMPARE(dict.selectValues({QStringLiteral("保密")}), 1);
         dict.deleteValues();
         QCOMPARE(FillPickList(d.f.book(), QStringLiteral("客户信息"), QStringLiteral("性别")),

@@ -115,12 +115,14 @@ struct Fixture
     }
     QVariant stored(PartnerKind kind, int id, const QString &column)
     {
-        return f.book().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, infoOf(kind).table), {id});
+        return f.book().scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, infoOf(kind).table), {id});
     }
     int idOfName(PartnerKind kind, const QString &name)
     {
         return f.book()
-            .scalar(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?").arg(infoOf(kind).table, infoOf(kind).nameColumn),
+            .scalar(QStringLiteral("SELECT ID FROM %1 WHERE %2 = ?")
+                        .arg(infoOf(kind).table, infoOf(kind).nameColumn),
                     {name})
             .toInt();
     }
@@ -236,17 +238,18 @@ private slots:
         QCOMPARE(w.objectName(), k.browseClass);
         QCOMPARE(w.gridKey(), k.table);
         // Clients and suppliers print through their template menu.
-        const QStringList bar = k.printSection.isEmpty()
-                                    ? QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "设置", "退出"})
-                                    : QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "打印", "设置", "退出"});
+        const QStringList bar =
+            k.printSection.isEmpty()
+                ? QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "设置", "退出"})
+                : QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "打印", "设置", "退出"});
         QCOMPARE(visibleToolBarCaptions(w), bar);
         QCOMPARE(w.searchBox()->placeholderText(), QStringLiteral("请输入查询关键字"));
         QCOMPARE(w.grid()->tableView()->selectionMode(), QAbstractItemView::ExtendedSelection);
         QVERIFY(w.grid()->isFooterShown());
         // Every action carries its rights tag.
         const QList<std::pair<const char *, int>> tags = {
-            {"actSelect", k.tags.select},   {"actInsert", k.tags.insert},   {"actEdit", k.tags.edit},
-            {"actDelete", k.tags.remove},   {"actPrint", k.tags.print},     {"actRefresh", k.tags.refresh},
+            {"actSelect", k.tags.select},   {"actInsert", k.tags.insert},      {"actEdit", k.tags.edit},
+            {"actDelete", k.tags.remove},   {"actPrint", k.tags.print},        {"actRefresh", k.tags.refresh},
             {"actSetGrid", k.tags.setGrid}, {"actSetSeach", k.tags.setSearch}, {"actExit", k.tags.exit}};
         for (const auto &[name, tag] : tags) {
             QVERIFY2(w.action(QLatin1String(name)), name);
@@ -283,7 +286,8 @@ private slots:
         w.hide();
         w.show();
         QCOMPARE(w.built, 1);
-        QCOMPARE(visibleToolBarCaptions(w), QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "打印", "设置", "退出"}));
+        QCOMPARE(visibleToolBarCaptions(w),
+                 QStringList({"增加", "编辑", "删除", "刷新", "导入", "导出", "打印", "设置", "退出"}));
         auto *button = qobject_cast<QToolButton *>(w.toolBar()->widgetForAction(w.printMenu->menuAction()));
         QVERIFY(button);
         QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
@@ -389,8 +393,9 @@ private slots:
         for (const QString &column : k.falseColumns)
             QCOMPARE(x.stored(kind, id, column).toInt(), 0);
         if (kind == PartnerKind::Client) {
-            const QDateTime registered = QDateTime::fromString(
-                x.stored(kind, id, QStringLiteral("RegisterDate")).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime registered =
+                QDateTime::fromString(x.stored(kind, id, QStringLiteral("RegisterDate")).toString(),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             QVERIFY(registered >= before && registered <= QDateTime::currentDateTime());
         }
         // The new row shows at once and is the focused one.
@@ -419,7 +424,9 @@ private slots:
         const PartnerKindInfo &k = infoOf(kind);
         const QString other = secondTextColumn(kind);
         x.addRow(kind, QStringLiteral("乙"));
-        const int id = SavePartner(x.f.book(), kind, 0, {{k.nameColumn, QStringLiteral("旧名")}, {other, QStringLiteral("旧值")}}, true);
+        const int id =
+            SavePartner(x.f.book(), kind, 0,
+                        {{k.nameColumn, QStringLiteral("旧名")}, {other, QStringLiteral("旧值")}}, true);
         TFBasicBrowse &w = x.open(kind);
         QVERIFY(w.grid()->setCurrentKey(id));
 
@@ -507,8 +514,12 @@ private slots:
             QCOMPARE(x.ui.texts(), QStringList());
         }
         QCOMPARE(x.rows(kind), editTheDefault || refused ? 1 : 2);
-        QCOMPARE(x.f.book().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE IsDefault <> 0").arg(k.table)).toInt(), 1);
-        QCOMPARE(x.stored(kind, first, QStringLiteral("IsDefault")).toInt(), otherIsDefault || editTheDefault ? 1 : 0);
+        QCOMPARE(x.f.book()
+                     .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE IsDefault <> 0").arg(k.table))
+                     .toInt(),
+                 1);
+        QCOMPARE(x.stored(kind, first, QStringLiteral("IsDefault")).toInt(),
+                 otherIsDefault || editTheDefault ? 1 : 0);
     }
 
     void saveAndNewStartsAnEmptyNewRecord_data() { addKindRows(); }
@@ -553,7 +564,8 @@ private slots:
         QCOMPARE(x.stored(kind, theDefault, secondTextColumn(kind)).toString(), QStringLiteral("改过"));
         QCOMPARE(x.stored(kind, theDefault, QStringLiteral("IsDefault")).toInt(), 1);
         QVERIFY(x.idOfName(kind, QStringLiteral("新甲")) > 0);
-        QCOMPARE(x.stored(kind, x.idOfName(kind, QStringLiteral("新甲")), QStringLiteral("IsDefault")).toInt(), 0);
+        QCOMPARE(
+            x.stored(kind, x.idOfName(kind, QStringLiteral("新甲")), QStringLiteral("IsDefault")).toInt(), 0);
         QCOMPARE(x.model()->rowCount(), 3);
         QCOMPARE(w.grid()->currentKey().toInt(), x.idOfName(kind, QStringLiteral("新乙")));
     }
@@ -590,20 +602,23 @@ private slots:
         QTest::addColumn<PartnerKind>("kind");
         QTest::addColumn<QString>("reference"); // "bill", "transfer", "stock"
         QTest::addColumn<QString>("message");
-        QTest::newRow("client of a sale") << PartnerKind::Client << "bill"
-                                          << QStringLiteral("客户“伙伴”已有 1 张销售单，不能删除。");
-        QTest::newRow("supplier of a purchase") << PartnerKind::Supplier << "bill"
-                                                << QStringLiteral("供应商“伙伴”已有 1 张采购单，不能删除。");
-        QTest::newRow("employee in charge of a purchase") << PartnerKind::Employee << "bill"
-                                                          << QStringLiteral("员工“经办”已有 1 张采购单，不能删除。");
-        QTest::newRow("employee in charge of a transfer") << PartnerKind::Employee << "transfer"
-                                                          << QStringLiteral("员工“调拨员”已有 1 张调拨单，不能删除。");
-        QTest::newRow("depot of a purchase") << PartnerKind::Depot << "bill"
-                                             << QStringLiteral("仓库“总仓”已有 1 张采购单、1 条库存记录，不能删除。");
-        QTest::newRow("depot receiving a transfer") << PartnerKind::Depot << "transfer"
-                                                    << QStringLiteral("仓库“分仓”已有 1 张调拨单、1 条库存记录，不能删除。");
-        QTest::newRow("depot with stock only") << PartnerKind::Depot << "stock"
-                                               << QStringLiteral("仓库“总仓”已有 1 条库存记录，不能删除。");
+        QTest::newRow("client of a sale")
+            << PartnerKind::Client << "bill" << QStringLiteral("客户“伙伴”已有 1 张销售单，不能删除。");
+        QTest::newRow("supplier of a purchase")
+            << PartnerKind::Supplier << "bill" << QStringLiteral("供应商“伙伴”已有 1 张采购单，不能删除。");
+        QTest::newRow("employee in charge of a purchase")
+            << PartnerKind::Employee << "bill" << QStringLiteral("员工“经办”已有 1 张采购单，不能删除。");
+        QTest::newRow("employee in charge of a transfer")
+            << PartnerKind::Employee << "transfer"
+            << QStringLiteral("员工“调拨员”已有 1 张调拨单，不能删除。");
+        QTest::newRow("depot of a purchase")
+            << PartnerKind::Depot << "bill"
+            << QStringLiteral("仓库“总仓”已有 1 张采购单、1 条库存记录，不能删除。");
+        QTest::newRow("depot receiving a transfer")
+            << PartnerKind::Depot << "transfer"
+            << QStringLiteral("仓库“分仓”已有 1 张调拨单、1 条库存记录，不能删除。");
+        QTest::newRow("depot with stock only")
+            << PartnerKind::Depot << "stock" << QStringLiteral("仓库“总仓”已有 1 条库存记录，不能删除。");
     }
     void deleteRefusedWhileReferred()
     {
@@ -633,8 +648,9 @@ private slots:
             SaveTransfer(x.f.session(), t);
             target = kind == PartnerKind::Depot ? t.depotInId : t.employeeId;
         } else {
-            x.f.book().exec(QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount) VALUES (?, ?, 2)"),
-                            {mainDepot, variant});
+            x.f.book().exec(
+                QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount) VALUES (?, ?, 2)"),
+                {mainDepot, variant});
             target = mainDepot;
         }
         const int free = x.addRow(kind, QStringLiteral("无关"));
@@ -707,17 +723,18 @@ private slots:
         QVERIFY2(x.f.ok(), qPrintable(x.f.error()));
         const PartnerKindInfo &k = infoOf(kind);
         x.addRow(kind, QStringLiteral("甲"));
-        const int target = SavePartner(x.f.book(), kind, 0,
-                                       {{k.nameColumn, QStringLiteral("乙 O'Neil")}, {secondTextColumn(kind), QStringLiteral("x")}},
-                                       false);
+        const int target = SavePartner(
+            x.f.book(), kind, 0,
+            {{k.nameColumn, QStringLiteral("乙 O'Neil")}, {secondTextColumn(kind), QStringLiteral("x")}},
+            false);
         x.addRow(kind, QStringLiteral("丙"));
 
         QString title;
         bool pickerShape = false;
         bool searchKeptOpen = false;
         int editorsOpened = 0;
-        const std::optional<PickedPartner> picked = PickPartner(
-            x.f.session(), x.ui, kind, nullptr, [&](QDialog &dialog) {
+        const std::optional<PickedPartner> picked =
+            PickPartner(x.f.session(), x.ui, kind, nullptr, [&](QDialog &dialog) {
                 auto *picker = qobject_cast<TFPartnerPicker *>(&dialog);
                 if (!picker) {
                     ++editorsOpened;
@@ -726,13 +743,15 @@ private slots:
                 dialog.show();
                 title = dialog.windowTitle();
                 TFBasicBrowse *b = picker->browse();
-                pickerShape = b->isPicker() && b->mode() == 30 && b->action(QStringLiteral("actSelect"))->isVisible() &&
+                pickerShape = b->isPicker() && b->mode() == 30 &&
+                              b->action(QStringLiteral("actSelect"))->isVisible() &&
                               b->action(QStringLiteral("actSelect"))->isEnabled() &&
                               b->grid()->model()->rowCount() == 3;
                 // Enter in the search box searches and leaves the picker open.
                 b->searchBox()->setText(QStringLiteral("O'Neil"));
                 QTest::keyClick(b->searchBox(), Qt::Key_Return);
-                searchKeptOpen = dialog.isVisible() && dialog.result() == 0 && b->grid()->model()->rowCount() == 1;
+                searchKeptOpen =
+                    dialog.isVisible() && dialog.result() == 0 && b->grid()->model()->rowCount() == 1;
                 b->grid()->setCurrentKey(target);
                 const int row = b->grid()->currentRow();
                 if (gesture == QLatin1String("select")) {
@@ -761,7 +780,8 @@ private slots:
         }
         QVERIFY(x.ui.shown.isEmpty());
         // A picker leaves the browse window's remembered place alone.
-        QVERIFY(x.f.login().isEmpty(QStringLiteral("SELECT * FROM SAVEFORM WHERE Caption = ?"), {k.browseCaption}));
+        QVERIFY(x.f.login().isEmpty(QStringLiteral("SELECT * FROM SAVEFORM WHERE Caption = ?"),
+                                    {k.browseCaption}));
     }
 
     void aPickerCanAddTheRowItPicks()
@@ -841,15 +861,18 @@ private slots:
         Fixture x;
         QVERIFY2(x.f.ok(), qPrintable(x.f.error()));
         Connection &book = x.f.book();
-        book.exec(QStringLiteral("UPDATE VIEWCFG SET DisplayName = '客户名' WHERE TableName = 'CLIENT' AND OldFieldName = 'Name'"));
-        book.exec(QStringLiteral("UPDATE VIEWCFG SET IsHide = 1 WHERE TableName = 'CLIENT' AND OldFieldName IN ('Mobile', 'Web')"));
+        book.exec(QStringLiteral("UPDATE VIEWCFG SET DisplayName = '客户名' WHERE TableName = 'CLIENT' AND "
+                                 "OldFieldName = 'Name'"));
+        book.exec(QStringLiteral("UPDATE VIEWCFG SET IsHide = 1 WHERE TableName = 'CLIENT' AND OldFieldName "
+                                 "IN ('Mobile', 'Web')"));
         book.exec(QStringLiteral("DELETE FROM VIEWCFG WHERE TableName = 'CLIENT' AND OldFieldName = 'Fax'"));
         TFClientInfo d(x.f.session(), x.ui);
         d.setMode(1);
         QVERIFY(d.prepare());
         QCOMPARE(d.label(QStringLiteral("Name"))->text(), QStringLiteral("客 户 名"));
         QCOMPARE(d.label(QStringLiteral("Tel"))->text(), JustifyCaption(QStringLiteral("电话")));
-        QCOMPARE(d.label(QStringLiteral("Fax"))->text(), JustifyCaption(QStringLiteral("传真"))); // no row: its own
+        QCOMPARE(d.label(QStringLiteral("Fax"))->text(),
+                 JustifyCaption(QStringLiteral("传真"))); // no row: its own
         QCOMPARE(d.defaultBox()->text(), QStringLiteral("默认"));
         // Switched off: labels hidden, a text editor disabled, the hyperlink editor hidden.
         QVERIFY(d.label(QStringLiteral("Mobile"))->isHidden());
@@ -868,9 +891,15 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("item");
-        QTest::newRow("client sex") << PartnerKind::Client << "Sex" << "客户信息" << "性别";
-        QTest::newRow("employee department") << PartnerKind::Employee << "Department" << "员工信息" << "部门";
-        QTest::newRow("employee duty") << PartnerKind::Employee << "Duty" << "员工信息" << "职务";
+        QTest::newRow("client sex") << PartnerKind::Client << "Sex"
+                                    << "客户信息"
+                                    << "性别";
+        QTest::newRow("employee department") << PartnerKind::Employee << "Department"
+                                             << "员工信息"
+                                             << "部门";
+        QTest::newRow("employee duty") << PartnerKind::Employee << "Duty"
+                                       << "员工信息"
+                                       << "职务";
     }
     void pickListsComeFromTheDictionary()
     {
@@ -880,7 +909,8 @@ private slots:
         QFETCH(QString, item);
         Fixture x;
         QVERIFY2(x.f.ok(), qPrintable(x.f.error()));
-        const int noise = AddDictValue(x.f.book(), section, QStringLiteral("别的"), QStringLiteral("不该出现"));
+        const int noise =
+            AddDictValue(x.f.book(), section, QStringLiteral("别的"), QStringLiteral("不该出现"));
         QVERIFY(noise > 0);
         AddDictValue(x.f.book(), section, item, QStringLiteral("第一"));
         AddDictValue(x.f.book(), section, item, QStringLiteral("第二"));
@@ -901,7 +931,8 @@ private slots:
         d->setValue(infoOf(kind).nameColumn, QStringLiteral("某人"));
         combo->setEditText(QStringLiteral("自填"));
         QVERIFY(d->save(1));
-        QCOMPARE(x.stored(kind, x.idOfName(kind, QStringLiteral("某人")), column).toString(), QStringLiteral("自填"));
+        QCOMPARE(x.stored(kind, x.idOfName(kind, QStringLiteral("某人")), column).toString(),
+                 QStringLiteral("自填"));
     }
 
     void opensFromTheMainMenu_data()
@@ -952,8 +983,12 @@ private slots:
         Fixture x;
         QVERIFY2(x.f.ok(), qPrintable(x.f.error()));
         const PartnerKindInfo &k = infoOf(kind);
-        const QStringList names = {QStringLiteral("华东贸易有限公司"), QStringLiteral("王小明"), QStringLiteral("李红"),
-                                   QStringLiteral("赵强"), QStringLiteral("O'Neil 商行"), QStringLiteral("南城门市")};
+        const QStringList names = {QStringLiteral("华东贸易有限公司"),
+                                   QStringLiteral("王小明"),
+                                   QStringLiteral("李红"),
+                                   QStringLiteral("赵强"),
+                                   QStringLiteral("O'Neil 商行"),
+                                   QStringLiteral("南城门市")};
         int first = 0;
         for (int i = 0; i < names.size(); ++i) {
             QVariantMap values;
@@ -995,7 +1030,8 @@ private slots:
         w.grid()->setCurrentRow(1);
         QTest::qWait(50);
         QDir().mkpath(folder);
-        QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("partner_browse_%1.png").arg(k.table.toLower()))));
+        QVERIFY(w.grab().save(
+            QDir(folder).filePath(QStringLiteral("partner_browse_%1.png").arg(k.table.toLower()))));
 
         std::unique_ptr<TFPartnerInfo> d(w.createInfoDialog(&w));
         d->setMode(2);
@@ -1004,7 +1040,8 @@ private slots:
         d->show();
         d->adjustSize();
         QTest::qWait(50);
-        QVERIFY(d->grab().save(QDir(folder).filePath(QStringLiteral("partner_info_%1.png").arg(k.table.toLower()))));
+        QVERIFY(d->grab().save(
+            QDir(folder).filePath(QStringLiteral("partner_info_%1.png").arg(k.table.toLower()))));
     }
 };
 

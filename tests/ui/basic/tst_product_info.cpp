@@ -68,11 +68,14 @@ struct ProductFixture
         shoes = AddSortChild(f.book(), RootSortID, QStringLiteral("鞋帽"));
         const QString section = QString::fromUtf8(dictkeys::ProductSection);
         for (const char *unit : {"件", "双", "条"})
-            AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductUnit), QString::fromUtf8(unit));
+            AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductUnit),
+                         QString::fromUtf8(unit));
         AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductSpec), QStringLiteral("S\\M\\L"));
         AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductColor), QStringLiteral("红\\白"));
-        AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductTrademark), QStringLiteral("金鹰"));
-        AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductFactory), QStringLiteral("广州一厂"));
+        AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductTrademark),
+                     QStringLiteral("金鹰"));
+        AddDictValue(f.book(), section, QString::fromUtf8(dictkeys::ProductFactory),
+                     QStringLiteral("广州一厂"));
     }
 
     TFProductInfo &open(int mode, const QString &productId = {})
@@ -136,7 +139,10 @@ struct ProductFixture
         else if (auto *memo = qobject_cast<QPlainTextEdit *>(e))
             memo->setPlainText(value);
     }
-    QDoubleSpinBox *amount(const QString &field) const { return qobject_cast<QDoubleSpinBox *>(dlg->editor(field)); }
+    QDoubleSpinBox *amount(const QString &field) const
+    {
+        return qobject_cast<QDoubleSpinBox *>(dlg->editor(field));
+    }
     // Typing into the editor and leaving it with Enter.
     void typeAndLeave(const QString &field, const QString &value)
     {
@@ -159,10 +165,7 @@ struct ProductFixture
         return f.book().scalar(QStringLiteral("SELECT %1 FROM PRODUCT WHERE ID = ?").arg(checkedName(col)),
                                {productId});
     }
-    QStringList filings(const QString &productId)
-    {
-        return GetProductCategories(f.book(), productId);
-    }
+    QStringList filings(const QString &productId) { return GetProductCategories(f.book(), productId); }
     int productCount() { return f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT")).toInt(); }
     bool noSurprises() const { return ui.failures.isEmpty() && !ui.answersLeft(); }
 };
@@ -202,7 +205,8 @@ private slots:
         QCOMPARE(unit->count(), units.size());
         QCOMPARE(unit->itemText(units.indexOf(QStringLiteral("双"))), QStringLiteral("双"));
         QCOMPARE(unit->currentText(), QString());
-        QVERIFY(qobject_cast<QComboBox *>(dlg.editor(QStringLiteral("Factory")))->findText(QStringLiteral("广州一厂")) >= 0);
+        QVERIFY(qobject_cast<QComboBox *>(dlg.editor(QStringLiteral("Factory")))
+                    ->findText(QStringLiteral("广州一厂")) >= 0);
 
         dlg.numberButton()->click();
         QCOMPARE(p.text(QStringLiteral("NewID")), QStringLiteral("A001"));
@@ -225,7 +229,8 @@ private slots:
         QCOMPARE(p.text(QStringLiteral("SortView")), QStringLiteral("上衣/鞋帽"));
         QVERIFY(qobject_cast<QLineEdit *>(dlg.editor(QStringLiteral("SortView")))->isReadOnly());
         QVERIFY(dlg.categoriesChanged());
-        QCOMPARE(p.f.session().chosenSortIds, QStringList({QString::number(p.tops), QString::number(p.shoes)}));
+        QCOMPARE(p.f.session().chosenSortIds,
+                 QStringList({QString::number(p.tops), QString::number(p.shoes)}));
 
         // A picture from a file.
         p.ui.answer(p.picturePath(QStringLiteral("shirt.jpg"), QSize(40, 30)));
@@ -245,8 +250,9 @@ private slots:
         QCOMPARE(dlg.savedProductIds(), QStringList{id});
 
         QSqlQuery q = p.f.book().exec(
-            QStringLiteral("SELECT NewID,OldID,Name,Unit,Spec,Color,Trademark,Factory,Remark,SortView,Price,MPrice,"
-                           "MinAmount,IsSelect,IsDel,Image FROM PRODUCT WHERE ID = ?"),
+            QStringLiteral(
+                "SELECT NewID,OldID,Name,Unit,Spec,Color,Trademark,Factory,Remark,SortView,Price,MPrice,"
+                "MinAmount,IsSelect,IsDel,Image FROM PRODUCT WHERE ID = ?"),
             {id});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("A001"));
@@ -313,7 +319,8 @@ private slots:
         QCOMPARE(p.productCount(), 1);
         QCOMPARE(p.column(r.id, QStringLiteral("Price")).toDouble(), 99.0);
         QCOMPARE(p.filings(r.id), QStringList{QString::number(p.shoes)});
-        QCOMPARE(DecodeProductPicture(p.column(r.id, QStringLiteral("Image")).toByteArray()).size(), QSize(20, 10));
+        QCOMPARE(DecodeProductPicture(p.column(r.id, QStringLiteral("Image")).toByteArray()).size(),
+                 QSize(20, 10));
         QVERIFY(p.ui.shown.isEmpty());
         QVERIFY(p.noSurprises());
     }
@@ -337,7 +344,8 @@ private slots:
         dlg.saveCloseButton()->click();
         QCOMPARE(dlg.savedProductIds().size(), 2);
         QCOMPARE(dlg.savedProductIds().first(), first);
-        QCOMPARE(p.column(dlg.savedProductIds().last(), QStringLiteral("Name")).toString(), QStringLiteral("乙"));
+        QCOMPARE(p.column(dlg.savedProductIds().last(), QStringLiteral("Name")).toString(),
+                 QStringLiteral("乙"));
         QCOMPARE(p.productCount(), 2);
     }
 
@@ -346,7 +354,8 @@ private slots:
         ProductFixture p;
         QVERIFY(p.f.ok());
         // Only the unit and the category text are carried over.
-        p.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsAgain = 0, IsAgainView = 0 WHERE TableName = 'PRODUCT'"));
+        p.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET IsAgain = 0, IsAgainView = 0 WHERE TableName = 'PRODUCT'"));
         p.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsAgain = 1 WHERE TableName = 'PRODUCT' AND "
                                        "OldFieldName IN ('Unit', 'SortView')"));
         TFProductInfo &dlg = p.open(1);
@@ -397,7 +406,8 @@ private slots:
         TFProductInfo &dlg = p.open(2, id);
         QCOMPARE(p.text(QStringLiteral("SortView")), QStringLiteral("服装/鞋帽"));
         dlg.saveSimilarButton()->click();
-        QCOMPARE(sorted(p.f.session().chosenSortIds), sorted({QString::number(p.shoes), QString::number(p.clothes)}));
+        QCOMPARE(sorted(p.f.session().chosenSortIds),
+                 sorted({QString::number(p.shoes), QString::number(p.clothes)}));
         p.setText(QStringLiteral("Name"), QStringLiteral("草帽"));
         dlg.saveCloseButton()->click();
         const QString next = dlg.savedProductIds().last();
@@ -492,7 +502,9 @@ private slots:
         QCOMPARE(p.ui.shown.last().icon, MsgIcon::Warning);
         p.setText(QStringLiteral("Name"), QStringLiteral("另一件"));
         dlg.saveCloseButton()->click();
-        QCOMPARE(p.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT WHERE NewID = 'A041'")).toInt(), 2);
+        QCOMPARE(
+            p.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT WHERE NewID = 'A041'")).toInt(),
+            2);
     }
 
     void buttonsOfEachMode_data()
@@ -538,7 +550,9 @@ private slots:
         p.setText(QStringLiteral("Name"), QStringLiteral("不保存"));
         dlg.closeButton()->click();
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(p.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT WHERE Name = '不保存'")).toInt(), 0);
+        QCOMPARE(
+            p.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT WHERE Name = '不保存'")).toInt(),
+            0);
     }
 
     void aProductInUseIsChangedOnlyAfterAsking()
@@ -555,8 +569,9 @@ private slots:
         QCOMPARE(p.ui.shown.size(), 1);
         QCOMPARE(p.ui.shown.last().kind, QStringLiteral("yesno"));
         QVERIFY(p.ui.shown.last().defaultNo);
-        QCOMPARE(p.ui.shown.last().text,
-                 QStringLiteral("当前商品发生过业务关系，确信要进行修改吗? 此操作可能会影响仓库及其它相关显示。"));
+        QCOMPARE(
+            p.ui.shown.last().text,
+            QStringLiteral("当前商品发生过业务关系，确信要进行修改吗? 此操作可能会影响仓库及其它相关显示。"));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("提示"));
         QVERIFY(dlg.isVisible());
         QCOMPARE(p.column(id, QStringLiteral("Name")).toString(), QStringLiteral("衬衫"));
@@ -585,7 +600,8 @@ private slots:
         QSignalSpy saved(&dlg, &TFProductInfo::productSaved);
         dlg.saveCloseButton()->click();
         QCOMPARE(p.ui.shown.size(), 1);
-        QVERIFY2(p.ui.shown.last().text.startsWith(QStringLiteral("商品保存失败：")), qPrintable(p.ui.lastText()));
+        QVERIFY2(p.ui.shown.last().text.startsWith(QStringLiteral("商品保存失败：")),
+                 qPrintable(p.ui.lastText()));
         QVERIFY(p.ui.shown.last().text.contains(QLatin1String("disk is full")));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("错误"));
         QCOMPARE(p.ui.shown.last().icon, MsgIcon::Error);
@@ -634,11 +650,13 @@ private slots:
     {
         ProductFixture p;
         QVERIFY(p.f.ok());
-        p.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET DisplayName = '计量单位' WHERE TableName = 'PRODUCT' "
-                                       "AND OldFieldName = 'Unit'"));
+        p.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET DisplayName = '计量单位' WHERE TableName = 'PRODUCT' "
+                           "AND OldFieldName = 'Unit'"));
         p.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsHide = 1 WHERE TableName = 'PRODUCT' AND "
                                        "OldFieldName IN ('Trademark', 'SortView', 'MinAmount', 'NewID')"));
-        p.f.book().exec(QStringLiteral("DELETE FROM VIEWCFG WHERE TableName = 'PRODUCT' AND OldFieldName = 'Remark'"));
+        p.f.book().exec(
+            QStringLiteral("DELETE FROM VIEWCFG WHERE TableName = 'PRODUCT' AND OldFieldName = 'Remark'"));
         TFProductInfo &dlg = p.open(1);
         QCOMPARE(dlg.label(QStringLiteral("Unit"))->text(), QStringLiteral("计量单位"));
         QCOMPARE(dlg.label(QStringLiteral("Name"))->text(), QStringLiteral("商品名称"));

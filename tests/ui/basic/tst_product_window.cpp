@@ -7,8 +7,8 @@
 #include "scripted_interaction.h"
 
 #include "basic/categories.h"
-#include "basic/product_info_dialog.h"
 #include "basic/category_tree_panel.h"
+#include "basic/product_info_dialog.h"
 #include "basic/product_window.h"
 #include "basic/products.h"
 #include "data/connection.h"
@@ -18,11 +18,11 @@
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_footer.h"
 #include "gridviews/grid_model.h"
+#include "printing/designer/property_panel.h"
 #include "printing/prepared_report.h"
 #include "printing/report_config.h"
 #include "printing/report_designer.h"
 #include "printing/report_preview.h"
-#include "printing/designer/property_panel.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -37,8 +37,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +78,8 @@ struct ProductFixture
         addSort(6, 0, QStringLiteral("食品"), 6);
         shirt = product(QStringLiteral("白衬衫"), QStringLiteral("A001"), {QStringLiteral("4")});
         // Filed in a category and in one below it: listed once for the parent.
-        jacket = product(QStringLiteral("夹克"), QStringLiteral("A002"), {QStringLiteral("2"), QStringLiteral("4")});
+        jacket = product(QStringLiteral("夹克"), QStringLiteral("A002"),
+                         {QStringLiteral("2"), QStringLiteral("4")});
         trousers = product(QStringLiteral("牛仔裤"), QStringLiteral("A003"), {QStringLiteral("3")});
         bread = product(QStringLiteral("面包"), QStringLiteral("A004"), {QStringLiteral("6")});
         loose = product(QStringLiteral("未分组商品"), QStringLiteral("A005"), {});
@@ -134,10 +135,14 @@ struct ProductFixture
         for (const QString &id : ids) {
             const int row = model()->findKey(id);
             QVERIFY(row >= 0);
-            selection->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection->select(model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
-    int count(const QString &sql, const QVariantList &values = {}) { return f.book().scalar(sql, values).toInt(); }
+    int count(const QString &sql, const QVariantList &values = {})
+    {
+        return f.book().scalar(sql, values).toInt();
+    }
     int parentOf(int id) { return count(QStringLiteral("SELECT PID FROM PRODSORT WHERE ID = ?"), {id}); }
     QStringList childTexts(int id)
     {
@@ -197,18 +202,21 @@ private slots:
         QCOMPARE(sorted(p.names()), sorted({"白衬衫", "夹克", "牛仔裤", "面包", "未分组商品"}));
         // Sorted by the key's sort field, the number.
         QCOMPARE(p.names(), QStringList({"白衬衫", "夹克", "牛仔裤", "面包", "未分组商品"}));
-        QCOMPARE(w.grid()->footer()->cellText(p.model()->columnOfField(QStringLiteral("NewID"))), QStringLiteral("共5条"));
+        QCOMPARE(w.grid()->footer()->cellText(p.model()->columnOfField(QStringLiteral("NewID"))),
+                 QStringLiteral("共5条"));
         QCOMPARE(w.searchBox()->placeholderText(), QStringLiteral("请输入查询关键字"));
         QStringList bar;
         for (QAction *a : w.toolBar()->actions())
             if (!a->text().isEmpty())
                 bar << a->text();
-        QCOMPARE(bar, QStringList({"添加", "编辑", "删除", "高级删除", "刷新", "导出", "导入", "排序", "显示方式", "打印", "设置", "退出"}));
+        QCOMPARE(bar, QStringList({"添加", "编辑", "删除", "高级删除", "刷新", "导出", "导入", "排序",
+                                   "显示方式", "打印", "设置", "退出"}));
         QStringList tree;
         for (QAction *a : p.panel().toolBar()->actions())
             if (!a->isSeparator())
                 tree << a->text();
-        QCOMPARE(tree, QStringList({"添加分组", "添加子分组", "编辑分组", "删除分组", "向上移动", "向下移动", "刷新分组"}));
+        QCOMPARE(tree, QStringList({"添加分组", "添加子分组", "编辑分组", "删除分组", "向上移动", "向下移动",
+                                    "刷新分组"}));
         QCOMPARE(p.panel().popupMenu()->actions().size(), 9); // the same seven and two separators
         QVERIFY(p.ui.shown.isEmpty());
     }
@@ -218,7 +226,8 @@ private slots:
         QTest::addColumn<int>("category");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("root") << 0 << QStringList({"白衬衫", "夹克", "牛仔裤", "面包", "未分组商品"});
-        QTest::newRow("a parent: filed twice in its branch, listed once") << 1 << QStringList({"白衬衫", "夹克", "牛仔裤"});
+        QTest::newRow("a parent: filed twice in its branch, listed once")
+            << 1 << QStringList({"白衬衫", "夹克", "牛仔裤"});
         QTest::newRow("a middle level") << 2 << QStringList({"白衬衫", "夹克"});
         QTest::newRow("a leaf") << 4 << QStringList({"白衬衫", "夹克"});
         QTest::newRow("another branch") << 6 << QStringList({"面包"});
@@ -235,7 +244,8 @@ private slots:
         QCOMPARE(p.names(), names);
         // The node's count is the number of listed products.
         if (category != 0)
-            QCOMPARE(p.panel().nodeText(category), QStringLiteral("%1 (%2)").arg(p.panel().captionOf(category)).arg(names.size()));
+            QCOMPARE(p.panel().nodeText(category),
+                     QStringLiteral("%1 (%2)").arg(p.panel().captionOf(category)).arg(names.size()));
         QVERIFY(p.ui.shown.isEmpty());
     }
 
@@ -283,9 +293,12 @@ private slots:
         p.trigger(QStringLiteral("actSortEdit"));
         QCOMPARE(p.ui.shown.last().kind, QStringLiteral("input"));
         QCOMPARE(p.childTexts(2), QStringList({"衬衣 (2)"}));
-        QCOMPARE(p.f.book().scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {p.shirt}).toString(),
+        QCOMPARE(p.f.book()
+                     .scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {p.shirt})
+                     .toString(),
                  QStringLiteral("衬衣"));
-        QCOMPARE(p.model()->value(p.model()->findKey(p.shirt), QStringLiteral("SortView")).toString(), QStringLiteral("衬衣"));
+        QCOMPARE(p.model()->value(p.model()->findKey(p.shirt), QStringLiteral("SortView")).toString(),
+                 QStringLiteral("衬衣"));
         QVERIFY(p.ui.failures.isEmpty());
     }
 
@@ -369,7 +382,8 @@ private slots:
     void actionsWithoutAFocusedNodeSaySo_data()
     {
         QTest::addColumn<QString>("action");
-        for (const char *name : {"actSortAddNew", "actSortAddSub", "actSortDel", "actSortEdit", "actSortUp", "actSortDown"})
+        for (const char *name :
+             {"actSortAddNew", "actSortAddSub", "actSortDel", "actSortEdit", "actSortUp", "actSortDown"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void actionsWithoutAFocusedNodeSaySo()
@@ -396,8 +410,10 @@ private slots:
         QTest::newRow("onto itself: nothing") << 2 << 2 << QStringList() << 1;
         QTest::newRow("onto the root") << 2 << 0 << QStringList({"不能对固定的组进行操作!"}) << 1;
         QTest::newRow("the root onto a node") << 0 << 6 << QStringList({"不能对固定的组进行操作!"}) << 1;
-        QTest::newRow("onto its own child") << 1 << 2 << QStringList({"不能把分组移动到它自己或它的下级分组中!"}) << 0;
-        QTest::newRow("onto a grandchild") << 1 << 4 << QStringList({"不能把分组移动到它自己或它的下级分组中!"}) << 0;
+        QTest::newRow("onto its own child")
+            << 1 << 2 << QStringList({"不能把分组移动到它自己或它的下级分组中!"}) << 0;
+        QTest::newRow("onto a grandchild")
+            << 1 << 4 << QStringList({"不能把分组移动到它自己或它的下级分组中!"}) << 0;
         QTest::newRow("onto another branch") << 2 << 6 << QStringList({"您确认要移动目录吗？"}) << 6;
     }
     void draggingACategory()
@@ -446,7 +462,10 @@ private slots:
         QTest::newRow("a number") << "A004" << QStringList({"面包"});
         QTest::newRow("blanks around") << "  面包  " << QStringList({"面包"});
         QTest::newRow("nothing") << "无此商品" << QStringList();
-        QTest::newRow("empty: everything") << "" << QStringList({"白衬衫", "夹克", "牛仔裤", "面包", "未分组商品", "O'Neil 衬衫", "100% 棉袜", "袜子_加厚", "袜子加厚"});
+        QTest::newRow("empty: everything")
+            << ""
+            << QStringList({"白衬衫", "夹克", "牛仔裤", "面包", "未分组商品", "O'Neil 衬衫", "100% 棉袜",
+                            "袜子_加厚", "袜子加厚"});
     }
     void searchTakesTheTextLiterally()
     {
@@ -489,7 +508,8 @@ private slots:
         p.trigger(QStringLiteral("actDelete"));
         QCOMPARE(p.ui.texts().size(), 1);
         const QString refusal = p.ui.lastText();
-        QVERIFY2(refusal.startsWith(QStringLiteral("以下商品发生过业务关系，不能进行删除操作：")), qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(QStringLiteral("以下商品发生过业务关系，不能进行删除操作：")),
+                 qPrintable(refusal));
         QVERIFY(refusal.contains(QStringLiteral("A002")) && refusal.contains(QStringLiteral("夹克")));
         QVERIFY(refusal.contains(QStringLiteral("A004")) && refusal.contains(QStringLiteral("面包")));
         QVERIFY(!refusal.contains(QStringLiteral("白衬衫")));
@@ -518,7 +538,9 @@ private slots:
         p.ui.answer(true);
         p.trigger(QStringLiteral("actDelete"));
         QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODUCT")), 3);
-        QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProductID IN (?, ?)"), {p.shirt, p.trousers}), 0);
+        QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProductID IN (?, ?)"),
+                         {p.shirt, p.trousers}),
+                 0);
         QCOMPARE(p.names(), QStringList({"夹克", "面包", "未分组商品"}));
         QCOMPARE(p.panel().nodeText(0), QStringLiteral("所有记录 (3)"));
         QCOMPARE(p.panel().nodeText(1), QStringLiteral("服装 (1)"));
@@ -533,7 +555,8 @@ private slots:
         const QString v2 = p.f.addVariant(p.bread);
         const int depot = p.f.addDepot(QStringLiteral("总仓"), true);
         for (const QString &v : {v1, v2})
-            p.f.book().exec(QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount, TotalPrice, Cost) VALUES (?, ?, 3, 30, 10)"),
+            p.f.book().exec(QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount, "
+                                           "TotalPrice, Cost) VALUES (?, ?, 3, 30, 10)"),
                             {depot, v});
         p.open();
         p.selectProducts({p.jacket, p.bread, p.shirt});
@@ -547,8 +570,12 @@ private slots:
         p.ui.answer(false);
         p.trigger(QStringLiteral("actAdvDelete"));
         const QString report = p.ui.lastText();
-        QVERIFY2(report.startsWith(QStringLiteral("以下内容为检查到的相关内容，如果确认此操作则会删除相关内容。\r\n")), qPrintable(report));
-        QVERIFY2(report.contains(CountProductTraces(p.f.book(), QStringList{p.jacket, p.bread, p.shirt}).reportText()), qPrintable(report));
+        QVERIFY2(report.startsWith(
+                     QStringLiteral("以下内容为检查到的相关内容，如果确认此操作则会删除相关内容。\r\n")),
+                 qPrintable(report));
+        QVERIFY2(report.contains(
+                     CountProductTraces(p.f.book(), QStringList{p.jacket, p.bread, p.shirt}).reportText()),
+                 qPrintable(report));
         QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM DEPOTPROD")), 2);
 
         p.ui.answer(true);
@@ -594,12 +621,16 @@ private slots:
         p.ui.answer(true);
         p.dropOnto(6, CategoryTreeWidget::productMimeData(w.selectedProductIds()));
         QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProdSortID = 6")), 3);
-        QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProductID = ?"), {p.jacket}), 1);
-        QCOMPARE(p.f.book().scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {p.jacket}).toString(),
+        QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProductID = ?"), {p.jacket}),
+                 1);
+        QCOMPARE(p.f.book()
+                     .scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE ID = ?"), {p.jacket})
+                     .toString(),
                  QStringLiteral("食品"));
         // The moved rows stay in view, with their new category text; the counts follow.
         QCOMPARE(p.names(), QStringList({"白衬衫", "夹克"}));
-        QCOMPARE(p.model()->value(p.model()->findKey(p.jacket), QStringLiteral("SortView")).toString(), QStringLiteral("食品"));
+        QCOMPARE(p.model()->value(p.model()->findKey(p.jacket), QStringLiteral("SortView")).toString(),
+                 QStringLiteral("食品"));
         QCOMPARE(p.panel().nodeText(6), QStringLiteral("食品 (3)"));
         QCOMPARE(p.panel().nodeText(2), QStringLiteral("上衣"));
         // Focusing the category again lists what it holds now.
@@ -620,8 +651,9 @@ private slots:
         const QPoint at = table->visualRect(p.model()->index(p.model()->findKey(p.trousers), name)).center();
         // Pressed on a selected row and moved a little, as a drag begins: all three stay selected.
         QTest::mousePress(table->viewport(), Qt::LeftButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, at + QPoint(2, 1), table->viewport()->mapToGlobal(at + QPoint(2, 1)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at + QPoint(2, 1),
+                         table->viewport()->mapToGlobal(at + QPoint(2, 1)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(table->viewport(), &move);
         QCOMPARE(w.selectedProductIds().size(), 3);
         // Released without a drag: that row alone, as a click does.
@@ -635,7 +667,8 @@ private slots:
         QVERIFY(p.f.ok());
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        p.f.book().exec(QStringLiteral("UPDATE PRODUCT SET Image = ? WHERE ID = ?"), {EncodeProductPicture(picture), p.shirt});
+        p.f.book().exec(QStringLiteral("UPDATE PRODUCT SET Image = ? WHERE ID = ?"),
+                        {EncodeProductPicture(picture), p.shirt});
         TFProduct &w = p.open();
         // The table view reads no pictures, and shows no picture column.
         QVERIFY(!w.picturesRead());
@@ -651,7 +684,8 @@ private slots:
         QVERIFY(w.grid()->cardView()->isVisible());
         QVERIFY(w.picturesRead());
         QCOMPARE(w.grid()->currentKey().toString(), p.jacket);
-        QVERIFY(!p.model()->value(p.model()->findKey(p.shirt), QStringLiteral("Image")).toByteArray().isEmpty());
+        QVERIFY(
+            !p.model()->value(p.model()->findKey(p.shirt), QStringLiteral("Image")).toByteArray().isEmpty());
         const QStringList card = w.grid()->cardView()->cardDelegate()->cardTexts(p.model()->findKey(p.shirt));
         QVERIFY2(card.contains(QStringLiteral("白衬衫")), qPrintable(card.join(u'|')));
         // The category filter holds in both views.
@@ -744,7 +778,8 @@ private slots:
         });
         p.trigger(QStringLiteral("actSetGrid"));
         p.trigger(QStringLiteral("actSetSeach"));
-        QCOMPARE(opened, (QList<std::pair<int, QString>>{{1, QStringLiteral("PRODUCT")}, {2, QStringLiteral("PRODUCT")}}));
+        QCOMPARE(opened, (QList<std::pair<int, QString>>{{1, QStringLiteral("PRODUCT")},
+                                                         {2, QStringLiteral("PRODUCT")}}));
     }
 
     void exportWritesTheListedProducts()
@@ -783,14 +818,18 @@ private slots:
         p.panel().setCurrentId(1);
         byName->trigger();
         QVERIFY(byName->isChecked());
-        QCOMPARE(p.f.book().scalar(QStringLiteral("SELECT OldFieldName FROM VIEWCFG WHERE TableName = 'PRODUCT' AND IsOrder = 1")).toString(),
+        QCOMPARE(p.f.book()
+                     .scalar(QStringLiteral(
+                         "SELECT OldFieldName FROM VIEWCFG WHERE TableName = 'PRODUCT' AND IsOrder = 1"))
+                     .toString(),
                  QStringLiteral("Name"));
         // The category stays; the names are in the database's order of names.
         QCOMPARE(w.listedCategory(), 1);
         QStringList expected = {"白衬衫", "夹克", "牛仔裤"};
         const QStringList inDatabaseOrder = [&] {
             QStringList out;
-            QSqlQuery q = p.f.book().exec(QStringLiteral("SELECT Name FROM PRODUCT WHERE Name IN ('白衬衫','夹克','牛仔裤') ORDER BY Name"));
+            QSqlQuery q = p.f.book().exec(QStringLiteral(
+                "SELECT Name FROM PRODUCT WHERE Name IN ('白衬衫','夹克','牛仔裤') ORDER BY Name"));
             while (q.next())
                 out << q.value(0).toString();
             return out;
@@ -809,13 +848,17 @@ private slots:
             Transaction t(p.f.book());
             for (int i = 0; i < 10000; ++i) {
                 const QString id = QStringLiteral("{P%1}").arg(i, 36, 10, QLatin1Char('0'));
-                p.f.book().execCached(QStringLiteral("INSERT INTO PRODUCT (ID, NewID, Name, Image) VALUES (?, ?, ?, ?)"),
-                                      {id, QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("批量商品%1").arg(i), jpeg});
+                p.f.book().execCached(
+                    QStringLiteral("INSERT INTO PRODUCT (ID, NewID, Name, Image) VALUES (?, ?, ?, ?)"),
+                    {id, QStringLiteral("X%1").arg(i, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("批量商品%1").arg(i), jpeg});
                 // Every other one in 食品, every fourth in 衬衫 as well.
                 if (i % 2 == 0)
-                    p.f.book().execCached(QStringLiteral("INSERT INTO PRODRECORD (ProdSortID, ProductID) VALUES (6, ?)"), {id});
+                    p.f.book().execCached(
+                        QStringLiteral("INSERT INTO PRODRECORD (ProdSortID, ProductID) VALUES (6, ?)"), {id});
                 if (i % 4 == 0)
-                    p.f.book().execCached(QStringLiteral("INSERT INTO PRODRECORD (ProdSortID, ProductID) VALUES (4, ?)"), {id});
+                    p.f.book().execCached(
+                        QStringLiteral("INSERT INTO PRODRECORD (ProdSortID, ProductID) VALUES (4, ?)"), {id});
             }
             t.commit();
         }
@@ -857,7 +900,8 @@ private slots:
             printed << text;
             return 0;
         };
-        runner.openDesigner = [&designed](Interaction &, const QString &path, const ReportDataSets *data, QWidget *) {
+        runner.openDesigner = [&designed](Interaction &, const QString &path, const ReportDataSets *data,
+                                          QWidget *) {
             designed << QFileInfo(path).fileName();
             QVERIFY(data && data->find(QStringLiteral("dbs")));
         };
@@ -909,15 +953,18 @@ private slots:
         QCOMPARE(p.names(), QStringList({QStringLiteral("面包")}));
 
         fill = [](TFProductInfo &info) {
-            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("Name")))->setText(QStringLiteral("100% 纯\"棉\"_T恤"));
+            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("Name")))
+                ->setText(QStringLiteral("100% 纯\"棉\"_T恤"));
             qobject_cast<QLineEdit *>(info.editor(QStringLiteral("NewID")))->setText(QStringLiteral("C001"));
         };
         p.trigger(QStringLiteral("actInsert"));
         QCOMPARE(p.names(), QStringList({QStringLiteral("面包"), QStringLiteral("100% 纯\"棉\"_T恤")}));
-        QCOMPARE(p.model()->value(w.grid()->currentRow(), QStringLiteral("NewID")).toString(), QStringLiteral("C001"));
+        QCOMPARE(p.model()->value(w.grid()->currentRow(), QStringLiteral("NewID")).toString(),
+                 QStringLiteral("C001"));
 
         fill = [](TFProductInfo &info) {
-            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("Name")))->setText(QStringLiteral("全麦面包"));
+            qobject_cast<QLineEdit *>(info.editor(QStringLiteral("Name")))
+                ->setText(QStringLiteral("全麦面包"));
         };
         w.grid()->setCurrentKey(p.bread);
         p.trigger(QStringLiteral("actEdit"));
@@ -942,7 +989,8 @@ private slots:
                     printed += page.text();
             return 0;
         };
-        runner.openDesigner = [](Interaction &ui, const QString &path, const ReportDataSets *data, QWidget *) {
+        runner.openDesigner = [](Interaction &ui, const QString &path, const ReportDataSets *data,
+                                 QWidget *) {
             TFReportDesigner designer(ui, path, data);
             designer.setAttribute(Qt::WA_DeleteOnClose, false);
             QString title;
@@ -992,9 +1040,11 @@ private slots:
         const QStringList where = {"4", "4", "3", "3", "7", "8"};
         QStringList all = {p.shirt, p.jacket, p.trousers, p.bread, p.loose};
         for (int i = 0; i < more.size(); ++i)
-            all << p.product(more.at(i), QStringLiteral("B%1").arg(i + 1, 3, 10, QLatin1Char('0')), {where.at(i)});
+            all << p.product(more.at(i), QStringLiteral("B%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                             {where.at(i)});
         RefreshSortViews(p.f.book(), all);
-        p.f.book().exec(QStringLiteral("UPDATE PRODUCT SET Unit = '件', Price = 59.5, MPrice = 79, Spec = '标准'"));
+        p.f.book().exec(
+            QStringLiteral("UPDATE PRODUCT SET Unit = '件', Price = 59.5, MPrice = 79, Spec = '标准'"));
         QImage picture(80, 60, QImage::Format_RGB32);
         picture.fill(QColor(0x6a, 0x9f, 0xd8));
         p.f.book().exec(QStringLiteral("UPDATE PRODUCT SET Image = ?"), {EncodeProductPicture(picture)});

@@ -143,11 +143,13 @@ private slots:
         QTest::addColumn<bool>("sync");
         QTest::addColumn<bool>("oneCheck");
         QTest::addColumn<QStringList>("checks"); // nodes checked one after the other
-        QTest::addColumn<QString>("states");     // 总目录 服装 上衣 衬衫 裤子 鞋帽: 0 unchecked, 1 checked, 2 grayed
+        QTest::addColumn<QString>(
+            "states"); // 总目录 服装 上衣 衬衫 裤子 鞋帽: 0 unchecked, 1 checked, 2 grayed
         QTest::addColumn<int>("events");
 
         QTest::newRow("independent") << false << false << QStringList{"服装", "衬衫"} << "010100" << 2;
-        QTest::newRow("sync: a branch follows its node") << true << false << QStringList{"服装"} << "211110" << 1;
+        QTest::newRow("sync: a branch follows its node")
+            << true << false << QStringList{"服装"} << "211110" << 1;
         QTest::newRow("sync: one child of two grays the parents")
             << true << false << QStringList{"衬衫"} << "221100" << 1;
         QTest::newRow("sync: all children check the parent")
@@ -155,7 +157,8 @@ private slots:
         QTest::newRow("sync: everything") << true << false << QStringList{"服装", "鞋帽"} << "111111" << 2;
         QTest::newRow("one check") << false << true << QStringList{"服装", "鞋帽", "裤子"} << "000010" << 3;
         QTest::newRow("one check with sync") << true << true << QStringList{"上衣", "鞋帽"} << "200001" << 2;
-        QTest::newRow("checking twice changes nothing") << false << false << QStringList{"裤子", "裤子"} << "000010" << 1;
+        QTest::newRow("checking twice changes nothing")
+            << false << false << QStringList{"裤子", "裤子"} << "000010" << 1;
     }
     void settingAStateRunsTheRules()
     {
@@ -274,7 +277,8 @@ private slots:
         QCOMPARE(chooser.title(), QStringLiteral("隶属分组选择"));
         QCOMPARE(chooser.subtitle(), QStringLiteral("请选择下面的分组名(可以多选)"));
         TvxCheckTreeView *tree = chooser.tree();
-        QVERIFY(!tree->canDisableNode() && !tree->canSyncNode() && !tree->oneCheck() && !tree->disableRootCheck());
+        QVERIFY(!tree->canDisableNode() && !tree->canSyncNode() && !tree->oneCheck() &&
+                !tree->disableRootCheck());
         QCOMPARE(tree->topLevelItemCount(), 1);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("总目录"));
         QCOMPARE(TvxCheckTreeView::nodeId(tree->topLevelItem(0)), 0);
@@ -309,15 +313,17 @@ private slots:
         ChooserFixture::check(*chooser.tree(), QStringLiteral("鞋帽"), false);
         // Checked by a click on its box: parents and children stay as they are.
         QTreeWidgetItem *trousers = chooser.tree()->findNode(c.trousers);
-        QTest::mouseClick(chooser.tree()->viewport(), Qt::LeftButton, {}, chooser.tree()->checkRect(trousers).center());
+        QTest::mouseClick(chooser.tree()->viewport(), Qt::LeftButton, {},
+                          chooser.tree()->checkRect(trousers).center());
         ChooserFixture::check(*chooser.tree(), QStringLiteral("服装"), true);
         QCOMPARE(ChooserFixture::checkedCaptions(*chooser.tree()), QStringList({"服装", "上衣", "裤子"}));
         QTest::mouseClick(chooser.confirmButton(), Qt::LeftButton);
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QVERIFY(!chooser.isVisible());
         QCOMPARE(chooser.resultText(), QStringLiteral("服装/上衣/裤子"));
-        QCOMPARE(c.f.session().chosenSortIds,
-                 QStringList({QString::number(c.clothes), QString::number(c.tops), QString::number(c.trousers)}));
+        QCOMPARE(
+            c.f.session().chosenSortIds,
+            QStringList({QString::number(c.clothes), QString::number(c.tops), QString::number(c.trousers)}));
         QVERIFY(c.ui.shown.isEmpty());
     }
 

@@ -26,11 +26,14 @@ class ClientList : public TFBrowseBase
 {
     Q_OBJECT
 public:
-    ClientList(Session &session, Interaction &ui, bool overQuery) : TFBrowseBase(session, ui), m_overQuery(overQuery)
+    ClientList(Session &session, Interaction &ui, bool overQuery)
+        : TFBrowseBase(session, ui), m_overQuery(overQuery)
     {
         setWindowTitle(QStringLiteral("客户"));
-        addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), 1305, [this] { refreshList(); });
-        addGuardedAction(QStringLiteral("actPlain"), QStringLiteral("无权限要求"), 0, [this] { ++plainRuns; });
+        addGuardedAction(QStringLiteral("actRefresh"), QStringLiteral("刷新"), 1305,
+                         [this] { refreshList(); });
+        addGuardedAction(QStringLiteral("actPlain"), QStringLiteral("无权限要求"), 0,
+                         [this] { ++plainRuns; });
         setupBrowse(QStringLiteral("CLIENT"), QStringLiteral("CLIENT"));
         setSearchButtonOpensFilter(true);
     }
@@ -39,7 +42,8 @@ public:
 protected:
     QString baseSelect() const override
     {
-        return m_overQuery ? QStringLiteral("SELECT C.* FROM CLIENT AS C WHERE C.ID > 1") : TFBrowseBase::baseSelect();
+        return m_overQuery ? QStringLiteral("SELECT C.* FROM CLIENT AS C WHERE C.ID > 1")
+                           : TFBrowseBase::baseSelect();
     }
 
 private:
@@ -61,7 +65,9 @@ struct BrowseFixture
         const QStringList names = {QStringLiteral("王小明"), QStringLiteral("李红"), QStringLiteral("王芳"),
                                    QStringLiteral("赵强")};
         for (const QString &name : names)
-            f.book().exec(QStringLiteral("INSERT INTO CLIENT (Name, Mobile, Remark) VALUES (?, '138', '老客户')"), {name});
+            f.book().exec(
+                QStringLiteral("INSERT INTO CLIENT (Name, Mobile, Remark) VALUES (?, '138', '老客户')"),
+                {name});
     }
 };
 

@@ -38,8 +38,9 @@ struct SetFixture
     int flag(const QString &column, const QString &key, const QString &field)
     {
         return f.book()
-            .scalar(QStringLiteral("SELECT %1 FROM VIEWCFG WHERE TableName = ? AND OldFieldName = ?").arg(column),
-                    {key, field})
+            .scalar(
+                QStringLiteral("SELECT %1 FROM VIEWCFG WHERE TableName = ? AND OldFieldName = ?").arg(column),
+                {key, field})
             .toInt();
     }
     int rowOf(const QString &field) const
@@ -67,10 +68,14 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("flag");
-        QTest::newRow("grid") << 1 << "表格设置" << "是否隐藏" << int(ViewFlag::Display);
-        QTest::newRow("search") << 2 << "查找设置" << "是否查找" << int(ViewFlag::Seach);
-        QTest::newRow("add similar") << 3 << "添加类似设置" << "是否保留" << int(ViewFlag::Again);
-        QTest::newRow("unknown mode is the grid mode") << 7 << "表格设置" << "是否隐藏" << int(ViewFlag::Display);
+        QTest::newRow("grid") << 1 << "表格设置"
+                              << "是否隐藏" << int(ViewFlag::Display);
+        QTest::newRow("search") << 2 << "查找设置"
+                                << "是否查找" << int(ViewFlag::Seach);
+        QTest::newRow("add similar") << 3 << "添加类似设置"
+                                     << "是否保留" << int(ViewFlag::Again);
+        QTest::newRow("unknown mode is the grid mode") << 7 << "表格设置"
+                                                       << "是否隐藏" << int(ViewFlag::Display);
     }
     void threeModes()
     {
@@ -91,8 +96,8 @@ private slots:
         for (int r = 0; r < expected.size(); ++r) {
             QCOMPARE(grid->item(r, 0)->text(), expected.at(r).displayName);
             const bool ticked = flag == int(ViewFlag::Display) ? expected.at(r).isDisplay
-                                : flag == int(ViewFlag::Seach)  ? expected.at(r).isSeach
-                                                                : expected.at(r).isAgain;
+                                : flag == int(ViewFlag::Seach) ? expected.at(r).isSeach
+                                                               : expected.at(r).isAgain;
             QCOMPARE(s.dialog->isTicked(r), ticked);
             QVERIFY(!(grid->item(r, 0)->flags() & Qt::ItemIsEditable));
         }
@@ -139,8 +144,9 @@ private slots:
         SetFixture s(kLog, 1);
         QVERIFY(s.f.ok());
         // A switched-off row is not offered, and still gets the flag.
-        s.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsHide = 1 WHERE TableName = ? AND OldFieldName = 'Operator'"),
-                        {kLog});
+        s.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET IsHide = 1 WHERE TableName = ? AND OldFieldName = 'Operator'"),
+            {kLog});
         s.dialog->reload();
         QCOMPARE(s.rowOf(QStringLiteral("Operator")), -1);
         s.dialog->action(QStringLiteral("actSelectAll"))->trigger();
@@ -177,7 +183,8 @@ private slots:
         // 全选 in the search mode warns about nothing.
         s.dialog->action(QStringLiteral("actSelectAll"))->trigger();
         QCOMPARE(s.ui.shown.size(), 1);
-        QVERIFY(GetSeachWhere(s.f.book(), kLog, QStringLiteral("abc")).sql.contains(QStringLiteral("Remark")));
+        QVERIFY(
+            GetSeachWhere(s.f.book(), kLog, QStringLiteral("abc")).sql.contains(QStringLiteral("Remark")));
     }
 
     void keyWithoutRowsShowsAnEmptyList()

@@ -16,8 +16,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QDir>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
@@ -53,24 +53,36 @@ struct ViewRow
     bool modify = false;
 };
 
-ViewRow row(const char *field, const char *caption, int width, int format, int valueType, const char *fFormat = "",
-            int fKind = 0, bool footer = false, bool display = false, bool hide = false, bool hideDisplay = false,
-            bool modify = false)
+ViewRow row(const char *field, const char *caption, int width, int format, int valueType,
+            const char *fFormat = "", int fKind = 0, bool footer = false, bool display = false,
+            bool hide = false, bool hideDisplay = false, bool modify = false)
 {
-    return {QString::fromLatin1(field), QString::fromUtf8(caption), width, format, valueType, QString::fromUtf8(fFormat),
-            fKind, footer, display, hide, hideDisplay, modify};
+    return {QString::fromLatin1(field),
+            QString::fromUtf8(caption),
+            width,
+            format,
+            valueType,
+            QString::fromUtf8(fFormat),
+            fKind,
+            footer,
+            display,
+            hide,
+            hideDisplay,
+            modify};
 }
 
 void addRows(Connection &book, const QString &key, const QList<ViewRow> &rows)
 {
     int position = 0;
     for (const ViewRow &r : rows) {
-        book.exec(QStringLiteral("INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, DefaultDisplayName, "
-                                 "DisplayWidth, DisplayFormat, ValueType, FFormat, FKind, ViewTaxis, IsDisplay, IsHide, "
-                                 "IsHideDisplay, IsFooter, IsModify, IsSeach, IsSeachView, IsOrder, IsAsc) VALUES "
-                                 "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
-                  {key, r.field, r.caption, r.caption, r.width, r.format, r.valueType, r.fFormat, r.fKind, position++,
-                   r.display ? 1 : 0, r.hide ? 1 : 0, r.hideDisplay ? 1 : 0, r.footer ? 1 : 0, r.modify ? 1 : 0});
+        book.exec(QStringLiteral(
+                      "INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, DefaultDisplayName, "
+                      "DisplayWidth, DisplayFormat, ValueType, FFormat, FKind, ViewTaxis, IsDisplay, IsHide, "
+                      "IsHideDisplay, IsFooter, IsModify, IsSeach, IsSeachView, IsOrder, IsAsc) VALUES "
+                      "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"),
+                  {key, r.field, r.caption, r.caption, r.width, r.format, r.valueType, r.fFormat, r.fKind,
+                   position++, r.display ? 1 : 0, r.hide ? 1 : 0, r.hideDisplay ? 1 : 0, r.footer ? 1 : 0,
+                   r.modify ? 1 : 0});
     }
 }
 
@@ -98,36 +110,42 @@ struct GridFixture
         if (!f.ok())
             return;
         Connection &book = f.book();
-        book.exec(QStringLiteral("CREATE TABLE UG (ID INTEGER PRIMARY KEY, Name TEXT, Unit TEXT, Price REAL, Qty REAL, "
-                                 "Made TEXT, Flag INTEGER, Memo TEXT, Image BLOB, Secret TEXT, Gone TEXT, Mark TEXT, "
-                                 "Tm TEXT, Big TEXT)"));
-        addRows(book, kKey,
-                {
-                    row("Name", "名称", 0, 0, 1, "共0条", 4, true),
-                    row("Unit", "单位", 39, 2, 1, "", 0, false, false, false, false, true),
-                    row("Price", "单价", 90, 5, 5, "0.00", 1, true, false, false, false, true),
-                    row("Qty", "数量", 40, 4, 4, "0.00", 1, true, false, false, false, true),
-                    row("Made", "日期", 130, 3, 1, "", 0, false, false, false, false, true),
-                    row("Flag", "审核", 50, 9, 0, "", 0, false, false, false, false, true),
-                    row("Memo", "备注", 120, 8, 1, "", 0, false, false, false, false, true),
-                    row("Image", "图片", 60, 6, 0),
-                    row("Secret", "密码", 80, 0, 1, "", 0, false, true, false, true),   // IsDisplay + IsHideDisplay
-                    row("Gone", "停用", 80, 0, 1, "", 0, false, false, true),           // IsHide
-                    row("Mark", "标志", 80, 0, 1, "", 0, false, false, false, true),    // IsHideDisplay
-                    row("Tm", "时间", 60, 10, 1, "", 0, false, false, false, false, true),
-                    row("Big", "说明", 100, 11, 1, "", 0, false, false, false, false, true),
-                    row("ID", "编号", 0, 0, 4, "", 0, false, false, false, true),
-                });
-        book.exec(QStringLiteral("INSERT INTO DICT (SortName, SortSmName, Content, Taxis) VALUES ('商品信息', '单位', '件', 1), "
-                                 "('商品信息', '单位', '双', 2)"));
+        book.exec(QStringLiteral(
+            "CREATE TABLE UG (ID INTEGER PRIMARY KEY, Name TEXT, Unit TEXT, Price REAL, Qty REAL, "
+            "Made TEXT, Flag INTEGER, Memo TEXT, Image BLOB, Secret TEXT, Gone TEXT, Mark TEXT, "
+            "Tm TEXT, Big TEXT)"));
+        addRows(
+            book, kKey,
+            {
+                row("Name", "名称", 0, 0, 1, "共0条", 4, true),
+                row("Unit", "单位", 39, 2, 1, "", 0, false, false, false, false, true),
+                row("Price", "单价", 90, 5, 5, "0.00", 1, true, false, false, false, true),
+                row("Qty", "数量", 40, 4, 4, "0.00", 1, true, false, false, false, true),
+                row("Made", "日期", 130, 3, 1, "", 0, false, false, false, false, true),
+                row("Flag", "审核", 50, 9, 0, "", 0, false, false, false, false, true),
+                row("Memo", "备注", 120, 8, 1, "", 0, false, false, false, false, true),
+                row("Image", "图片", 60, 6, 0),
+                row("Secret", "密码", 80, 0, 1, "", 0, false, true, false, true), // IsDisplay + IsHideDisplay
+                row("Gone", "停用", 80, 0, 1, "", 0, false, false, true),         // IsHide
+                row("Mark", "标志", 80, 0, 1, "", 0, false, false, false, true),  // IsHideDisplay
+                row("Tm", "时间", 60, 10, 1, "", 0, false, false, false, false, true),
+                row("Big", "说明", 100, 11, 1, "", 0, false, false, false, false, true),
+                row("ID", "编号", 0, 0, 4, "", 0, false, false, false, true),
+            });
+        book.exec(QStringLiteral(
+            "INSERT INTO DICT (SortName, SortSmName, Content, Taxis) VALUES ('商品信息', '单位', '件', 1), "
+            "('商品信息', '单位', '双', 2)"));
         const QList<QVariantList> rows = {
-            {1, QStringLiteral("红色T恤"), QStringLiteral("件"), 1234.5, 3.0, QStringLiteral("2024-03-05 10:00:00"), 1,
-             QStringLiteral("纯棉"), jpeg(Qt::red), QStringLiteral("x"), QStringLiteral("g"), QStringLiteral("m1"),
-             QStringLiteral("08:30:00"), QStringLiteral("长说明")},
-            {2, QStringLiteral("蓝色长裤"), QStringLiteral("条"), 99.9, 2.0, QStringLiteral("2024-03-06 11:00:00"), 0,
-             QString(), QByteArray(), QString(), QString(), QStringLiteral("m2"), QString(), QString()},
-            {3, QStringLiteral("白色袜子"), QStringLiteral("双"), 5.25, 10.0, QStringLiteral("2024-02-01 09:00:00"), 0,
-             QString(), jpeg(Qt::blue), QString(), QString(), QStringLiteral("m3"), QString(), QString()},
+            {1, QStringLiteral("红色T恤"), QStringLiteral("件"), 1234.5, 3.0,
+             QStringLiteral("2024-03-05 10:00:00"), 1, QStringLiteral("纯棉"), jpeg(Qt::red),
+             QStringLiteral("x"), QStringLiteral("g"), QStringLiteral("m1"), QStringLiteral("08:30:00"),
+             QStringLiteral("长说明")},
+            {2, QStringLiteral("蓝色长裤"), QStringLiteral("条"), 99.9, 2.0,
+             QStringLiteral("2024-03-06 11:00:00"), 0, QString(), QByteArray(), QString(), QString(),
+             QStringLiteral("m2"), QString(), QString()},
+            {3, QStringLiteral("白色袜子"), QStringLiteral("双"), 5.25, 10.0,
+             QStringLiteral("2024-02-01 09:00:00"), 0, QString(), jpeg(Qt::blue), QString(), QString(),
+             QStringLiteral("m3"), QString(), QString()},
         };
         for (const QVariantList &r : rows)
             book.exec(QStringLiteral("INSERT INTO UG VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), r);
@@ -144,8 +162,9 @@ struct GridFixture
     int column(const char *field) const { return grid->model()->columnOfField(QString::fromLatin1(field)); }
     QVariant stored(const QString &column, const QString &field)
     {
-        return f.book().scalar(QStringLiteral("SELECT %1 FROM VIEWCFG WHERE TableName = ? AND OldFieldName = ?").arg(column),
-                               {kKey, field});
+        return f.book().scalar(
+            QStringLiteral("SELECT %1 FROM VIEWCFG WHERE TableName = ? AND OldFieldName = ?").arg(column),
+            {kKey, field});
     }
 };
 
@@ -189,7 +208,8 @@ private slots:
         QVERIFY(g.grid->tableView()->isColumnHidden(g.column("Mark")));
         QCOMPARE(key, g.column("ID"));
         QVERIFY(g.grid->tableView()->isColumnHidden(key));
-        QCOMPARE(captions(*g.grid), QStringList({"名称", "单位", "单价", "数量", "日期", "审核", "备注", "图片", "时间", "说明"}));
+        QCOMPARE(captions(*g.grid), QStringList({"名称", "单位", "单价", "数量", "日期", "审核", "备注",
+                                                 "图片", "时间", "说明"}));
         // Widths below 40 are raised to it.
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Name")), 40);
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Unit")), 40);
@@ -208,7 +228,9 @@ private slots:
     {
         GridFixture g;
         QVERIFY(g.f.ok());
-        g.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsDisplay = 1 WHERE TableName = ? AND OldFieldName = 'ID'"), {kKey});
+        g.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET IsDisplay = 1 WHERE TableName = ? AND OldFieldName = 'ID'"),
+            {kKey});
         const int key = g.grid->CreateGridColumns(kKey, g.tableFields());
         QCOMPARE(key, g.grid->model()->columnCount() - 1);
         QCOMPARE(g.grid->model()->headerData(key, Qt::Horizontal).toString(), QStringLiteral("编号"));
@@ -222,8 +244,12 @@ private slots:
     {
         GridFixture g;
         QVERIFY(g.f.ok());
-        g.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET OldFieldName = 'Amount', IsModify = 0 WHERE TableName = ? AND OldFieldName = 'Qty'"), {kKey});
-        g.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsModify = 0 WHERE TableName = ? AND OldFieldName = 'Price'"), {kKey});
+        g.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET OldFieldName = 'Amount', IsModify = 0 WHERE "
+                                       "TableName = ? AND OldFieldName = 'Qty'"),
+                        {kKey});
+        g.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET IsModify = 0 WHERE TableName = ? AND OldFieldName = 'Price'"),
+            {kKey});
         const BillGridColumns bill = g.grid->CreateBillGridColumns(kKey);
         QCOMPARE(bill.price, g.column("Price"));
         QCOMPARE(bill.amount, g.column("Amount"));
@@ -293,7 +319,8 @@ private slots:
         header->moveSection(header->visualIndex(g.column("Made")), 0);
         QCOMPARE(g.stored(QStringLiteral("ViewTaxis"), QStringLiteral("Made")).toInt(), 0);
         QCOMPARE(g.stored(QStringLiteral("ViewTaxis"), QStringLiteral("Name")).toInt(), 1);
-        QCOMPARE(g.stored(QStringLiteral("ViewTaxis"), QStringLiteral("Mark")).toInt(), header->visualIndex(g.column("Mark")));
+        QCOMPARE(g.stored(QStringLiteral("ViewTaxis"), QStringLiteral("Mark")).toInt(),
+                 header->visualIndex(g.column("Mark")));
         // Rows without a column keep their place.
         QCOMPARE(g.stored(QStringLiteral("ViewTaxis"), QStringLiteral("Secret")).toInt(), 8);
 
@@ -324,7 +351,8 @@ private slots:
         g.grid->setCardViewShown(true);
         QVERIFY(g.grid->isCardViewShown());
         const QStringList texts = g.grid->cardView()->cardDelegate()->cardTexts(0);
-        QCOMPARE(texts.mid(0, 6), QStringList({"", "红色T恤", "件", "￥1,234.50", "其它信息", "日期: 2024-03-05 10:00:00"}));
+        QCOMPARE(texts.mid(0, 6),
+                 QStringList({"", "红色T恤", "件", "￥1,234.50", "其它信息", "日期: 2024-03-05 10:00:00"}));
         QVERIFY(texts.contains(QStringLiteral("审核: 是")));
         QVERIFY(!texts.join(QString()).contains(QStringLiteral("m1"))); // the hidden-display row is not shown
         QVERIFY(g.grid->cardView()->sizeHintForIndex(g.grid->model()->index(0, 0)).height() > 100);
@@ -344,8 +372,8 @@ private slots:
         for (QAction *a : menu->actions())
             if (!a->isSeparator())
                 texts << a->text();
-        QCOMPARE(texts, QStringList({"升序", "降序", "清除排序", "按该域分组", "布局", "移除该列", "范围选择", "最匹配",
-                                     "最匹配(所有列)", "页脚", "组合查询...", "无筛选"}));
+        QCOMPARE(texts, QStringList({"升序", "降序", "清除排序", "按该域分组", "布局", "移除该列", "范围选择",
+                                     "最匹配", "最匹配(所有列)", "页脚", "组合查询...", "无筛选"}));
         findAction(menu.get(), QStringLiteral("sortDescending"))->trigger();
         QCOMPARE(g.grid->model()->sortColumn(), g.column("Price"));
         QCOMPARE(g.grid->model()->value(0, QStringLiteral("ID")).toInt(), 1);
@@ -407,7 +435,8 @@ private slots:
                 offered << field->itemText(i);
             builder.setCondition(0, QStringLiteral("Price"), FilterOperator::Less, QStringLiteral("100"));
             const int second = builder.addCondition(QStringLiteral("Name"));
-            builder.setCondition(second, QStringLiteral("Name"), FilterOperator::Contains, QStringLiteral("袜"));
+            builder.setCondition(second, QStringLiteral("Name"), FilterOperator::Contains,
+                                 QStringLiteral("袜"));
             builder.accept();
             return int(QDialog::Accepted);
         });
@@ -442,16 +471,26 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("editorClass");
-        QTest::newRow("drop-down") << "Unit" << "QComboBox";
-        QTest::newRow("money") << "Price" << "QDoubleSpinBox";
-        QTest::newRow("quantity") << "Qty" << "QDoubleSpinBox";
-        QTest::newRow("date") << "Made" << "QDateTimeEdit";
-        QTest::newRow("memo") << "Memo" << "QPlainTextEdit";
-        QTest::newRow("time") << "Tm" << "QTimeEdit";
-        QTest::newRow("large text") << "Big" << "QPlainTextEdit";
-        QTest::newRow("check box: no editor") << "Flag" << "";
-        QTest::newRow("picture: no editor") << "Image" << "";
-        QTest::newRow("text") << "Name" << "QExpandingLineEdit";
+        QTest::newRow("drop-down") << "Unit"
+                                   << "QComboBox";
+        QTest::newRow("money") << "Price"
+                               << "QDoubleSpinBox";
+        QTest::newRow("quantity") << "Qty"
+                                  << "QDoubleSpinBox";
+        QTest::newRow("date") << "Made"
+                              << "QDateTimeEdit";
+        QTest::newRow("memo") << "Memo"
+                              << "QPlainTextEdit";
+        QTest::newRow("time") << "Tm"
+                              << "QTimeEdit";
+        QTest::newRow("large text") << "Big"
+                                    << "QPlainTextEdit";
+        QTest::newRow("check box: no editor") << "Flag"
+                                              << "";
+        QTest::newRow("picture: no editor") << "Image"
+                                            << "";
+        QTest::newRow("text") << "Name"
+                              << "QExpandingLineEdit";
     }
     void editorsFollowTheDisplayFormat()
     {
@@ -463,7 +502,8 @@ private slots:
         g.grid->setInPlaceEditing(true, QStringLiteral("UG"));
         const QModelIndex index = g.grid->model()->index(0, g.grid->model()->columnOfField(field));
         QStyleOptionViewItem option;
-        std::unique_ptr<QWidget> editor(g.grid->delegate()->createEditor(g.grid->tableView()->viewport(), option, index));
+        std::unique_ptr<QWidget> editor(
+            g.grid->delegate()->createEditor(g.grid->tableView()->viewport(), option, index));
         QCOMPARE(editor ? QString::fromLatin1(editor->metaObject()->className()) : QString(), editorClass);
         if (field == QLatin1String("Unit")) {
             auto *box = static_cast<QComboBox *>(editor.get());
@@ -492,7 +532,8 @@ private slots:
         g.grid->setInPlaceEditing(true, QStringLiteral("UG"));
         QVERIFY(price.flags() & Qt::ItemIsEditable);
         QStyleOptionViewItem option;
-        std::unique_ptr<QWidget> editor(g.grid->delegate()->createEditor(g.grid->tableView()->viewport(), option, price));
+        std::unique_ptr<QWidget> editor(
+            g.grid->delegate()->createEditor(g.grid->tableView()->viewport(), option, price));
         g.grid->delegate()->setEditorData(editor.get(), price);
         auto *spin = static_cast<QDoubleSpinBox *>(editor.get());
         QCOMPARE(spin->value(), 99.9);
@@ -524,7 +565,8 @@ private slots:
         QCOMPARE(g.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM UG")).toInt(), 3);
 
         QItemSelectionModel *selection = g.grid->tableView()->selectionModel();
-        selection->select(g.grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(g.grid->model()->index(2, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         g.ui.answer(true);
         QCOMPARE(g.grid->deleteSelectedRows(), 2);
         QCOMPARE(g.ui.lastText(), QStringLiteral("你确信要删除所有选中记录吗？此操作不可恢复!"));
@@ -539,7 +581,8 @@ private slots:
         QVERIFY(g.f.ok());
         g.build();
         QTemporaryDir dir;
-        g.grid->tableView()->horizontalHeader()->moveSection(g.grid->tableView()->horizontalHeader()->visualIndex(g.column("Price")), 0);
+        g.grid->tableView()->horizontalHeader()->moveSection(
+            g.grid->tableView()->horizontalHeader()->visualIndex(g.column("Price")), 0);
         g.ui.answer(dir.filePath(QStringLiteral("列表")));
         QVERIFY(g.grid->exportRows());
         QCOMPARE(g.ui.shown.first().kind, QStringLiteral("save"));
@@ -549,11 +592,14 @@ private slots:
         QVERIFY(g.grid->exportToFile(text));
         QFile file(text);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         // On-screen order, no picture, no hidden columns.
         QCOMPARE(lines.at(0), QStringLiteral("单价\t名称\t单位\t数量\t日期\t审核\t备注\t时间\t说明"));
-        QCOMPARE(lines.at(1), QStringLiteral("1234.50\t红色T恤\t件\t3.00\t2024-03-05 10:00:00\t是\t纯棉\t08:30:00\t长说明"));
+        QCOMPARE(
+            lines.at(1),
+            QStringLiteral("1234.50\t红色T恤\t件\t3.00\t2024-03-05 10:00:00\t是\t纯棉\t08:30:00\t长说明"));
 
         // A folder that cannot take the file gives the grid's message.
         g.ui.answer(dir.filePath(QStringLiteral("nowhere/list.xlsx")));
@@ -585,10 +631,11 @@ private slots:
         GridFixture g;
         QVERIFY(g.f.ok());
         for (int i = 4; i <= 9; ++i)
-            g.f.book().exec(QStringLiteral("INSERT INTO UG (ID, Name, Unit, Price, Qty, Made, Flag, Memo, Image) VALUES "
-                                           "(?, ?, '件', ?, ?, '2024-03-07 09:00:00', ?, '备注', ?)"),
-                            {i, QStringLiteral("商品%1号").arg(i), 10.5 * i, double(i), i % 2,
-                             jpeg(QColor::fromHsv(i * 40, 160, 220))});
+            g.f.book().exec(
+                QStringLiteral("INSERT INTO UG (ID, Name, Unit, Price, Qty, Made, Flag, Memo, Image) VALUES "
+                               "(?, ?, '件', ?, ?, '2024-03-07 09:00:00', ?, '备注', ?)"),
+                {i, QStringLiteral("商品%1号").arg(i), 10.5 * i, double(i), i % 2,
+                 jpeg(QColor::fromHsv(i * 40, 160, 220))});
         g.grid->CreateGridColumns(kKey, g.tableFields());
         g.grid->CreateCardRows(kKey, g.tableFields());
         g.grid->setQuery(QStringLiteral("SELECT * FROM UG"), {}, QStringLiteral(" ORDER BY ID"));

@@ -58,8 +58,8 @@ const char *const kTemplate = R"(<?xml version="1.0" encoding="utf-8" standalone
 
 std::shared_ptr<MemoryDataSet> sampleRows()
 {
-    auto set = std::make_shared<MemoryDataSet>(QStringList{QStringLiteral("Name"), QStringLiteral("Amount"),
-                                                           QStringLiteral("Price")});
+    auto set = std::make_shared<MemoryDataSet>(
+        QStringList{QStringLiteral("Name"), QStringLiteral("Amount"), QStringLiteral("Price")});
     set->addRow({QStringLiteral("红茶"), 3, 12.5});
     set->addRow({QStringLiteral("绿茶"), 2, 20});
     return set;
@@ -100,7 +100,10 @@ struct Fixture
         }
     }
 
-    const ReportPage &page() const { return designer->reportTemplate().pages.at(designer->currentPageIndex()); }
+    const ReportPage &page() const
+    {
+        return designer->reportTemplate().pages.at(designer->currentPageIndex());
+    }
     const ReportBand *band(const QString &name) const { return page().findBand(name); }
     const ReportObject *object(const QString &name) const
     {
@@ -192,29 +195,34 @@ private slots:
         QTest::addColumn<QString>("anchor");
         QTest::addColumn<QStringList>("kinds"); // action suffixes, added in this order
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("page footer goes last") << QString() << QStringList{QStringLiteral("PageFooter")}
-                                               << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("MasterData1"),
-                                                              QStringLiteral("PageFooter1")};
+        QTest::newRow("page footer goes last")
+            << QString() << QStringList{QStringLiteral("PageFooter")}
+            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("MasterData1"),
+                           QStringLiteral("PageFooter1")};
         QTest::newRow("page header under the title")
             << QString() << QStringList{QStringLiteral("PageHeader")}
-            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("PageHeader1"), QStringLiteral("MasterData1")};
+            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("PageHeader1"),
+                           QStringLiteral("MasterData1")};
         QTest::newRow("header and footer around the data")
-            << QStringLiteral("MasterData1") << QStringList{QStringLiteral("Footer"), QStringLiteral("Header")}
-            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("Header1"), QStringLiteral("MasterData1"),
-                           QStringLiteral("Footer1")};
+            << QStringLiteral("MasterData1")
+            << QStringList{QStringLiteral("Footer"), QStringLiteral("Header")}
+            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("Header1"),
+                           QStringLiteral("MasterData1"), QStringLiteral("Footer1")};
         QTest::newRow("groups inside header and footer")
             << QStringLiteral("MasterData1")
             << QStringList{QStringLiteral("Header"), QStringLiteral("Footer"), QStringLiteral("GroupHeader"),
                            QStringLiteral("GroupFooter")}
-            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("Header1"), QStringLiteral("GroupHeader1"),
-                           QStringLiteral("MasterData1"), QStringLiteral("GroupFooter1"), QStringLiteral("Footer1")};
+            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("Header1"),
+                           QStringLiteral("GroupHeader1"), QStringLiteral("MasterData1"),
+                           QStringLiteral("GroupFooter1"), QStringLiteral("Footer1")};
         QTest::newRow("summary before page footer")
             << QString() << QStringList{QStringLiteral("PageFooter"), QStringLiteral("ReportSummary")}
             << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("MasterData1"),
                            QStringLiteral("ReportSummary1"), QStringLiteral("PageFooter1")};
         QTest::newRow("child follows its band")
             << QStringLiteral("ReportTitle1") << QStringList{QStringLiteral("Child")}
-            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("Child1"), QStringLiteral("MasterData1")};
+            << QStringList{QStringLiteral("ReportTitle1"), QStringLiteral("Child1"),
+                           QStringLiteral("MasterData1")};
     }
 
     void addBandsWhereTheyPrint()
@@ -269,10 +277,14 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("name");
-        QTest::newRow("memo") << QStringLiteral("actAddMemo") << int(ObjectKind::Memo) << QStringLiteral("Memo4");
-        QTest::newRow("line") << QStringLiteral("actAddLine") << int(ObjectKind::Line) << QStringLiteral("Line1");
-        QTest::newRow("shape") << QStringLiteral("actAddShape") << int(ObjectKind::Shape) << QStringLiteral("Shape1");
-        QTest::newRow("picture") << QStringLiteral("actAddPicture") << int(ObjectKind::Picture) << QStringLiteral("Picture1");
+        QTest::newRow("memo") << QStringLiteral("actAddMemo") << int(ObjectKind::Memo)
+                              << QStringLiteral("Memo4");
+        QTest::newRow("line") << QStringLiteral("actAddLine") << int(ObjectKind::Line)
+                              << QStringLiteral("Line1");
+        QTest::newRow("shape") << QStringLiteral("actAddShape") << int(ObjectKind::Shape)
+                               << QStringLiteral("Shape1");
+        QTest::newRow("picture") << QStringLiteral("actAddPicture") << int(ObjectKind::Picture)
+                                 << QStringLiteral("Picture1");
     }
 
     void addsObjectsIntoTheSelectedBand()
@@ -298,7 +310,8 @@ private slots:
         f.action(action)->trigger();
         const ReportBand *footer = f.band(QStringLiteral("PageFooter1"));
         QCOMPARE(footer->objects.size(), 2);
-        QVERIFY(footer->objects.at(1).left >= footer->objects.at(0).left + footer->objects.at(0).width - 0.01);
+        QVERIFY(footer->objects.at(1).left >=
+                footer->objects.at(0).left + footer->objects.at(0).width - 0.01);
     }
 
     void movesObjectsWithTheMouse_data()
@@ -403,7 +416,8 @@ private slots:
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, left + QPoint(20, 0));
         QCoreApplication::processEvents();
         memo = f.object(QStringLiteral("Memo2"));
-        QVERIFY2(qAbs(memo->left - 20) < 1.01, qPrintable(QStringLiteral("%1 %2").arg(memo->left).arg(memo->width)));
+        QVERIFY2(qAbs(memo->left - 20) < 1.01,
+                 qPrintable(QStringLiteral("%1 %2").arg(memo->left).arg(memo->width)));
         QVERIFY(qAbs(memo->left + memo->width - right) < 0.01);
     }
 
@@ -421,9 +435,11 @@ private slots:
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
         QCoreApplication::processEvents();
         const double height = f.band(QStringLiteral("ReportTitle1"))->height;
-        QVERIFY2(qAbs(height - 15 * PixelsPerMm) < 1e-6, qPrintable(QString::number(height / PixelsPerMm))); // 10 mm + 20 px, to whole mm
+        QVERIFY2(qAbs(height - 15 * PixelsPerMm) < 1e-6,
+                 qPrintable(QString::number(height / PixelsPerMm))); // 10 mm + 20 px, to whole mm
         // The band below moved down with it.
-        QVERIFY(f.band(QStringLiteral("MasterData1"))->top > f.band(QStringLiteral("ReportTitle1"))->top + height);
+        QVERIFY(f.band(QStringLiteral("MasterData1"))->top >
+                f.band(QStringLiteral("ReportTitle1"))->top + height);
     }
 
     void selectsWithTheMouse()
@@ -438,11 +454,13 @@ private slots:
         QCOMPARE(f.designer->propertyPanel()->showing(), PropertyPanel::Showing::Band);
         QVERIFY(f.action(QStringLiteral("actBandUp"))->isEnabled());
         // A click on an object selects it, Ctrl+click adds another.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, f.viewportPoint(f.item(QStringLiteral("Memo2"))->mapToScene(QPointF(20, 8))));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          f.viewportPoint(f.item(QStringLiteral("Memo2"))->mapToScene(QPointF(20, 8))));
         QCOMPARE(f.designer->selectedObjectNames(), QStringList{QStringLiteral("Memo2")});
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           f.viewportPoint(f.item(QStringLiteral("Memo3"))->mapToScene(QPointF(20, 8))));
-        QCOMPARE(f.designer->selectedObjectNames(), (QStringList{QStringLiteral("Memo2"), QStringLiteral("Memo3")}));
+        QCOMPARE(f.designer->selectedObjectNames(),
+                 (QStringList{QStringLiteral("Memo2"), QStringLiteral("Memo3")}));
         QCOMPARE(f.designer->propertyPanel()->showing(), PropertyPanel::Showing::Several);
         // A click on the paper outside every band clears the selection.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, f.viewportPoint(QPointF(400, 900)));
@@ -488,7 +506,8 @@ private slots:
         const ReportObject *memo = f.object(QStringLiteral("Memo3"));
         QVERIFY(qAbs(memo->left - 30 * PixelsPerMm) < 1e-9);
         QVERIFY(qAbs(memo->width - 40 * PixelsPerMm) < 1e-9);
-        QCOMPARE(f.item(QStringLiteral("Memo3"))->pos().x(), f.designer->designScene()->geometryOf(1)->body.left() + memo->left);
+        QCOMPARE(f.item(QStringLiteral("Memo3"))->pos().x(),
+                 f.designer->designScene()->geometryOf(1)->body.left() + memo->left);
     }
 
     void deletingABandTakesItsObjectsAndUndoBringsThemBack()
@@ -561,7 +580,8 @@ private slots:
         QVERIFY(f.designer->selectedObjectNames().isEmpty());
         f.action(QStringLiteral("actUndo"))->trigger();
         QVERIFY(f.object(QStringLiteral("Memo2")));
-        QCOMPARE(f.designer->selectedObjectNames(), (QStringList{QStringLiteral("Memo2"), QStringLiteral("Memo3")}));
+        QCOMPARE(f.designer->selectedObjectNames(),
+                 (QStringList{QStringLiteral("Memo2"), QStringLiteral("Memo3")}));
     }
 
     void editsTextAndFontInThePanelWithUndoAndRedo()
@@ -719,9 +739,11 @@ private slots:
         });
         panel->expressionButton()->click();
         QCOMPARE(groups, (QStringList{QStringLiteral("dbs"), QStringLiteral("系统变量")}));
-        QCOMPARE(fields, (QStringList{QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("单价")}));
+        QCOMPARE(fields,
+                 (QStringList{QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("单价")}));
         QCOMPARE(sample, QStringLiteral("示例值：3"));
-        QCOMPARE(f.object(QStringLiteral("Memo3"))->text, QStringLiteral("[SUM(<dbs.\"数量\">,MasterData1)]"));
+        QCOMPARE(f.object(QStringLiteral("Memo3"))->text,
+                 QStringLiteral("[SUM(<dbs.\"数量\">,MasterData1)]"));
     }
 
     void expressionPicker_data()
@@ -732,16 +754,25 @@ private slots:
         QTest::addColumn<QString>("band");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("sample");
-        QTest::newRow("field") << "dbs" << "商品名称" << int(ExpressionPickerDialog::NoAggregate) << QString()
-                               << "[dbs.\"商品名称\"]" << "示例值：红茶";
-        QTest::newRow("page number") << "系统变量" << "Page#" << int(ExpressionPickerDialog::NoAggregate) << QString()
-                                     << "[Page#]" << "示例值：1";
-        QTest::newRow("sum over the band's own rows") << "dbs" << "单价" << int(ExpressionPickerDialog::Sum) << QString()
-                                                      << "[SUM(<dbs.\"单价\">)]" << "示例值：32.5";
-        QTest::newRow("count names a band") << "dbs" << "单价" << int(ExpressionPickerDialog::Count) << QString()
+        QTest::newRow("field") << "dbs"
+                               << "商品名称" << int(ExpressionPickerDialog::NoAggregate) << QString()
+                               << "[dbs.\"商品名称\"]"
+                               << "示例值：红茶";
+        QTest::newRow("page number") << "系统变量"
+                                     << "Page#" << int(ExpressionPickerDialog::NoAggregate) << QString()
+                                     << "[Page#]"
+                                     << "示例值：1";
+        QTest::newRow("sum over the band's own rows")
+            << "dbs"
+            << "单价" << int(ExpressionPickerDialog::Sum) << QString() << "[SUM(<dbs.\"单价\">)]"
+            << "示例值：32.5";
+        QTest::newRow("count names a band") << "dbs"
+                                            << "单价" << int(ExpressionPickerDialog::Count) << QString()
                                             << "[COUNT(MasterData1)]" << QString();
-        QTest::newRow("max") << "dbs" << "数量" << int(ExpressionPickerDialog::Max) << "MasterData1"
-                             << "[MAX(<dbs.\"数量\">,MasterData1)]" << "示例值：3";
+        QTest::newRow("max") << "dbs"
+                             << "数量" << int(ExpressionPickerDialog::Max) << "MasterData1"
+                             << "[MAX(<dbs.\"数量\">,MasterData1)]"
+                             << "示例值：3";
     }
 
     void expressionPicker()
@@ -781,8 +812,9 @@ private slots:
         f.designer->propertyPanel()->textEdit()->moveCursor(QTextCursor::End);
         f.designer->pickExpression();
         QCOMPARE(groups, QStringList{QStringLiteral("系统变量")});
-        QCOMPARE(variables, (QStringList{QStringLiteral("Page#"), QStringLiteral("TotalPages#"), QStringLiteral("Date"),
-                                         QStringLiteral("Time"), QStringLiteral("Line#")}));
+        QCOMPARE(variables,
+                 (QStringList{QStringLiteral("Page#"), QStringLiteral("TotalPages#"), QStringLiteral("Date"),
+                              QStringLiteral("Time"), QStringLiteral("Line#")}));
         QCOMPARE(sample, QStringLiteral("（没有绑定数据，无法显示示例值）"));
         QCOMPARE(f.object(QStringLiteral("Memo1"))->text, QStringLiteral("销售单[TotalPages#]"));
         // The band's data set list still offers what the template names.
@@ -804,7 +836,8 @@ private slots:
         f.designer->propertyPanel()->findChild<QToolButton *>(QStringLiteral("conditionPicker"))->click();
         QCOMPARE(f.band(QStringLiteral("GroupHeader1"))->condition, QStringLiteral("<dbs.\"商品名称\">"));
         QCOMPARE(f.designer->propertyPanel()->conditionEdit()->text(), QStringLiteral("<dbs.\"商品名称\">"));
-        QVERIFY(f.designer->designScene()->bandItem(2)->caption().contains(QStringLiteral("条件：<dbs.\"商品名称\">")));
+        QVERIFY(f.designer->designScene()->bandItem(2)->caption().contains(
+            QStringLiteral("条件：<dbs.\"商品名称\">")));
     }
 
     void pageSetupChangesPaperAndBandWidths()
@@ -862,7 +895,8 @@ private slots:
         f.designer->selectBand(QStringLiteral("MasterData1"));
         f.action(QStringLiteral("actAddBandPageFooter"))->trigger();
         f.action(QStringLiteral("actAddMemo"))->trigger();
-        f.designer->propertyPanel()->textEdit()->setPlainText(QStringLiteral("第[Page#]页 共[TotalPages#]页"));
+        f.designer->propertyPanel()->textEdit()->setPlainText(
+            QStringLiteral("第[Page#]页 共[TotalPages#]页"));
         f.designer->selectObjects({QStringLiteral("Memo1")});
         f.designer->propertyPanel()->boldButton()->click();
         QVERIFY(f.designer->isModified());
@@ -891,7 +925,8 @@ private slots:
         for (const PlacedElement &e : t.otherElements)
             dataPage = dataPage || e.element.name == QLatin1String("TfrxDataPage");
         QVERIFY(dataPage);
-        QCOMPARE(FindAttribute(findObject(t, QStringLiteral("Memo1"))->extraAttributes, QStringLiteral("Highlight.Font.Color")),
+        QCOMPARE(FindAttribute(findObject(t, QStringLiteral("Memo1"))->extraAttributes,
+                               QStringLiteral("Highlight.Font.Color")),
                  QStringLiteral("255"));
         // The bands keep their print order when read back.
         QStringList order;
@@ -1060,7 +1095,8 @@ private slots:
         f.designer->selectBand(QStringLiteral("MasterData1"));
         f.designer->addBand(BandKind::Footer);
         f.designer->addObject(ObjectKind::Memo);
-        f.designer->propertyPanel()->textEdit()->setPlainText(QStringLiteral("合计：[SUM(<dbs.\"数量\">,MasterData1)]"));
+        f.designer->propertyPanel()->textEdit()->setPlainText(
+            QStringLiteral("合计：[SUM(<dbs.\"数量\">,MasterData1)]"));
         f.designer->addBand(BandKind::PageFooter);
         f.designer->addObject(ObjectKind::Memo);
         f.designer->propertyPanel()->textEdit()->setPlainText(QStringLiteral("第[Page#]页"));
@@ -1069,7 +1105,8 @@ private slots:
         QTest::qWait(50);
         QDir().mkpath(folder);
         QVERIFY(f.designer->grab().save(QDir(folder).filePath(QStringLiteral("report_designer.png"))));
-        QVERIFY(f.designer->propertyPanel()->grab().save(QDir(folder).filePath(QStringLiteral("report_designer_panel.png"))));
+        QVERIFY(f.designer->propertyPanel()->grab().save(
+            QDir(folder).filePath(QStringLiteral("report_designer_panel.png"))));
         f.designer->selectBand(QStringLiteral("MasterData1"));
         QTest::qWait(50);
         QVERIFY(f.designer->grab().save(QDir(folder).filePath(QStringLiteral("report_designer_band.png"))));
@@ -1085,7 +1122,8 @@ private slots:
             delete shipped;
         }
 
-        ExpressionPickerDialog picker(&f.data, {QStringLiteral("MasterData1")}, {}, ExpressionPickerDialog::Use::MemoText);
+        ExpressionPickerDialog picker(&f.data, {QStringLiteral("MasterData1")}, {},
+                                      ExpressionPickerDialog::Use::MemoText);
         picker.choose(QStringLiteral("dbs"), QStringLiteral("数量"));
         picker.setAggregate(ExpressionPickerDialog::Sum, QStringLiteral("MasterData1"));
         picker.show();

@@ -49,7 +49,8 @@ struct LogFixture
         f.session().values.operatorName = QStringLiteral("Admin");
         LoadOperatorRights(f.book(), operatorId);
         f.book().exec(QStringLiteral("DELETE FROM XLOG"));
-        const QStringList kinds = {QStringLiteral("增加采购单 CG%1,共 3.00 个商品"), QStringLiteral("增加销售单 XS%1,共 2.00 种商品"),
+        const QStringList kinds = {QStringLiteral("增加采购单 CG%1,共 3.00 个商品"),
+                                   QStringLiteral("增加销售单 XS%1,共 2.00 种商品"),
                                    QStringLiteral("登录系统")};
         const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
         for (int i = 0; i < entries; ++i) {
@@ -100,7 +101,8 @@ private slots:
         TFLog &log = l.open();
         QCOMPARE(log.windowTitle(), QStringLiteral("日志"));
         QCOMPARE(l.model()->rowCount(), 30);
-        QCOMPARE(l.model()->value(0, QStringLiteral("WriteDate")).toString(), QStringLiteral("2024-03-01 08:29:00"));
+        QCOMPARE(l.model()->value(0, QStringLiteral("WriteDate")).toString(),
+                 QStringLiteral("2024-03-01 08:29:00"));
         QCOMPARE(visibleCaptions(*log.grid()), QStringList({"时间", "操作员", "操作内容"}));
         QCOMPARE(log.grid()->footer()->cellText(l.model()->columnOfField(QStringLiteral("Remark"))),
                  QStringLiteral("共30条"));
@@ -166,7 +168,8 @@ private slots:
         TFLog &log = l.open();
         log.grid()->setCurrentRow(5);
         const QVariant key = log.grid()->currentKey();
-        l.f.book().exec(QStringLiteral("INSERT INTO XLOG (Remark, Operator, WriteDate) VALUES ('新的', 'Admin', '2024-03-02 00:00:00')"));
+        l.f.book().exec(QStringLiteral("INSERT INTO XLOG (Remark, Operator, WriteDate) VALUES ('新的', "
+                                       "'Admin', '2024-03-02 00:00:00')"));
         l.trigger("actRefresh");
         QCOMPARE(l.model()->rowCount(), 31);
         QCOMPARE(log.grid()->currentKey(), key);
@@ -196,7 +199,8 @@ private slots:
         for (const QVariant &key : keys)
             QVERIFY(l.f.book().isEmpty(QStringLiteral("SELECT ID FROM XLOG WHERE ID = ?"), {key}));
         QCOMPARE(l.model()->rowCount(), 28);
-        QCOMPARE(log.grid()->footer()->cellText(l.model()->columnOfField(QStringLiteral("Remark"))), QStringLiteral("共28条"));
+        QCOMPARE(log.grid()->footer()->cellText(l.model()->columnOfField(QStringLiteral("Remark"))),
+                 QStringLiteral("共28条"));
 
         // One row: the single-record question.
         log.grid()->setCurrentRow(0);
@@ -319,11 +323,18 @@ private slots:
         header->moveSection(header->visualIndex(op), 0);
         log.close();
         l.log.reset();
-        QCOMPARE(l.f.book().scalar(QStringLiteral("SELECT DisplayWidth FROM VIEWCFG WHERE TableName = 'XLOG' AND OldFieldName = 'Remark'")).toInt(), 420);
+        QCOMPARE(
+            l.f.book()
+                .scalar(QStringLiteral(
+                    "SELECT DisplayWidth FROM VIEWCFG WHERE TableName = 'XLOG' AND OldFieldName = 'Remark'"))
+                .toInt(),
+            420);
 
         TFLog &again = l.open();
         QCOMPARE(visibleCaptions(*again.grid()), QStringList({"操作员", "时间", "操作内容"}));
-        QCOMPARE(again.grid()->tableView()->columnWidth(again.grid()->model()->columnOfField(QStringLiteral("Remark"))), 420);
+        QCOMPARE(again.grid()->tableView()->columnWidth(
+                     again.grid()->model()->columnOfField(QStringLiteral("Remark"))),
+                 420);
     }
 
     void opensFromTheMainMenu()

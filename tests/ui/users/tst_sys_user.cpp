@@ -70,9 +70,10 @@ struct UserFixture
         if (!hashes.contains(password))
             hashes.insert(password, EncodePassword(password));
         return f.book()
-            .exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
-                                 "VALUES(?,?,?,?,0,0,?)"),
-                  {name, hashes.value(password), OperatorGradeName(grade), hidden ? 1 : 0, grade})
+            .exec(
+                QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
+                               "VALUES(?,?,?,?,0,0,?)"),
+                {name, hashes.value(password), OperatorGradeName(grade), hidden ? 1 : 0, grade})
             .lastInsertId()
             .toInt();
     }
@@ -81,7 +82,8 @@ struct UserFixture
     {
         f.session().values.operatorId = id;
         f.session().values.operatorGrade = IsAdministrator(f.book(), id) ? 0 : 1;
-        f.session().values.operatorName = f.book().scalar(QStringLiteral("SELECT Name FROM SYSUSER WHERE ID = ?"), {id}).toString();
+        f.session().values.operatorName =
+            f.book().scalar(QStringLiteral("SELECT Name FROM SYSUSER WHERE ID = ?"), {id}).toString();
         f.book().exec(QStringLiteral("DELETE FROM SYSLIMIT WHERE OperatorID = ?"), {id});
         if (withRights) {
             RenumberRights(f.book());
@@ -109,7 +111,8 @@ struct UserFixture
     bool enabled(const char *name) const { return list->action(QLatin1String(name))->isEnabled(); }
     QVariant column(int id, const char *field)
     {
-        return f.book().scalar(QStringLiteral("SELECT %1 FROM SYSUSER WHERE ID = ?").arg(QLatin1String(field)), {id});
+        return f.book().scalar(
+            QStringLiteral("SELECT %1 FROM SYSUSER WHERE ID = ?").arg(QLatin1String(field)), {id});
     }
     int operators() { return f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM SYSUSER")).toInt(); }
     QStringList names()
@@ -150,8 +153,8 @@ QStringList visibleCaptions(const DataGrid &grid)
     return out;
 }
 
-const char *const kRowActions[] = {"actEdit", "actDelete", "actModifyPword", "actLimit", "actRememberPassword",
-                                   "actHideShow"};
+const char *const kRowActions[] = {"actEdit",  "actDelete",           "actModifyPword",
+                                   "actLimit", "actRememberPassword", "actHideShow"};
 
 } // namespace
 
@@ -169,9 +172,11 @@ private slots:
         TFSysUser &list = u.open();
         QCOMPARE(list.windowTitle(), QStringLiteral("操作员"));
         QCOMPARE(u.model()->rowCount(), 4); // the hidden one too
-        QCOMPARE(visibleCaptions(*list.grid()), QStringList({"用户名", "用户组", "隐藏否", "记住密码", "登录次数"}));
+        QCOMPARE(visibleCaptions(*list.grid()),
+                 QStringList({"用户名", "用户组", "隐藏否", "记住密码", "登录次数"}));
         u.select(u.zhang);
-        QCOMPARE(list.grid()->currentValue(QStringLiteral("GradeName")).toString(), QStringLiteral("超级用户"));
+        QCOMPARE(list.grid()->currentValue(QStringLiteral("GradeName")).toString(),
+                 QStringLiteral("超级用户"));
         u.select(u.li);
         QCOMPARE(list.grid()->currentValue(QStringLiteral("GradeName")).toString(), QStringLiteral("操作员"));
         // The stored passwords never reach the grid.
@@ -184,7 +189,8 @@ private slots:
         for (QAction *a : list.toolBar()->actions())
             if (!a->text().isEmpty() && a->isVisible())
                 bar << a->text();
-        QCOMPARE(bar, QStringList({"增加", "编辑", "删除", "刷新", "导出", "修改密码", "修改权限", "设置", "退出"}));
+        QCOMPARE(bar, QStringList(
+                          {"增加", "编辑", "删除", "刷新", "导出", "修改密码", "修改权限", "设置", "退出"}));
         QVERIFY(u.ui.shown.isEmpty());
     }
 
@@ -195,8 +201,9 @@ private slots:
         TFSysUserInfo info(u.f.session(), u.ui);
         QCOMPARE(info.windowTitle(), QStringLiteral("操作员信息"));
         QCOMPARE(info.header(), QStringLiteral("添加操作员"));
-        QCOMPARE(info.hint(), QStringLiteral("操作员的权限在操作员管理窗口修改。\n用户组可以在操作员一个默认的权限。\n"
-                                             "隐藏否标志：可以在登陆的时候下拉单中不显示。"));
+        QCOMPARE(info.hint(),
+                 QStringLiteral("操作员的权限在操作员管理窗口修改。\n用户组可以在操作员一个默认的权限。\n"
+                                "隐藏否标志：可以在登陆的时候下拉单中不显示。"));
         QStringList grades;
         for (int i = 0; i < info.gradeBox()->count(); ++i)
             grades << info.gradeBox()->itemText(i);
@@ -217,11 +224,25 @@ private slots:
         QTest::addColumn<QString>("password2");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus"); // object name of the box that gets the focus
-        QTest::newRow("empty name") << "" << "a" << "a" << "请正确填写内容!" << "EdtUser";
-        QTest::newRow("blank name") << "   " << "a" << "a" << "请正确填写内容!" << "EdtUser";
-        QTest::newRow("passwords differ") << "王五" << "abc" << "abd" << "两次输入的密码不相同,请重新输入!"
+        QTest::newRow("empty name") << ""
+                                    << "a"
+                                    << "a"
+                                    << "请正确填写内容!"
+                                    << "EdtUser";
+        QTest::newRow("blank name") << "   "
+                                    << "a"
+                                    << "a"
+                                    << "请正确填写内容!"
+                                    << "EdtUser";
+        QTest::newRow("passwords differ") << "王五"
+                                          << "abc"
+                                          << "abd"
+                                          << "两次输入的密码不相同,请重新输入!"
                                           << "EdtPassword1";
-        QTest::newRow("one password missing") << "王五" << "abc" << "" << "两次输入的密码不相同,请重新输入!"
+        QTest::newRow("one password missing") << "王五"
+                                              << "abc"
+                                              << ""
+                                              << "两次输入的密码不相同,请重新输入!"
                                               << "EdtPassword1";
     }
     void addChecksTheInput()
@@ -260,12 +281,30 @@ private slots:
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<QString>("storedName");
         QTest::addColumn<QString>("password"); // what logs in afterwards
-        QTest::newRow("super user") << "王五" << "pass" << "pass" << 1 << false << "王五" << "pass";
-        QTest::newRow("trimmed") << "  王五 " << " pass " << "pass" << 2 << false << "王五" << "pass";
-        QTest::newRow("hidden browser") << "O'Neil" << "p'w%_" << "p'w%_" << 3 << true << "O'Neil" << "p'w%_";
-        QTest::newRow("administrator") << "赵六" << "xadmin9" << "xadmin9" << 0 << false << "赵六" << "xadmin9";
-        QTest::newRow("no password") << "钱七" << "" << "" << 1 << false << "钱七" << "";
-        QTest::newRow("an existing name") << "张三" << "yy-pass" << "yy-pass" << 2 << false << "张三" << "yy-pass";
+        QTest::newRow("super user") << "王五"
+                                    << "pass"
+                                    << "pass" << 1 << false << "王五"
+                                    << "pass";
+        QTest::newRow("trimmed") << "  王五 "
+                                 << " pass "
+                                 << "pass" << 2 << false << "王五"
+                                 << "pass";
+        QTest::newRow("hidden browser") << "O'Neil"
+                                        << "p'w%_"
+                                        << "p'w%_" << 3 << true << "O'Neil"
+                                        << "p'w%_";
+        QTest::newRow("administrator") << "赵六"
+                                       << "xadmin9"
+                                       << "xadmin9" << 0 << false << "赵六"
+                                       << "xadmin9";
+        QTest::newRow("no password") << "钱七"
+                                     << ""
+                                     << "" << 1 << false << "钱七"
+                                     << "";
+        QTest::newRow("an existing name") << "张三"
+                                          << "yy-pass"
+                                          << "yy-pass" << 2 << false << "张三"
+                                          << "yy-pass";
     }
     void addStoresTheOperatorWithAHashedPassword()
     {
@@ -329,7 +368,8 @@ private slots:
         const QString password = u.column(u.zhang, "Pword").toString();
         u.scripts << [](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
-            if (!info || info->header() != QStringLiteral("修改操作员") || info->password1Edit()->isVisibleTo(info) ||
+            if (!info || info->header() != QStringLiteral("修改操作员") ||
+                info->password1Edit()->isVisibleTo(info) ||
                 info->userEdit()->text() != QStringLiteral("张三") || info->gradeBox()->currentIndex() != 1)
                 return int(QDialog::Rejected);
             info->userEdit()->setText(QStringLiteral(" 张三丰 "));
@@ -455,15 +495,15 @@ private slots:
         const QString question = QStringLiteral("真的要执行删除操作吗?此操作不可恢复!");
         QTest::newRow("oneself") << "admin" << QVariant() << QStringList{"不能删除当前登录的操作员！"}
                                  << QStringList{"Admin", "老板", "张三", "李四"};
-        QTest::newRow("oneself among others") << "admin,zhang" << QVariant()
-                                              << QStringList{"不能删除当前登录的操作员！"}
-                                              << QStringList{"Admin", "老板", "张三", "李四"};
+        QTest::newRow("oneself among others")
+            << "admin,zhang" << QVariant() << QStringList{"不能删除当前登录的操作员！"}
+            << QStringList{"Admin", "老板", "张三", "李四"};
         QTest::newRow("cancelled") << "zhang" << QVariant(false) << QStringList{question}
                                    << QStringList{"Admin", "老板", "张三", "李四"};
         QTest::newRow("one") << "zhang" << QVariant(true) << QStringList{question}
                              << QStringList{"Admin", "老板", "李四"};
-        QTest::newRow("another administrator and a clerk") << "boss,li" << QVariant(true) << QStringList{question}
-                                                           << QStringList{"Admin", "张三"};
+        QTest::newRow("another administrator and a clerk")
+            << "boss,li" << QVariant(true) << QStringList{question} << QStringList{"Admin", "张三"};
     }
     void deleteFollowsTheRules()
     {
@@ -474,7 +514,8 @@ private slots:
         UserFixture u;
         QVERIFY(u.f.ok());
         TFSysUser &list = u.open();
-        const QHash<QString, int> ids = {{"admin", u.admin}, {"boss", u.boss}, {"zhang", u.zhang}, {"li", u.li}};
+        const QHash<QString, int> ids = {
+            {"admin", u.admin}, {"boss", u.boss}, {"zhang", u.zhang}, {"li", u.li}};
         QItemSelectionModel *selection = list.grid()->tableView()->selectionModel();
         const QStringList chosen = who.split(QLatin1Char(','));
         u.select(ids.value(chosen.first()));
@@ -482,7 +523,8 @@ private slots:
         for (const QString &name : chosen) {
             for (int row = 0; row < u.model()->rowCount(); ++row)
                 if (u.model()->value(row, QStringLiteral("ID")).toInt() == ids.value(name))
-                    selection->select(u.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    selection->select(u.model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         QCOMPARE(list.grid()->selectedKeys().size(), chosen.size());
         u.f.book().exec(QStringLiteral("INSERT INTO SYSLIMIT(OperatorID, LimitDoc) VALUES(?, '1')"), {u.li});
@@ -496,7 +538,8 @@ private slots:
         QCOMPARE(u.names(), left);
         QCOMPARE(u.model()->rowCount(), left.size());
         if (!left.contains(QStringLiteral("李四")))
-            QVERIFY(u.f.book().isEmpty(QStringLiteral("SELECT * FROM SYSLIMIT WHERE OperatorID = ?"), {u.li}));
+            QVERIFY(
+                u.f.book().isEmpty(QStringLiteral("SELECT * FROM SYSLIMIT WHERE OperatorID = ?"), {u.li}));
         QVERIFY(u.ui.failures.isEmpty());
     }
 
@@ -549,7 +592,8 @@ private slots:
         u.trigger("actEdit");
         QCOMPARE(u.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(u.column(u.li, "Grade").toInt(), 2);
-        u.scripts << [&](QDialog &d) { return fillAndConfirm(d, QStringLiteral("王五"), QString(), QString(), 0); };
+        u.scripts <<
+            [&](QDialog &d) { return fillAndConfirm(d, QStringLiteral("王五"), QString(), QString(), 0); };
         u.trigger("actInsert");
         QCOMPARE(u.operators(), 4);
 
@@ -559,7 +603,8 @@ private slots:
         QItemSelectionModel *selection = list.grid()->tableView()->selectionModel();
         for (int row = 0; row < u.model()->rowCount(); ++row)
             if (u.model()->value(row, QStringLiteral("ID")).toInt() == u.boss)
-                selection->select(u.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                selection->select(u.model()->index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(list.grid()->selectedKeys().size(), 2);
         u.trigger("actDelete");
         QCOMPARE(u.ui.texts(), QStringList({"您没有权限执行此操作!"}));
@@ -574,8 +619,8 @@ private slots:
     void refusedActionsOnlyTellWhy_data()
     {
         QTest::addColumn<QString>("action");
-        for (const char *name : {"actInsert", "actEdit", "actDelete", "actRefresh", "actModifyPword", "actLimit",
-                                 "actSetGrid", "actExit", "actRememberPassword", "actHideShow"})
+        for (const char *name : {"actInsert", "actEdit", "actDelete", "actRefresh", "actModifyPword",
+                                 "actLimit", "actSetGrid", "actExit", "actRememberPassword", "actHideShow"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void refusedActionsOnlyTellWhy()
@@ -586,13 +631,21 @@ private slots:
         u.logIn(u.zhang, false); // no rights string: every guarded action refused
         TFSysUser &list = u.open();
         u.select(u.li);
-        const QString before = u.f.book().scalar(QStringLiteral("SELECT group_concat(Name || IsHide || RememberPassword) FROM SYSUSER")).toString();
+        const QString before =
+            u.f.book()
+                .scalar(
+                    QStringLiteral("SELECT group_concat(Name || IsHide || RememberPassword) FROM SYSUSER"))
+                .toString();
         list.action(action)->trigger();
         QCOMPARE(u.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(u.ui.shown.last().caption, QStringLiteral("提示"));
         QVERIFY(u.ran.isEmpty());
         QVERIFY(list.isVisible());
-        QCOMPARE(u.f.book().scalar(QStringLiteral("SELECT group_concat(Name || IsHide || RememberPassword) FROM SYSUSER")).toString(), before);
+        QCOMPARE(u.f.book()
+                     .scalar(QStringLiteral(
+                         "SELECT group_concat(Name || IsHide || RememberPassword) FROM SYSUSER"))
+                     .toString(),
+                 before);
         if (action == QStringLiteral("actHideShow"))
             QVERIFY(!list.action(action)->isChecked());
     }
@@ -605,14 +658,36 @@ private slots:
         QTest::addColumn<QString>("message"); // empty: changed
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QStringList>("emptied"); // boxes cleared by the check
-        QTest::newRow("old missing") << "" << "n" << "n" << "请把数据填写完整！" << "EdtOld" << QStringList{};
-        QTest::newRow("new missing") << "zs" << " " << "n" << "请把数据填写完整！" << "EdtOld" << QStringList{};
-        QTest::newRow("new ones differ") << "zs" << "new1" << "new2" << "两次输入的密码不相同,请重新输入!" << "EdtNew"
-                                         << QStringList{"EdtNew", "EdtNewD"};
-        QTest::newRow("old one wrong") << "zz" << "new" << "new" << "输入的旧密码不正确！请重新输入！" << "EdtOld"
-                                       << QStringList{"EdtOld"};
-        QTest::newRow("changed") << "zs" << "new" << "new" << "" << "" << QStringList{};
-        QTest::newRow("changed, trimmed") << " zs " << " n'ew% " << "n'ew%" << "" << "" << QStringList{};
+        QTest::newRow("old missing") << ""
+                                     << "n"
+                                     << "n"
+                                     << "请把数据填写完整！"
+                                     << "EdtOld" << QStringList{};
+        QTest::newRow("new missing") << "zs"
+                                     << " "
+                                     << "n"
+                                     << "请把数据填写完整！"
+                                     << "EdtOld" << QStringList{};
+        QTest::newRow("new ones differ") << "zs"
+                                         << "new1"
+                                         << "new2"
+                                         << "两次输入的密码不相同,请重新输入!"
+                                         << "EdtNew" << QStringList{"EdtNew", "EdtNewD"};
+        QTest::newRow("old one wrong") << "zz"
+                                       << "new"
+                                       << "new"
+                                       << "输入的旧密码不正确！请重新输入！"
+                                       << "EdtOld" << QStringList{"EdtOld"};
+        QTest::newRow("changed") << "zs"
+                                 << "new"
+                                 << "new"
+                                 << ""
+                                 << "" << QStringList{};
+        QTest::newRow("changed, trimmed") << " zs "
+                                          << " n'ew% "
+                                          << "n'ew%"
+                                          << ""
+                                          << "" << QStringList{};
     }
     void passwordChangeChecksAndStoresAHash()
     {
@@ -637,7 +712,8 @@ private slots:
             if (!QTest::qWaitForWindowActive(dialog))
                 return int(QDialog::Rejected);
             checked = dialog->windowTitle() == QStringLiteral("修改密码") &&
-                      dialog->nameLabel()->text() == QStringLiteral("张三") && dialog->operatorId() == u.zhang &&
+                      dialog->nameLabel()->text() == QStringLiteral("张三") &&
+                      dialog->operatorId() == u.zhang &&
                       dialog->oldEdit()->echoMode() == QLineEdit::Password &&
                       dialog->newEdit()->echoMode() == QLineEdit::Password &&
                       dialog->confirmEdit()->echoMode() == QLineEdit::Password;
@@ -648,10 +724,12 @@ private slots:
             if (!message.isEmpty()) {
                 checked = checked && dialog->isVisible() && QApplication::focusWidget() &&
                           QApplication::focusWidget()->objectName() == focus;
-                const QList<std::pair<QLineEdit *, QString>> boxes = {
-                    {dialog->oldEdit(), oldPassword}, {dialog->newEdit(), newPassword}, {dialog->confirmEdit(), confirmation}};
+                const QList<std::pair<QLineEdit *, QString>> boxes = {{dialog->oldEdit(), oldPassword},
+                                                                      {dialog->newEdit(), newPassword},
+                                                                      {dialog->confirmEdit(), confirmation}};
                 for (const auto &[box, typed] : boxes)
-                    checked = checked && box->text() == (emptied.contains(box->objectName()) ? QString() : typed);
+                    checked =
+                        checked && box->text() == (emptied.contains(box->objectName()) ? QString() : typed);
             }
             return dialog->result();
         };

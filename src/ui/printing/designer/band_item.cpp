@@ -27,7 +27,8 @@ QString captionOf(const ReportBand &band)
             caption += QStringLiteral("（未绑定数据集）");
     }
     if (band.kind == BandKind::GroupHeader)
-        caption += QStringLiteral("  条件：%1").arg(band.condition.isEmpty() ? QStringLiteral("（无）") : band.condition);
+        caption += QStringLiteral("  条件：%1")
+                       .arg(band.condition.isEmpty() ? QStringLiteral("（无）") : band.condition);
     if (!band.visible)
         caption += QStringLiteral("  [隐藏]");
     return caption;
@@ -36,8 +37,9 @@ QString captionOf(const ReportBand &band)
 } // namespace
 
 BandItem::BandItem(const ReportBand &band, const BandGeometry &geometry)
-    : m_band(geometry.band), m_caption(captionOf(band)), m_tint(tintOf(band.kind)), m_width(geometry.body.width()),
-      m_height(geometry.body.height()), m_fill(band.fillColor), m_frame(band.frame)
+    : m_band(geometry.band), m_caption(captionOf(band)), m_tint(tintOf(band.kind)),
+      m_width(geometry.body.width()), m_height(geometry.body.height()), m_fill(band.fillColor),
+      m_frame(band.frame)
 {
     setPos(geometry.caption.topLeft());
     setFlag(ItemIsSelectable);
@@ -49,21 +51,28 @@ QColor BandItem::tintOf(BandKind kind)
 {
     switch (kind) {
     case BandKind::ReportTitle:
-    case BandKind::ReportSummary: return QColor(0xf6, 0xd8, 0xae);
+    case BandKind::ReportSummary:
+        return QColor(0xf6, 0xd8, 0xae);
     case BandKind::PageHeader:
-    case BandKind::PageFooter: return QColor(0xcf, 0xd8, 0xe6);
+    case BandKind::PageFooter:
+        return QColor(0xcf, 0xd8, 0xe6);
     case BandKind::Header:
     case BandKind::Footer:
     case BandKind::ColumnHeader:
-    case BandKind::ColumnFooter: return QColor(0xcd, 0xe8, 0xc6);
+    case BandKind::ColumnFooter:
+        return QColor(0xcd, 0xe8, 0xc6);
     case BandKind::MasterData:
     case BandKind::DetailData:
-    case BandKind::SubdetailData: return QColor(0xbf, 0xdc, 0xf5);
+    case BandKind::SubdetailData:
+        return QColor(0xbf, 0xdc, 0xf5);
     case BandKind::GroupHeader:
-    case BandKind::GroupFooter: return QColor(0xf3, 0xea, 0xa8);
-    case BandKind::Child: return QColor(0xe3, 0xd3, 0xef);
+    case BandKind::GroupFooter:
+        return QColor(0xf3, 0xea, 0xa8);
+    case BandKind::Child:
+        return QColor(0xe3, 0xd3, 0xef);
     case BandKind::Overlay:
-    case BandKind::Other: break;
+    case BandKind::Other:
+        break;
     }
     return QColor(0xdd, 0xdd, 0xdd);
 }
@@ -108,7 +117,8 @@ void BandItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     }
 
     if (m_frame.sides != 0) {
-        painter->setPen(QPen(ToQColor(m_frame.color).isValid() ? ToQColor(m_frame.color) : Qt::black, m_frame.width));
+        painter->setPen(
+            QPen(ToQColor(m_frame.color).isValid() ? ToQColor(m_frame.color) : Qt::black, m_frame.width));
         if (m_frame.sides & FrameSide::Top)
             painter->drawLine(body.topLeft(), body.topRight());
         if (m_frame.sides & FrameSide::Bottom)

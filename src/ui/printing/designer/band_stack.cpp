@@ -11,14 +11,22 @@ namespace {
 int rankOf(const ReportPage &page, BandKind kind)
 {
     switch (kind) {
-    case BandKind::ReportTitle: return page.titleBeforeHeader ? 0 : 1;
-    case BandKind::PageHeader: return page.titleBeforeHeader ? 1 : 0;
-    case BandKind::ColumnHeader: return 2;
-    case BandKind::ColumnFooter: return 4;
-    case BandKind::ReportSummary: return 5;
-    case BandKind::PageFooter: return 6;
-    case BandKind::Overlay: return 7;
-    default: return 3; // header, group, data, footer, child and unknown bands: by Top
+    case BandKind::ReportTitle:
+        return page.titleBeforeHeader ? 0 : 1;
+    case BandKind::PageHeader:
+        return page.titleBeforeHeader ? 1 : 0;
+    case BandKind::ColumnHeader:
+        return 2;
+    case BandKind::ColumnFooter:
+        return 4;
+    case BandKind::ReportSummary:
+        return 5;
+    case BandKind::PageFooter:
+        return 6;
+    case BandKind::Overlay:
+        return 7;
+    default:
+        return 3; // header, group, data, footer, child and unknown bands: by Top
     }
 }
 
@@ -84,22 +92,38 @@ double numberAttribute(const XmlElement &e, const QString &name)
 QString BandKindCaption(BandKind kind)
 {
     switch (kind) {
-    case BandKind::ReportTitle: return QStringLiteral("报表标题");
-    case BandKind::ReportSummary: return QStringLiteral("报表汇总");
-    case BandKind::PageHeader: return QStringLiteral("页眉");
-    case BandKind::PageFooter: return QStringLiteral("页脚");
-    case BandKind::Header: return QStringLiteral("表头");
-    case BandKind::Footer: return QStringLiteral("表尾");
-    case BandKind::MasterData: return QStringLiteral("主数据");
-    case BandKind::GroupHeader: return QStringLiteral("分组头");
-    case BandKind::GroupFooter: return QStringLiteral("分组尾");
-    case BandKind::Child: return QStringLiteral("子区域");
-    case BandKind::DetailData: return QStringLiteral("明细数据");
-    case BandKind::SubdetailData: return QStringLiteral("子明细数据");
-    case BandKind::ColumnHeader: return QStringLiteral("栏头");
-    case BandKind::ColumnFooter: return QStringLiteral("栏尾");
-    case BandKind::Overlay: return QStringLiteral("覆盖层");
-    case BandKind::Other: break;
+    case BandKind::ReportTitle:
+        return QStringLiteral("报表标题");
+    case BandKind::ReportSummary:
+        return QStringLiteral("报表汇总");
+    case BandKind::PageHeader:
+        return QStringLiteral("页眉");
+    case BandKind::PageFooter:
+        return QStringLiteral("页脚");
+    case BandKind::Header:
+        return QStringLiteral("表头");
+    case BandKind::Footer:
+        return QStringLiteral("表尾");
+    case BandKind::MasterData:
+        return QStringLiteral("主数据");
+    case BandKind::GroupHeader:
+        return QStringLiteral("分组头");
+    case BandKind::GroupFooter:
+        return QStringLiteral("分组尾");
+    case BandKind::Child:
+        return QStringLiteral("子区域");
+    case BandKind::DetailData:
+        return QStringLiteral("明细数据");
+    case BandKind::SubdetailData:
+        return QStringLiteral("子明细数据");
+    case BandKind::ColumnHeader:
+        return QStringLiteral("栏头");
+    case BandKind::ColumnFooter:
+        return QStringLiteral("栏尾");
+    case BandKind::Overlay:
+        return QStringLiteral("覆盖层");
+    case BandKind::Other:
+        break;
     }
     return QStringLiteral("其他区域");
 }
@@ -277,7 +301,8 @@ int InsertBand(ReportPage &page, ReportBand band, int anchor, QString *refusal)
             break;
         default: // a further data band: after the whole section of the anchor's data band
             at = data + 1;
-            while (at < sections.size() && (kindAt(at) == BandKind::GroupFooter || kindAt(at) == BandKind::Footer))
+            while (at < sections.size() &&
+                   (kindAt(at) == BandKind::GroupFooter || kindAt(at) == BandKind::Footer))
                 ++at;
             break;
         }
@@ -337,17 +362,23 @@ QString UniqueComponentName(const ReportTemplate &report, const QString &prefix)
 QString BandNamePrefix(BandKind kind)
 {
     const QString className = BandClassName(kind);
-    return className.isEmpty() ? QStringLiteral("Band") : className.mid(4); // "TfrxMasterData" -> "MasterData"
+    return className.isEmpty() ? QStringLiteral("Band")
+                               : className.mid(4); // "TfrxMasterData" -> "MasterData"
 }
 
 QString ObjectNamePrefix(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Memo: return QStringLiteral("Memo");
-    case ObjectKind::Line: return QStringLiteral("Line");
-    case ObjectKind::Shape: return QStringLiteral("Shape");
-    case ObjectKind::Picture: return QStringLiteral("Picture");
-    case ObjectKind::Other: break;
+    case ObjectKind::Memo:
+        return QStringLiteral("Memo");
+    case ObjectKind::Line:
+        return QStringLiteral("Line");
+    case ObjectKind::Shape:
+        return QStringLiteral("Shape");
+    case ObjectKind::Picture:
+        return QStringLiteral("Picture");
+    case ObjectKind::Other:
+        break;
     }
     return QStringLiteral("Object");
 }

@@ -54,9 +54,9 @@ struct NamedColor
 
 const NamedColor kColors[] = {
     {"黑色", 0, 0, 0},       {"深灰", 64, 64, 64},    {"灰色", 128, 128, 128}, {"浅灰", 208, 208, 208},
-    {"白色", 255, 255, 255}, {"红色", 255, 0, 0},      {"深红", 128, 0, 0},      {"橙色", 255, 140, 0},
-    {"黄色", 255, 255, 0},   {"浅黄", 255, 255, 204}, {"绿色", 0, 128, 0},      {"浅绿", 204, 255, 204},
-    {"青色", 0, 160, 160},   {"蓝色", 0, 0, 255},      {"深蓝", 0, 0, 128},      {"浅蓝", 204, 229, 255},
+    {"白色", 255, 255, 255}, {"红色", 255, 0, 0},     {"深红", 128, 0, 0},     {"橙色", 255, 140, 0},
+    {"黄色", 255, 255, 0},   {"浅黄", 255, 255, 204}, {"绿色", 0, 128, 0},     {"浅绿", 204, 255, 204},
+    {"青色", 0, 160, 160},   {"蓝色", 0, 0, 255},     {"深蓝", 0, 0, 128},     {"浅蓝", 204, 229, 255},
     {"紫色", 128, 0, 128},
 };
 
@@ -70,10 +70,12 @@ ColorButton::ColorButton(bool allowNone, QWidget *parent)
     setIconSize(QSize(28, 14));
     auto *menu = new QMenu(this);
     if (allowNone)
-        menu->addAction(swatch(ColorNone, QSize(16, 16)), QStringLiteral("无"), this, [this] { choose(ColorNone); });
+        menu->addAction(swatch(ColorNone, QSize(16, 16)), QStringLiteral("无"), this,
+                        [this] { choose(ColorNone); });
     for (const NamedColor &c : kColors) {
         const qint64 value = FromQColor(QColor(c.r, c.g, c.b));
-        menu->addAction(swatch(value, QSize(16, 16)), QString::fromUtf8(c.name), this, [this, value] { choose(value); });
+        menu->addAction(swatch(value, QSize(16, 16)), QString::fromUtf8(c.name), this,
+                        [this, value] { choose(value); });
     }
     menu->addSeparator();
     menu->addAction(QStringLiteral("其他颜色…"), this, [this] {

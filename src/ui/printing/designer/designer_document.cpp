@@ -15,8 +15,8 @@ DesignerSelection validSelection(const ReportPage &page, const DesignerSelection
     if (selection.band >= 0 && selection.band < page.bands.size())
         result.band = selection.band;
     for (const auto &ref : selection.objects) {
-        if (ref.first >= 0 && ref.first < page.bands.size() && ref.second >= 0
-            && ref.second < page.bands.at(ref.first).objects.size() && !result.objects.contains(ref))
+        if (ref.first >= 0 && ref.first < page.bands.size() && ref.second >= 0 &&
+            ref.second < page.bands.at(ref.first).objects.size() && !result.objects.contains(ref))
             result.objects.append(ref);
     }
     if (!result.objects.isEmpty())
@@ -62,8 +62,8 @@ void DesignerDocument::setPageIndex(int pageIndex)
     emit selectionChanged();
 }
 
-void DesignerDocument::apply(const ReportTemplate &report, const QString &text, const DesignerSelection &selection,
-                             const QString &mergeKey)
+void DesignerDocument::apply(const ReportTemplate &report, const QString &text,
+                             const DesignerSelection &selection, const QString &mergeKey)
 {
     DesignerState after{report, m_state.page, selection};
     if (after.page >= after.report.pages.size())

@@ -50,7 +50,8 @@ void DesignerScene::build(const ReportPage &page, const DesignerSelection &selec
     const double paperWidth = page.paperWidth * PixelsPerMm;
     const double paperHeight = qMax(page.paperHeight * PixelsPerMm, y + page.bottomMargin * PixelsPerMm);
     m_paper = QRectF(0, 0, qMax(paperWidth, left + printableWidth), paperHeight);
-    m_printable = QRectF(left, top, printableWidth, qMax(0.0, paperHeight - top - page.bottomMargin * PixelsPerMm));
+    m_printable =
+        QRectF(left, top, printableWidth, qMax(0.0, paperHeight - top - page.bottomMargin * PixelsPerMm));
 
     auto *shadow = addRect(m_paper.translated(4, 4), Qt::NoPen, QColor(0x9a, 0xa0, 0xa8));
     shadow->setZValue(-12);
@@ -171,7 +172,8 @@ QPointF DesignerScene::snapped(const QPointF &scenePos) const
     const BandGeometry *g = band >= 0 ? geometryOf(band) : nullptr;
     const QPointF origin = g ? g->body.topLeft() : m_printable.topLeft();
     const QPointF d = scenePos - origin;
-    return origin + QPointF(std::round(d.x() / PixelsPerMm) * PixelsPerMm, std::round(d.y() / PixelsPerMm) * PixelsPerMm);
+    return origin + QPointF(std::round(d.x() / PixelsPerMm) * PixelsPerMm,
+                            std::round(d.y() / PixelsPerMm) * PixelsPerMm);
 }
 
 double DesignerScene::snappedHeight(double height) const

@@ -7,7 +7,8 @@
 
 namespace quorlin {
 
-DesignerView::DesignerView(DesignerScene *scene, QWidget *parent) : QGraphicsView(scene, parent), m_scene(scene)
+DesignerView::DesignerView(DesignerScene *scene, QWidget *parent)
+    : QGraphicsView(scene, parent), m_scene(scene)
 {
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -38,12 +39,23 @@ void DesignerView::keyPressEvent(QKeyEvent *event)
 {
     const bool resize = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
-    case Qt::Key_Left: emit nudgeRequested(-1, 0, resize); return;
-    case Qt::Key_Right: emit nudgeRequested(1, 0, resize); return;
-    case Qt::Key_Up: emit nudgeRequested(0, -1, resize); return;
-    case Qt::Key_Down: emit nudgeRequested(0, 1, resize); return;
-    case Qt::Key_Delete: emit deleteRequested(); return;
-    default: break;
+    case Qt::Key_Left:
+        emit nudgeRequested(-1, 0, resize);
+        return;
+    case Qt::Key_Right:
+        emit nudgeRequested(1, 0, resize);
+        return;
+    case Qt::Key_Up:
+        emit nudgeRequested(0, -1, resize);
+        return;
+    case Qt::Key_Down:
+        emit nudgeRequested(0, 1, resize);
+        return;
+    case Qt::Key_Delete:
+        emit deleteRequested();
+        return;
+    default:
+        break;
     }
     QGraphicsView::keyPressEvent(event);
 }

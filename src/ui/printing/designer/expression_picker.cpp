@@ -217,7 +217,9 @@ void ExpressionPickerDialog::rebuildExpression()
     }
     if (aggregate == Count) {
         // COUNT names its band; without a choice, the first data band.
-        const QString counted = !band.isEmpty() ? band : m_band->count() > 1 ? m_band->itemData(1).toString() : QString();
+        const QString counted = !band.isEmpty()       ? band
+                                : m_band->count() > 1 ? m_band->itemData(1).toString()
+                                                      : QString();
         if (!counted.isEmpty())
             m_expression->setText(QStringLiteral("[COUNT(%1)]").arg(counted));
         return;
@@ -241,7 +243,9 @@ void ExpressionPickerDialog::updateSample()
 {
     const QString text = m_expression->text();
     if (text.isEmpty() || !m_data || m_data->names().isEmpty()) {
-        m_sample->setText(m_data && !m_data->names().isEmpty() ? QString() : QStringLiteral("（没有绑定数据，无法显示示例值）"));
+        m_sample->setText(m_data && !m_data->names().isEmpty()
+                              ? QString()
+                              : QStringLiteral("（没有绑定数据，无法显示示例值）"));
         return;
     }
     BasicExpressionContext context(*m_data);

@@ -32,7 +32,8 @@ public:
     enum Aggregate { NoAggregate, Sum, Avg, Min, Max, Count };
 
     ExpressionPickerDialog(const ReportDataSets *data, const QStringList &dataBands,
-                           const QList<std::pair<QString, QString>> &variables, Use use, QWidget *parent = nullptr);
+                           const QList<std::pair<QString, QString>> &variables, Use use,
+                           QWidget *parent = nullptr);
 
     // The group captions of the list: data set names, "系统变量", "报表变量".
     QStringList groups() const;

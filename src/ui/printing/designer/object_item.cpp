@@ -32,11 +32,14 @@ ObjectItem::ObjectItem(const ReportObject &object, const ReportFont &inheritedFo
     switch (object.kind) {
     case ObjectKind::Picture:
         m_placeholder = object.dataField.isEmpty()
-            ? QStringLiteral("图片")
-            : QStringLiteral("图片 [%1.\"%2\"]").arg(object.dataSetName, object.dataField);
+                            ? QStringLiteral("图片")
+                            : QStringLiteral("图片 [%1.\"%2\"]").arg(object.dataSetName, object.dataField);
         break;
-    case ObjectKind::Other: m_placeholder = object.className; break;
-    default: break;
+    case ObjectKind::Other:
+        m_placeholder = object.className;
+        break;
+    default:
+        break;
     }
     QString tip = object.name;
     if (object.kind == ObjectKind::Memo && !shownText(object).isEmpty())
@@ -190,7 +193,8 @@ void ObjectItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
         painter->drawText(r, Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
     }
     // Objects without a frame still show where they are.
-    if (m_object.kind != ObjectKind::Line && m_object.frame.sides == 0 && m_object.kind != ObjectKind::Shape) {
+    if (m_object.kind != ObjectKind::Line && m_object.frame.sides == 0 &&
+        m_object.kind != ObjectKind::Shape) {
         painter->setPen(QPen(QColor(0xa0, 0xa0, 0xa0), onePixel, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(r);
@@ -219,9 +223,9 @@ void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
         if (m_object.kind == ObjectKind::Line) {
             shape = Qt::CrossCursor;
         } else {
-            static const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
-                                                     Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
-                                                     Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+            static const Qt::CursorShape shapes[] = {
+                Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+                Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
             shape = shapes[handle];
         }
     }

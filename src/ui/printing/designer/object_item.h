@@ -70,7 +70,7 @@ private:
     std::optional<QString> m_sample;
 
     int m_resizeHandle = -1;
-    QRectF m_pressRect;   // scene rect at the press (for lines: p1 and p2 as corners)
+    QRectF m_pressRect; // scene rect at the press (for lines: p1 and p2 as corners)
     bool m_dragging = false;
 };
 

@@ -27,8 +27,8 @@ struct Paper
 };
 
 const Paper kPapers[] = {
-    {9, "A4（210×297 毫米）", 210, 297},     {8, "A3（297×420 毫米）", 297, 420},
-    {11, "A5（148×210 毫米）", 148, 210},    {13, "B5（182×257 毫米）", 182, 257},
+    {9, "A4（210×297 毫米）", 210, 297},         {8, "A3（297×420 毫米）", 297, 420},
+    {11, "A5（148×210 毫米）", 148, 210},        {13, "B5（182×257 毫米）", 182, 257},
     {1, "Letter（216×279 毫米）", 215.9, 279.4}, {5, "Legal（216×356 毫米）", 215.9, 355.6},
 };
 
@@ -213,8 +213,8 @@ ReportPage PageSetupDialog::chosenPage() const
 
 bool PageSetupDialog::isValid() const
 {
-    return m_left->value() + m_right->value() < m_width->value() - 1
-        && m_top->value() + m_bottom->value() < m_height->value() - 1;
+    return m_left->value() + m_right->value() < m_width->value() - 1 &&
+           m_top->value() + m_bottom->value() < m_height->value() - 1;
 }
 
 void PageSetupDialog::validate()

@@ -135,10 +135,10 @@ QToolButton *toggle(const QString &text, const QString &tip)
 }
 
 // Connects an editable combo box so that a chosen item or a finished edit reports its text.
-template <typename F>
-void onComboText(QComboBox *box, QObject *context, F handler)
+template <typename F> void onComboText(QComboBox *box, QObject *context, F handler)
 {
-    QObject::connect(box, &QComboBox::activated, context, [box, handler](int) { handler(box->currentText()); });
+    QObject::connect(box, &QComboBox::activated, context,
+                     [box, handler](int) { handler(box->currentText()); });
     if (box->lineEdit())
         QObject::connect(box->lineEdit(), &QLineEdit::editingFinished, context,
                          [box, handler] { handler(box->currentText()); });
@@ -147,25 +147,33 @@ void onComboText(QComboBox *box, QObject *context, F handler)
 QString objectKindCaption(ObjectKind kind)
 {
     switch (kind) {
-    case ObjectKind::Memo: return QStringLiteral("文本");
-    case ObjectKind::Line: return QStringLiteral("线条");
-    case ObjectKind::Shape: return QStringLiteral("矩形");
-    case ObjectKind::Picture: return QStringLiteral("图片");
-    case ObjectKind::Other: break;
+    case ObjectKind::Memo:
+        return QStringLiteral("文本");
+    case ObjectKind::Line:
+        return QStringLiteral("线条");
+    case ObjectKind::Shape:
+        return QStringLiteral("矩形");
+    case ObjectKind::Picture:
+        return QStringLiteral("图片");
+    case ObjectKind::Other:
+        break;
     }
     return QStringLiteral("对象");
 }
 
 const QStringList kFontNames = {
-    QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
-    QStringLiteral("微软雅黑"), QStringLiteral("新宋体"), QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
+    QStringLiteral("宋体"),        QStringLiteral("黑体"),
+    QStringLiteral("楷体"),        QStringLiteral("仿宋"),
+    QStringLiteral("微软雅黑"),    QStringLiteral("新宋体"),
+    QStringLiteral("Arial"),       QStringLiteral("Times New Roman"),
     QStringLiteral("Courier New"), QStringLiteral("Tahoma"),
 };
 
 const QStringList kFontSizes = {
-    QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("10.5"), QStringLiteral("11"),
-    QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),   QStringLiteral("20"),
-    QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"), QStringLiteral("28"),   QStringLiteral("36"),
+    QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("10.5"),
+    QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),
+    QStringLiteral("18"), QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"),
+    QStringLiteral("26"), QStringLiteral("28"), QStringLiteral("36"),
 };
 
 } // namespace
@@ -771,11 +779,16 @@ void PropertyPanel::buildBandPage()
 QToolButton *PropertyPanel::frameSideButton(int side) const
 {
     switch (side) {
-    case FrameSide::Left: return m_sides[0];
-    case FrameSide::Right: return m_sides[1];
-    case FrameSide::Top: return m_sides[2];
-    case FrameSide::Bottom: return m_sides[3];
-    default: return nullptr;
+    case FrameSide::Left:
+        return m_sides[0];
+    case FrameSide::Right:
+        return m_sides[1];
+    case FrameSide::Top:
+        return m_sides[2];
+    case FrameSide::Bottom:
+        return m_sides[3];
+    default:
+        return nullptr;
     }
 }
 
@@ -793,16 +806,18 @@ void PropertyPanel::showPage(const ReportPage &page)
 {
     m_showing = Showing::Page;
     m_title->setText(QStringLiteral("页面"));
-    const QString orientation = page.orientation == PageOrientation::Landscape ? QStringLiteral("横向") : QStringLiteral("纵向");
-    m_pageInfo->setText(QStringLiteral("纸张 %1 × %2 毫米，%3\n页边距 左 %4 右 %5 上 %6 下 %7 毫米\n区域 %8 个")
-                            .arg(page.paperWidth, 0, 'g', 6)
-                            .arg(page.paperHeight, 0, 'g', 6)
-                            .arg(orientation)
-                            .arg(page.leftMargin, 0, 'g', 6)
-                            .arg(page.rightMargin, 0, 'g', 6)
-                            .arg(page.topMargin, 0, 'g', 6)
-                            .arg(page.bottomMargin, 0, 'g', 6)
-                            .arg(page.bands.size()));
+    const QString orientation =
+        page.orientation == PageOrientation::Landscape ? QStringLiteral("横向") : QStringLiteral("纵向");
+    m_pageInfo->setText(
+        QStringLiteral("纸张 %1 × %2 毫米，%3\n页边距 左 %4 右 %5 上 %6 下 %7 毫米\n区域 %8 个")
+            .arg(page.paperWidth, 0, 'g', 6)
+            .arg(page.paperHeight, 0, 'g', 6)
+            .arg(orientation)
+            .arg(page.leftMargin, 0, 'g', 6)
+            .arg(page.rightMargin, 0, 'g', 6)
+            .arg(page.topMargin, 0, 'g', 6)
+            .arg(page.bottomMargin, 0, 'g', 6)
+            .arg(page.bands.size()));
     findChild<QStackedWidget *>(QStringLiteral("panelStack"))->setCurrentIndex(0);
 }
 
@@ -835,9 +850,9 @@ void PropertyPanel::showObject(const ReportObject &object, const ReportFont &inh
     setSpin(m_width, toMm(object.width));
     setSpin(m_height, toMm(object.height));
     m_visible->setChecked(object.visible);
-    for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_left), static_cast<QWidget *>(m_top),
-                       static_cast<QWidget *>(m_width), static_cast<QWidget *>(m_height),
-                       static_cast<QWidget *>(m_visible)})
+    for (QWidget *w : {static_cast<QWidget *>(m_name), static_cast<QWidget *>(m_left),
+                       static_cast<QWidget *>(m_top), static_cast<QWidget *>(m_width),
+                       static_cast<QWidget *>(m_height), static_cast<QWidget *>(m_visible)})
         w->setEnabled(known);
 
     m_textGroup->setVisible(memo);
@@ -1001,16 +1016,20 @@ void PropertyPanel::fillFormatPresets(FormatKind kind)
 {
     QStringList presets;
     switch (kind) {
-    case FormatKind::Text: break;
+    case FormatKind::Text:
+        break;
     case FormatKind::Numeric:
-        presets = {QStringLiteral("%2.2n"), QStringLiteral("%2.2f"), QStringLiteral("%m"), QStringLiteral("%d"),
-                   QStringLiteral("#,##0.00"), QStringLiteral("0.00"), QStringLiteral("%g")};
+        presets = {QStringLiteral("%2.2n"), QStringLiteral("%2.2f"),    QStringLiteral("%m"),
+                   QStringLiteral("%d"),    QStringLiteral("#,##0.00"), QStringLiteral("0.00"),
+                   QStringLiteral("%g")};
         break;
     case FormatKind::DateTime:
-        presets = {QStringLiteral("yyyy-mm-dd"), QStringLiteral("yyyy-mm-dd hh:nn:ss"), QStringLiteral("yyyy年m月d日"),
-                   QStringLiteral("hh:nn:ss")};
+        presets = {QStringLiteral("yyyy-mm-dd"), QStringLiteral("yyyy-mm-dd hh:nn:ss"),
+                   QStringLiteral("yyyy年m月d日"), QStringLiteral("hh:nn:ss")};
         break;
-    case FormatKind::Boolean: presets = {QStringLiteral("否,是"), QStringLiteral("假,真")}; break;
+    case FormatKind::Boolean:
+        presets = {QStringLiteral("否,是"), QStringLiteral("假,真")};
+        break;
     }
     const QString current = m_format->currentText();
     m_format->clear();

@@ -25,8 +25,9 @@ class ColorButton;
 // What the panel offers in its data set and field lists.
 struct PanelContext
 {
-    QStringList dataSetNames;                               // bound ones first, then those the template lists
-    std::function<QStringList(const QString &)> fieldsOf;   // names a data set's fields go by (empty when unbound)
+    QStringList dataSetNames; // bound ones first, then those the template lists
+    std::function<QStringList(const QString &)>
+        fieldsOf; // names a data set's fields go by (empty when unbound)
 };
 
 // The property panel beside the page: edits the selected object (position, text, font, alignment,

@@ -10,8 +10,7 @@ SnapshotCommand::SnapshotCommand(DesignerDocument *document, DesignerState befor
                                  const QString &text, QString mergeKey)
     : QUndoCommand(text), m_document(document), m_before(std::move(before)), m_after(std::move(after)),
       m_mergeKey(std::move(mergeKey))
-{
-}
+{}
 
 void SnapshotCommand::undo()
 {

@@ -11,8 +11,8 @@ namespace quorlin {
 class SnapshotCommand : public QUndoCommand
 {
 public:
-    SnapshotCommand(DesignerDocument *document, DesignerState before, DesignerState after, const QString &text,
-                    QString mergeKey);
+    SnapshotCommand(DesignerDocument *document, DesignerState before, DesignerState after,
+                    const QString &text, QString mergeKey);
 
     void undo() override;
     void redo() override;
