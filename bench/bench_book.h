@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session.h"
+#include "data/session.h"
 
 #include <QDateTime>
 #include <QString>

@@ -6,11 +6,11 @@
 //   peak memory    of a process that opens the grid and reads every row (in a child process of its own).
 // Beside each, the raw SQLite floor of the same statement through the C API: stepping to the first
 // screenful, and stepping every row reading every column while summing the footer columns.
-#include "app/interaction.h"
 #include "app/login_service.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "data/connection.h"
 #include "data/schema.h"
+#include "data/session.h"
 #include "data/transaction.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"

@@ -6,10 +6,10 @@
 
 #include "app/demo_book.h"
 #include "app/login_service.h"
-#include "bills/bill_kinds.h"
 #include "bills/bill_numbers.h"
 #include "bills/bill_service.h"
 #include "bills/working_lines.h"
+#include "data/bill_kinds.h"
 #include "data/connection.h"
 #include "data/money.h"
 #include "data/schema.h"

@@ -2,11 +2,11 @@
 
 #include "app/demo_book.h"
 #include "app/login_service.h"
-#include "app/session.h"
 #include "app/settings_store.h"
-#include "bills/refusal.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
 #include "data/schema.h"
+#include "data/session.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Quorlin (沃拓进销存): purchasing, sales and stock for a small trading business.
-#include "app/interaction.h"
 #include "app/main_window.h"
-#include "app/notice.h"
-#include "app/session.h"
 #include "app/startup.h"
+#include "base/interaction.h"
+#include "base/notice.h"
+#include "data/session.h"
 #include "demo_command.h"
 
 #include <QApplication>

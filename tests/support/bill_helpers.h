@@ -1,10 +1,10 @@
 #pragma once
 
-#include "bills/bill_kinds.h"
 #include "bills/bill_service.h"
 #include "bills/stock_posting.h"
 #include "bills/working_lines.h"
 #include "book_fixture.h"
+#include "data/bill_kinds.h"
 
 #include <QList>
 #include <QString>

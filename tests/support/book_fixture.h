@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/session.h"
 #include "data/connection.h"
+#include "data/session.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "data/connection.h"
 #include "data/schema.h"
+#include "data/session.h"
 #include "data/text_helpers.h"
 #include "data/transaction.h"
 #include "data/write_log.h"
-#include "session.h"
 #include "users/passwords.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "settings_store.h"
 
-#include "app/money_format.h"
-#include "app/session.h"
 #include "data/connection.h"
+#include "data/money_format.h"
+#include "data/session.h"
 #include "data/transaction.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "categories.h"
 
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "data/transaction.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "import_service.h"
 
 #include "basic/partners.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
 #include "data/money.h"
+#include "data/refusal.h"
 #include "data/shared_queries.h"
 #include "data/text_helpers.h"
 #include "data/transaction.h"

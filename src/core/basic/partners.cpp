@@ -1,8 +1,8 @@
 #include "partners.h"
 
-#include "bills/bill_kinds.h"
-#include "bills/refusal.h"
+#include "data/bill_kinds.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "data/shared_queries.h"
 #include "data/transaction.h"
 #include "gridviews/grid_config.h"

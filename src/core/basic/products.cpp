@@ -1,7 +1,7 @@
 #include "products.h"
 
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "data/shared_queries.h"
 #include "data/text_helpers.h"
 #include "data/transaction.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bill_kinds.h"
+#include "data/bill_kinds.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "bill_service.h"
 
-#include "app/session.h"
 #include "bill_numbers.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "data/transaction.h"
 #include "data/write_log.h"
 #include "stock_posting.h"

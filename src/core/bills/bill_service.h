@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bill_kinds.h"
+#include "data/bill_kinds.h"
 #include "data/money.h"
-#include "refusal.h"
+#include "data/refusal.h"
 
 #include <QDateTime>
 #include <QString>

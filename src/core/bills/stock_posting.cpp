@@ -1,7 +1,7 @@
 #include "stock_posting.h"
 
-#include "app/session.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "data/transaction.h"
 
 #include <QList>

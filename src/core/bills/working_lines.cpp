@@ -1,8 +1,8 @@
 #include "working_lines.h"
 
-#include "app/session.h"
 #include "basic/variants.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "data/transaction.h"
 
 namespace quorlin {

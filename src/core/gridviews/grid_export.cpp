@@ -1,7 +1,7 @@
 #include "grid_export.h"
 
-#include "app/money_format.h"
 #include "data/money.h"
+#include "data/money_format.h"
 
 #include <QDateTime>
 #include <QDir>

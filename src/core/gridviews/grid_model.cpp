@@ -1,9 +1,9 @@
 #include "grid_model.h"
 
-#include "app/money_format.h"
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/money.h"
+#include "data/money_format.h"
 #include "data/transaction.h"
 #include "printing/report_format.h"
 

@@ -1,7 +1,7 @@
 #include "stock_adjustment.h"
 
-#include "app/session.h"
 #include "data/connection.h"
+#include "data/session.h"
 
 namespace quorlin {
 

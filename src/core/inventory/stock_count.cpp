@@ -1,9 +1,9 @@
 #include "stock_count.h"
 
-#include "app/session.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
 #include "data/money.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "data/transaction.h"
 
 #include <QSet>

@@ -1,10 +1,10 @@
 #include "transfer_service.h"
 
-#include "app/session.h"
-#include "bills/bill_kinds.h"
-#include "bills/refusal.h"
 #include "bills/stock_posting.h"
+#include "data/bill_kinds.h"
 #include "data/connection.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "data/transaction.h"
 #include "data/write_log.h"
 

@@ -1,7 +1,7 @@
 #include "operators.h"
 
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "data/transaction.h"
 #include "gridviews/grid_queries.h"
 #include "users/passwords.h"

@@ -1,7 +1,7 @@
 #include "rights.h"
 
-#include "app/session.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "data/transaction.h"
 
 #include <QSqlError>

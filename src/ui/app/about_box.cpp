@@ -1,8 +1,8 @@
 #include "about_box.h"
 
-#include "app/session.h"
 #include "app/vendor_addresses.h"
-#include "gradient.h"
+#include "base/gradient.h"
+#include "data/session.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -2,20 +2,20 @@
 
 #include "about_box.h"
 #include "app/book_backup.h"
-#include "app/session.h"
 #include "app/settings_store.h"
 #include "app/vendor_addresses.h"
 #include "app/window_places.h"
-#include "app_icons.h"
-#include "base_window.h"
+#include "base/app_icons.h"
+#include "base/base_window.h"
+#include "base/interaction.h"
+#include "base/rights_guard.h"
 #include "calculator_dialog.h"
 #include "data/db_error.h"
-#include "interaction.h"
+#include "data/session.h"
 #include "select_login.h"
 #include "startup.h"
 #include "sys_config_dialog.h"
 #include "users/rights.h"
-#include "users/rights_guard.h"
 
 #include <QAction>
 #include <QCloseEvent>

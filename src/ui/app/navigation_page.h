@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_icons.h"
-#include "base_window.h"
+#include "base/app_icons.h"
+#include "base/base_window.h"
 
 #include <QAbstractButton>
 #include <QPointer>

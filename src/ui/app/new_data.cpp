@@ -1,8 +1,8 @@
 #include "new_data.h"
 
 #include "app/login_service.h"
-#include "app/session.h"
-#include "interaction.h"
+#include "base/interaction.h"
+#include "data/session.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

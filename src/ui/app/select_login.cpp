@@ -1,9 +1,9 @@
 #include "select_login.h"
 
 #include "app/login_service.h"
-#include "app/session.h"
+#include "base/interaction.h"
+#include "data/session.h"
 #include "data/text_helpers.h"
-#include "interaction.h"
 #include "new_data.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basic_guide.h"
+#include "base/basic_guide.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "startup.h"
 
-#include "app/session.h"
+#include "base/interaction.h"
+#include "data/session.h"
 #include "data/upgrade.h"
-#include "interaction.h"
 #include "select_login.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "sys_config_dialog.h"
 
-#include "app/money_format.h"
-#include "app/session.h"
 #include "app/settings_store.h"
 #include "app/view_settings.h"
+#include "base/interaction.h"
 #include "data/db_error.h"
-#include "interaction.h"
+#include "data/money_format.h"
+#include "data/session.h"
 
 #include <QCheckBox>
 #include <QComboBox>

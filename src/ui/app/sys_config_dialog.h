@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base_window.h"
+#include "base/base_window.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,16 +1,16 @@
 #include "basic_browse.h"
 
-#include "app/app_icons.h"
-#include "app/interaction.h"
-#include "app/session.h"
-#include "bills/refusal.h"
+#include "base/app_icons.h"
+#include "base/interaction.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
+#include "gridviews/list_print.h"
 #include "import_window.h"
 #include "partner_info_dialog.h"
-#include "printing/list_print.h"
 
 #include <QAction>
 #include <QApplication>

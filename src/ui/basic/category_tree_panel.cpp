@@ -1,10 +1,10 @@
 #include "category_tree_panel.h"
 
-#include "app/app_icons.h"
-#include "app/interaction.h"
-#include "app/session.h"
-#include "bills/refusal.h"
+#include "base/app_icons.h"
+#include "base/interaction.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
+#include "data/session.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "dict_window.h"
 
-#include "app/add_dict_dialog.h"
-#include "app/interaction.h"
 #include "app/main_window.h"
-#include "app/session.h"
+#include "base/add_dict_dialog.h"
+#include "base/interaction.h"
 #include "basic/dictionary.h"
 #include "data/db_error.h"
+#include "data/session.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

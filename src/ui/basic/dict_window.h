@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/basic_guide.h"
+#include "base/basic_guide.h"
 
 #include <functional>
 

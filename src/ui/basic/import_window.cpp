@@ -1,11 +1,11 @@
 #include "import_window.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "basic/import_field_models.h"
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/session.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "partner_info_dialog.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "basic/dictionary.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "data/text_helpers.h"
 #include "gridviews/grid_config.h"
 

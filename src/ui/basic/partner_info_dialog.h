@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/base_window.h"
+#include "base/base_window.h"
 #include "basic/partners.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "select_sort_dialog.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "basic/check_tree_view.h"
-#include "bills/refusal.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
+#include "data/session.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

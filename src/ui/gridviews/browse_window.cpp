@@ -1,13 +1,13 @@
 #include "browse_window.h"
 
-#include "app/interaction.h"
 #include "app/main_window.h"
-#include "app/session.h"
+#include "base/interaction.h"
+#include "base/rights_guard.h"
 #include "column_settings_dialog.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/session.h"
 #include "data_grid.h"
-#include "users/rights_guard.h"
 
 #include <QAction>
 #include <QCloseEvent>

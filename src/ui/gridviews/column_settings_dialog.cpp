@@ -1,8 +1,8 @@
 #include "column_settings_dialog.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "data/db_error.h"
+#include "data/session.h"
 
 #include <QAction>
 #include <QHeaderView>

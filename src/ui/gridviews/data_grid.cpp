@@ -1,10 +1,10 @@
 #include "data_grid.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "card_view.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/session.h"
 #include "filter_builder.h"
 #include "grid_delegate.h"
 #include "grid_footer.h"

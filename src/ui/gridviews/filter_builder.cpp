@@ -1,6 +1,6 @@
 #include "filter_builder.h"
 
-#include "app/interaction.h"
+#include "base/interaction.h"
 #include "grid_texts.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "print_with_template.h"
 
-#include "app/interaction.h"
+#include "base/interaction.h"
 #include "print_design_hook.h"
 #include "printing/fr3_format.h"
 #include "printing/report_error.h"

@@ -1,8 +1,8 @@
 #include "report_config_window.h"
 
-#include "app/gradient.h"
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/gradient.h"
+#include "base/interaction.h"
+#include "data/session.h"
 #include "print_design_hook.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "report_designer.h"
 
-#include "app/interaction.h"
+#include "base/interaction.h"
 #include "designer/band_item.h"
 #include "designer/band_stack.h"
 #include "designer/designer_document.h"

@@ -1,7 +1,7 @@
 #include "report_preview.h"
 
-#include "app/interaction.h"
-#include "app/notice.h"
+#include "base/interaction.h"
+#include "base/notice.h"
 #include "printing/report_error.h"
 #include "printing/report_render.h"
 #include "report_printer.h"

@@ -1,7 +1,7 @@
 #include "template_menu.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
+#include "data/session.h"
 #include "printing/report_config.h"
 #include "report_config_window.h"
 

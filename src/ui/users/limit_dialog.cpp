@@ -1,9 +1,9 @@
 #include "limit_dialog.h"
 
-#include "app/interaction.h"
-#include "app/notice.h"
-#include "app/session.h"
+#include "base/interaction.h"
+#include "base/notice.h"
 #include "data/db_error.h"
+#include "data/session.h"
 #include "users/rights.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "log_window.h"
 
-#include "app/app_icons.h"
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/app_icons.h"
+#include "base/interaction.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "gridviews/data_grid.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "modify_password_dialog.h"
 
-#include "app/interaction.h"
-#include "app/notice.h"
-#include "app/session.h"
-#include "bills/refusal.h"
+#include "base/interaction.h"
+#include "base/notice.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "users/operators.h"
 
 #include <QFormLayout>

@@ -1,12 +1,12 @@
 #include "sys_user_info_dialog.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
-#include "bills/refusal.h"
+#include "base/guide_band.h"
+#include "base/interaction.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "data/transaction.h"
-#include "guide_band.h"
 #include "users/operators.h"
 
 #include <QCheckBox>

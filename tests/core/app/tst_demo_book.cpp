@@ -4,7 +4,7 @@
 
 #include "app/demo_book.h"
 #include "basic/variants.h"
-#include "bills/refusal.h"
+#include "data/refusal.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "app/money_format.h"
+#include "data/money_format.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 
 #include "basic/categories.h"
 #include "basic/products.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -3,8 +3,8 @@
 #include "book_fixture.h"
 
 #include "basic/partners.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 
 #include <QDateTime>
 #include <QSqlQuery>

@@ -2,11 +2,11 @@
 // checked), numbers, the product dialog's saves and add-similar, pictures and the product list query.
 #include "bill_helpers.h"
 
-#include "app/session.h"
 #include "basic/categories.h"
 #include "basic/products.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
+#include "data/session.h"
 #include "data/text_helpers.h"
 
 #include <QImage>

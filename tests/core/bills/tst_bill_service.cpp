@@ -4,8 +4,8 @@
 
 #include "bills/bill_numbers.h"
 #include "bills/bill_service.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 
 #include <QDate>
 #include <QTest>

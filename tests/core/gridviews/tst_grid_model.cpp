@@ -2,9 +2,9 @@
 // footers from memory or from one aggregate query, in-place edits and deletions written by key.
 #include "book_fixture.h"
 
-#include "app/money_format.h"
 #include "data/connection.h"
 #include "data/money.h"
+#include "data/money_format.h"
 #include "data/transaction.h"
 #include "gridviews/grid_config.h"
 #include "gridviews/grid_layout.h"

@@ -2,8 +2,8 @@
 // an adjustment overwrites quantity, value and cost of one row.
 #include "bill_helpers.h"
 
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "inventory/stock_adjustment.h"
 #include "inventory/stock_count.h"
 

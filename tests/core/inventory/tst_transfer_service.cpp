@@ -3,8 +3,8 @@
 #include "bill_helpers.h"
 
 #include "bills/bill_numbers.h"
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "inventory/transfer_service.h"
 
 #include <QTest>

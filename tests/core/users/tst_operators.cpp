@@ -2,8 +2,8 @@
 // last administrator) and changing a password against the stored one.
 #include "book_fixture.h"
 
-#include "bills/refusal.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "users/operators.h"
 #include "users/passwords.h"
 

@@ -1,7 +1,7 @@
 #include "app/about_box.h"
-#include "app/base_window.h"
 #include "app/settings_store.h"
 #include "app/window_places.h"
+#include "base/base_window.h"
 #include "book_fixture.h"
 
 #include <QLabel>

@@ -1,5 +1,4 @@
 #include "app/about_box.h"
-#include "app/base_window.h"
 #include "app/calculator_dialog.h"
 #include "app/main_window.h"
 #include "app/navigation_page.h"
@@ -7,6 +6,7 @@
 #include "app/settings_store.h"
 #include "app/sys_config_dialog.h"
 #include "app/window_places.h"
+#include "base/base_window.h"
 #include "book_fixture.h"
 #include "data/connection.h"
 #include "scripted_interaction.h"

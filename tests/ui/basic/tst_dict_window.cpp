@@ -4,8 +4,8 @@
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
-#include "app/add_dict_dialog.h"
 #include "app/main_window.h"
+#include "base/add_dict_dialog.h"
 #include "basic/dict_window.h"
 #include "basic/dictionary.h"
 #include "data/connection.h"

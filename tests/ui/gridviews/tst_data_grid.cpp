@@ -4,8 +4,8 @@
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
-#include "app/session.h"
 #include "data/connection.h"
+#include "data/session.h"
 #include "gridviews/card_view.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/filter_builder.h"

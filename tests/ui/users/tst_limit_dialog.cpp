@@ -1,9 +1,9 @@
-#include "app/notice.h"
+#include "base/notice.h"
+#include "base/rights_guard.h"
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 #include "users/limit_dialog.h"
 #include "users/rights.h"
-#include "users/rights_guard.h"
 
 #include <QApplication>
 #include <QPushButton>

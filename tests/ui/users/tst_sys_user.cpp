@@ -6,7 +6,7 @@
 #include "scripted_interaction.h"
 
 #include "app/main_window.h"
-#include "app/notice.h"
+#include "base/notice.h"
 #include "data/connection.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"

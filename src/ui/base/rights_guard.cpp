@@ -1,7 +1,7 @@
 #include "rights_guard.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
+#include "data/session.h"
 #include "users/rights.h"
 
 namespace quorlin {

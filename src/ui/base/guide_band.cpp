@@ -1,7 +1,7 @@
 #include "guide_band.h"
 
-#include "app/basic_guide.h"
-#include "app/gradient.h"
+#include "base/basic_guide.h"
+#include "base/gradient.h"
 
 #include <QLabel>
 #include <QPainter>

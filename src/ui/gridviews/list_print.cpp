@@ -1,15 +1,15 @@
 #include "list_print.h"
 
-#include "app/interaction.h"
-#include "app/session.h"
+#include "base/interaction.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/session.h"
 #include "gridviews/browse_window.h"
 #include "gridviews/grid_config.h"
 #include "printing/report_config.h"
+#include "printing/report_config_window.h"
 #include "printing/report_data.h"
-#include "report_config_window.h"
-#include "template_menu.h"
+#include "printing/template_menu.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "base_window.h"
 
-#include "app/session.h"
+#include "data/session.h"
 
 #include <QEvent>
 #include <QGuiApplication>
