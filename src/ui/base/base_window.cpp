@@ -22,15 +22,36 @@ QString stateName(Qt::WindowStates states)
     return QString(windowstates::Normal);
 }
 
-// A stored place on a screen that is no longer there would put the window out of reach.
-bool onSomeScreen(const QRect &rect)
+// Room kept above a window's client area for its title bar, so a restored window can be dragged.
+constexpr int TitleBarReserve = 32;
+
+// A stored place on a screen that is no longer there, or half off the screen, would put the window (or
+// its title bar and menus) out of reach: the place is moved, and shrunk if need be, onto the screen it
+// overlaps most (the primary screen when none).
+QRect keptOnScreen(const QRect &client)
 {
-    const auto screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
-        if (screen->availableGeometry().intersects(rect))
-            return true;
+    const QScreen *best = QGuiApplication::primaryScreen();
+    int bestArea = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(client);
+        if (common.width() * common.height() > bestArea) {
+            bestArea = common.width() * common.height();
+            best = screen;
+        }
     }
-    return false;
+    if (!best)
+        return client;
+    const QRect area = best->availableGeometry().adjusted(0, TitleBarReserve, 0, 0);
+    QRect r(client.topLeft(), client.size().boundedTo(area.size()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
 }
 
 } // namespace
@@ -79,13 +100,12 @@ WindowPlace WindowPlaceKeeper::currentPlace() const
     if (!f)
         return place;
     place.state = stateName(f->windowState());
-    QRect normal(f->pos(), f->size());
-    if (f->isWindow() && !place.isNormal() && f->normalGeometry().isValid()) {
-        // normalGeometry() is the client area; keep the frame position that move() takes back.
-        const QRect g = f->normalGeometry();
-        const QPoint frameOffset = f->geometry().topLeft() - f->pos();
-        normal = QRect(g.topLeft() - frameOffset, g.size());
-    }
+    // A window's place is its client area (geometry(), without the frame the window manager adds), which
+    // is also what setGeometry() takes back: storing the frame and restoring it as the client area moved
+    // the window up by its title bar at every start.
+    QRect normal = f->geometry();
+    if (f->isWindow() && !place.isNormal() && f->normalGeometry().isValid())
+        normal = f->normalGeometry();
     place.left = normal.x();
     place.top = normal.y();
     place.width = normal.width();
@@ -104,11 +124,9 @@ void WindowPlaceKeeper::restore()
     if (!place)
         return;
     const QSize size = place->width > 0 && place->height > 0 ? QSize(place->width, place->height) : f->size();
-    const QPoint pos(place->left, place->top);
-    if (!f->isWindow() || onSomeScreen(QRect(pos, size)))
-        f->move(pos);
-    // The size is applied in every state, so un-maximising returns to the remembered normal place.
-    f->resize(size);
+    const QRect stored(QPoint(place->left, place->top), size);
+    // The place is applied in every state, so un-maximising returns to the remembered normal place.
+    f->setGeometry(f->isWindow() ? keptOnScreen(stored) : stored);
     Qt::WindowStates states = f->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (place->isMinimized())
         states |= Qt::WindowMinimized;

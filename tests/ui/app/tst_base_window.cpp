@@ -131,15 +131,28 @@ private slots:
         closeAndFree(w);
     }
 
-    void placeOffEveryScreenIsNotUsed()
+    // A place off the screens, or with its title bar above the screen, is moved back into reach; the
+    // expected places are relative to the available area of the screen (room of 32 px for a title bar).
+    void placeOffTheScreenIsMovedIntoReach_data()
     {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QPoint>("expectedOffset");
+        QTest::newRow("off every screen") << QRect(-9000, -9000, 400, 300) << QPoint(0, 32);
+        QTest::newRow("title bar above the screen") << QRect(100, -30, 400, 300) << QPoint(100, 32);
+        QTest::newRow("past the right edge") << QRect(20000, 100, 400, 300) << QPoint(-1, 100);
+    }
+    void placeOffTheScreenIsMovedIntoReach()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QPoint, expectedOffset);
         BookFixture f(false);
         QVERIFY(f.ok());
-        insertPlace(f.login(), QStringLiteral("客户设置"), QRect(-9000, -9000, 400, 300),
-                    QStringLiteral("wsNormal"));
+        insertPlace(f.login(), QStringLiteral("客户设置"), stored, QStringLiteral("wsNormal"));
         QPointer<TFbase> w = makeWindow(f.session(), QStringLiteral("客户设置"));
         w->show();
-        QCOMPARE(place(w), QRect(60, 40, 400, 300));
+        const QRect area = w->screen()->availableGeometry();
+        const int x = expectedOffset.x() < 0 ? area.right() - 400 + 1 : area.left() + expectedOffset.x();
+        QCOMPARE(place(w), QRect(x, area.top() + expectedOffset.y(), 400, 300));
         closeAndFree(w);
     }
 
