@@ -7,6 +7,7 @@
 #include "data/transaction.h"
 #include "data/write_log.h"
 #include "users/operators.h"
+#include "users/passwords.h"
 
 #include <QDate>
 #include <QDir>
