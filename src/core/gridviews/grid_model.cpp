@@ -65,21 +65,6 @@ QString aggregateOf(FooterKind kind, const QString &field)
     return QStringLiteral("NULL");
 }
 
-// The statement that reads rows for the view: forward only, so SQLite hands rows over as they are
-// stepped and nothing is cached twice.
-std::unique_ptr<QSqlQuery> runForwardOnly(Connection &book, const QString &sql, const QVariantList &values)
-{
-    auto q = std::make_unique<QSqlQuery>(book.database());
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        throw DbError(QStringLiteral("语句准备失败"), sql, q->lastError().text());
-    for (const QVariant &v : values)
-        q->addBindValue(v);
-    if (!q->exec())
-        throw DbError(QStringLiteral("语句执行失败"), sql, q->lastError().text());
-    return q;
-}
-
 } // namespace
 
 GridModel::GridModel(Connection &book, QObject *parent) : QAbstractTableModel(parent), m_book(book) {}
@@ -258,7 +243,7 @@ void GridModel::open()
     try {
         QVariantList values;
         const QString sql = composed(true, &values);
-        m_cursor = runForwardOnly(openReader(), sql, values);
+        m_cursor = std::make_unique<QSqlQuery>(openReader().exec(sql, values));
         const QSqlRecord record = m_cursor->record();
         m_recordIndex.clear();
         for (const QString &field : std::as_const(m_fields))
@@ -1026,7 +1011,7 @@ ExportRowReader GridModel::rowReader(const QList<int> &columns) const
 {
     QVariantList values;
     const QString sql = composed(true, &values);
-    std::shared_ptr<QSqlQuery> q = runForwardOnly(m_book, sql, values);
+    auto q = std::make_shared<QSqlQuery>(m_book.exec(sql, values));
     const QSqlRecord record = q->record();
     QList<int> indexes;
     for (int column : columns)
