@@ -785,7 +785,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 
 int GridModel::deleteRows(const QList<int> &rows)
 {
-    if (m_editTable.isEmpty())
+    if (m_editTable.isEmpty() && !m_rowDeleter)
         return 0;
     const int keySlot = !m_rowKeyField.isEmpty() ? slotOf(m_rowKeyField)
                         : m_keyColumn >= 0       ? m_columnSlot.at(m_keyColumn)
@@ -802,12 +802,17 @@ int GridModel::deleteRows(const QList<int> &rows)
     dataRows.erase(std::unique(dataRows.begin(), dataRows.end()), dataRows.end());
     if (dataRows.isEmpty())
         return 0;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(checkedName(m_editTable), checkedName(m_editTableKey));
-    {
+    QVariantList keys;
+    for (int r : std::as_const(dataRows))
+        keys << m_rows.at(r).at(keySlot);
+    if (m_rowDeleter) {
+        m_rowDeleter(keys);
+    } else {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(checkedName(m_editTable), checkedName(m_editTableKey));
         Transaction t(m_book);
-        for (int r : std::as_const(dataRows))
-            m_book.execCached(sql, {m_rows.at(r).at(keySlot)});
+        for (const QVariant &key : std::as_const(keys))
+            m_book.execCached(sql, {key});
         t.commit();
     }
     if (m_groupColumn >= 0) {
