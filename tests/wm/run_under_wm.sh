@@ -16,4 +16,5 @@ for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+sleep 0.3 # it announces itself a moment before it frames new windows
 QT_QPA_PLATFORM=xcb "$@"

@@ -190,7 +190,8 @@ void UpgradeBook(Connection &book, const QString &version)
                                   "WHERE Grade IS NULL"),
                    {QStringLiteral("管理员")});
     for (const char *column : {"IsHide", "RememberPassword", "Freq"})
-        book.execQuiet(QStringLiteral("UPDATE SYSUSER SET %1 = 0 WHERE %1 IS NULL").arg(QLatin1String(column)));
+        book.execQuiet(
+            QStringLiteral("UPDATE SYSUSER SET %1 = 0 WHERE %1 IS NULL").arg(QLatin1String(column)));
     if (VersionNumber(version) >= VersionNumber(QString::fromLatin1(CurrentDbVersion)))
         return;
 

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <optional>
 
 namespace quorlin {
 
@@ -22,12 +23,37 @@ QString stateName(Qt::WindowStates states)
     return QString(windowstates::Normal);
 }
 
-// Room kept above a window's client area for its title bar, so a restored window can be dragged.
-constexpr int TitleBarReserve = 32;
+// The frame the window manager draws around a window (title bar above, borders): read off the windows
+// framed so far, so a window can be kept on screen frame and all before its own frame is known. Until a
+// window has been framed, room for a usual title bar.
+std::optional<QMargins> &seenFrameMargins()
+{
+    static std::optional<QMargins> margins;
+    return margins;
+}
 
-// A stored place on a screen that is no longer there, or half off the screen, would put the window (or
-// its title bar and menus) out of reach: the place is moved, and shrunk if need be, onto the screen it
-// overlaps most (the primary screen when none).
+QMargins frameMargins()
+{
+    return seenFrameMargins().value_or(QMargins(0, 30, 0, 0));
+}
+
+void noteFrameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    // Qt learns a frame from the window manager after mapping, and for a moment (now and then for good)
+    // what it reports is not a frame around the client area; the widest frame seen is kept.
+    if (frame == client || !frame.contains(client) || frame.height() - client.height() > 200)
+        return;
+    const QMargins m = seenFrameMargins().value_or(QMargins());
+    seenFrameMargins() = QMargins(
+        qMax(m.left(), client.left() - frame.left()), qMax(m.top(), client.top() - frame.top()),
+        qMax(m.right(), frame.right() - client.right()), qMax(m.bottom(), frame.bottom() - client.bottom()));
+}
+
+// A stored place on a screen that is no longer there, or partly off the screen, would put the window (or
+// its title bar and menus) out of reach: such a place is moved, and shrunk if need be, onto the screen it
+// overlaps most (the primary screen when none), frame included. A place on the screen stays as it is.
 QRect keptOnScreen(const QRect &client)
 {
     const QScreen *best = QGuiApplication::primaryScreen();
@@ -41,7 +67,10 @@ QRect keptOnScreen(const QRect &client)
     }
     if (!best)
         return client;
-    const QRect area = best->availableGeometry().adjusted(0, TitleBarReserve, 0, 0);
+    const QMargins m = frameMargins();
+    const QRect area = best->availableGeometry().adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    if (area.contains(client))
+        return client;
     QRect r(client.topLeft(), client.size().boundedTo(area.size()));
     if (r.right() > area.right())
         r.moveRight(area.right());
@@ -141,6 +170,8 @@ void WindowPlaceKeeper::store()
     const QString k = key();
     if (k.isEmpty() || !frame())
         return;
+    if (frame()->isWindow() && frame()->isVisible())
+        noteFrameMargins(frame());
     StoreWindowPlace(m_login, k, currentPlace());
 }
 
