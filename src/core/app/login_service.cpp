@@ -18,6 +18,20 @@
 
 namespace quorlin {
 
+LoginDatabaseResult OpenAndCheckLoginDatabase(Connection &login, const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return LoginDatabaseResult::Missing;
+    try {
+        login.open(file);
+        login.scalar(QStringLiteral("SELECT count(*) FROM DATAPATH"));
+    } catch (const DbError &) {
+        login.close();
+        return LoginDatabaseResult::Broken;
+    }
+    return LoginDatabaseResult::Opened;
+}
+
 BookList ListBooks(Connection &login)
 {
     BookList list;

@@ -157,6 +157,15 @@ bool UpdateOperator(Connection &book, int id, const QString &name, int grade)
     return true;
 }
 
+void EditOperator(Connection &book, int id, const QString &name, int grade, bool hidden)
+{
+    Transaction t(book);
+    if (!UpdateOperator(book, id, name, grade))
+        throw Refusal(RefusalReason::Missing, QString::fromUtf8(operatortexts::OperatorGone));
+    book.exec(QStringLiteral("UPDATE SYSUSER SET IsHide = ? WHERE ID = ?"), {hidden ? 1 : 0, id});
+    t.commit();
+}
+
 bool SetOperatorHidden(Connection &book, int id, bool hidden)
 {
     return book.execQuiet(QStringLiteral("UPDATE SYSUSER SET IsHide = ? WHERE ID = ?"), {hidden ? 1 : 0, id});

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "app/login_service.h"
 #include "app/program_folder.h"
 #include "base/interaction.h"
 #include "data/session.h"
@@ -7,7 +8,6 @@
 #include "select_login.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -36,17 +36,15 @@ void SetUpChineseInterface(QApplication &app)
 
 void OpenLoginDatabase(Session &session, Interaction &ui)
 {
-    const QString file = session.loginDatabasePath();
-    if (!QFileInfo::exists(file)) {
+    switch (OpenAndCheckLoginDatabase(session.login(), session.loginDatabasePath())) {
+    case LoginDatabaseResult::Opened:
+        break;
+    case LoginDatabaseResult::Missing:
         ui.plain(QStringLiteral("配置数据库文件没找到！"));
-        return;
-    }
-    try {
-        session.login().open(file);
-        session.login().scalar(QStringLiteral("SELECT count(*) FROM DATAPATH"));
-    } catch (const DbError &) {
-        session.login().close();
+        break;
+    case LoginDatabaseResult::Broken:
         ui.plain(QStringLiteral("配置数据库初始化错误,错误代码 200"));
+        break;
     }
 }
 
