@@ -566,9 +566,12 @@ private slots:
         p.trigger(QStringLiteral("actAdvDelete"));
         QCOMPARE(p.ui.lastText(), QString::fromUtf8(producttexts::AdvancedDeleteQuestion));
         QCOMPARE(p.ui.shown.last().kind, QStringLiteral("yesno"));
+        // Both questions preselect "否", so Enter pressed twice purges nothing.
+        QVERIFY(p.ui.shown.last().defaultNo);
         p.ui.answer(true);
         p.ui.answer(false);
         p.trigger(QStringLiteral("actAdvDelete"));
+        QVERIFY(p.ui.shown.last().defaultNo);
         const QString report = p.ui.lastText();
         QVERIFY2(report.startsWith(
                      QStringLiteral("以下内容为检查到的相关内容，如果确认此操作则会删除相关内容。\r\n")),
