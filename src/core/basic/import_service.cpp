@@ -1,6 +1,8 @@
 #include "import_service.h"
 
+#include "basic/categories.h"
 #include "basic/partners.h"
+#include "basic/products.h"
 #include "data/connection.h"
 #include "data/money.h"
 #include "data/refusal.h"
@@ -369,6 +371,13 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             defaultIndex = int(i);
     bool defaultTaken = defaultIndex >= 0 && OtherDefaultExists(book, table, 0);
 
+    // A product is filed in the categories its category text names, as the product dialog files it.
+    int sortViewIndex = -1;
+    for (qsizetype i = 0; i < mapped.size(); ++i)
+        if (products && sameName(mapped.at(i).field, QStringLiteral("SortView")))
+            sortViewIndex = int(i);
+    const CategoryNode tree = sortViewIndex >= 0 ? LoadCategoryTree(book, {}, false) : CategoryNode();
+
     auto stop = [&](int sheetRow, const QString &why) {
         result.failedSheetRow = sheetRow;
         result.message =
@@ -385,12 +394,20 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         QVariantList values;
         if (products)
             values << NewGuidText();
+        NamedSorts sorts;
         bool fits = true;
         for (qsizetype i = 0; i < mapped.size() && fits; ++i) {
             const ImportTarget &target = mapped.at(i);
             const QVariant cell = target.sourceColumn < row.size() ? row.at(target.sourceColumn) : QVariant();
             if (isBlank(cell)) {
                 values << QVariant(QMetaType::fromType<QString>());
+                continue;
+            }
+            if (int(i) == sortViewIndex) {
+                // The text keeps only the names that are filed.
+                sorts = SortsNamedIn(tree, CellText(cell));
+                values << (sorts.ids.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(SortViewText(tree, sorts.ids)));
                 continue;
             }
             const std::optional<QVariant> value = storedValue(cell, target.kind, hnum, pnum);
@@ -420,6 +437,8 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         try {
             Transaction rowGuard(book);
             book.execCached(insert, values);
+            if (!sorts.ids.isEmpty())
+                SetProductCategories(book, values.first().toString(), sorts.ids);
             rowGuard.commit();
         } catch (const DbError &e) {
             stop(sheetRow, QString::fromUtf8(importtexts::RowFailed)
@@ -428,6 +447,9 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             break;
         }
         ++result.imported;
+        for (const QString &name : std::as_const(sorts.unknown))
+            if (!result.unknownCategories.contains(name))
+                result.unknownCategories << name;
         if (progress)
             progress(done + 1, total);
     }
@@ -436,6 +458,10 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         result.completed = true;
         result.message = QString::fromUtf8(importtexts::Success).arg(result.imported);
     }
+    if (!result.unknownCategories.isEmpty())
+        result.message +=
+            QStringLiteral("\r\n") + QString::fromUtf8(importtexts::UnknownCategories)
+                                         .arg(result.unknownCategories.join(QStringLiteral("、")));
     return result;
 }
 

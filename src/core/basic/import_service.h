@@ -34,6 +34,8 @@ inline constexpr auto UnmappedQuestion =
     "\r\n\r\n是否要重新操作映射字段。";
 // "%1": the number of rows imported.
 inline constexpr auto Success = "成功导入 %1 记录";
+// "%1": the names, joined with "、".
+inline constexpr auto UnknownCategories = "以下商品类别没有对应的分组，商品未归入其中：%1";
 // "%1": sheet row, "%2": the target's caption, "%3": the cell as text.
 inline constexpr auto BadValue = "第%1行的“%2”数据格式不正确：“%3”。";
 // "%1": sheet row.
@@ -124,6 +126,8 @@ struct ImportResult
     int failedSheetRow = 0; // the sheet row (from 1, header = 1) that stopped the import; 0 when none
     QString failedField;    // its target field, when a value did not fit
     QString message;        // importtexts::Success, or why the import stopped or did not start
+    // The category names of imported products that no category has, each once.
+    QStringList unknownCategories;
 };
 
 // Called after each data row with the rows done and the number of data rows, so the window can move
@@ -137,6 +141,8 @@ using ImportProgress = std::function<void(int done, int total)>;
 // import: a value that does not fit its field (or a second default partner) stops the import, the rows
 // before it stay and the failing row is not written. Nothing is written when no target is mapped or the
 // sheet has no data row. Throws DbError only for failures outside the rows (the transaction itself).
+// A product is filed in the existing categories its category text (SortView) names, and the text keeps
+// only those names; the others are listed at the end of the message.
 ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
                          const ImportMapping &mapping, int hnum, int pnum,
                          const ImportProgress &progress = {});

@@ -204,6 +204,7 @@ private slots:
     void unmappedQuestion();
     void typeErrorStopsAtTheRow_data();
     void typeErrorStopsAtTheRow();
+    void productsAreFiledInTheCategoriesTheyName();
     void unreadableFiles_data();
     void unreadableFiles();
     void headerOnlySheet();
@@ -711,6 +712,29 @@ void TestImportWindow::typeErrorStopsAtTheRow()
     QVERIFY(!w.progressBar()->isVisible());
     QVERIFY(w.loadButton()->isEnabled());
     QVERIFY(w.closeButton()->isEnabled());
+}
+
+// An imported product is filed in the categories its text names; a name no category has is reported.
+void TestImportWindow::productsAreFiledInTheCategoriesTheyName()
+{
+    const QString file = path(QStringLiteral("categories.csv"));
+    QVERIFY(writeFile(
+        file, QStringLiteral("商品编号,商品名称,商品类别\nC1,T恤,上衣/夏装\nC2,短裤,夏装\n").toUtf8()));
+    ImportFixture x;
+    QVERIFY(x.f.ok());
+    x.f.book().exec(QStringLiteral("INSERT INTO PRODSORT (ID,PID,Caption,SortOrder) VALUES (7,0,'上衣',7)"));
+    TFInputBase &w = x.open(QStringLiteral("PRODUCT"));
+    QVERIFY(x.load(file));
+    w.loadButton()->click();
+    QCOMPARE(x.ui.lastText(),
+             QStringLiteral("成功导入 2 记录\r\n以下商品类别没有对应的分组，商品未归入其中：夏装"));
+    QCOMPARE(
+        column(x.f.book(), QStringLiteral("SELECT P.NewID || '|' || PR.ProdSortID || '|' || P.SortView "
+                                          "FROM PRODUCT AS P, PRODRECORD AS PR WHERE PR.ProductID = P.ID")),
+        QStringList{"C1|7|上衣"});
+    QCOMPARE(column(x.f.book(), QStringLiteral("SELECT SortView FROM PRODUCT WHERE NewID = 'C2'")),
+             QStringList{"<NULL>"});
+    QVERIFY(x.ui.failures.isEmpty());
 }
 
 void TestImportWindow::unreadableFiles_data()
