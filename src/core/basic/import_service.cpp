@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -200,6 +201,44 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The rows of the sheet that hold anything (indexes into sheet.rows).
+QList<int> dataRowsOf(const SheetData &sheet)
+{
+    QList<int> dataRows;
+    for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
+        const QVariantList &row = sheet.rows.at(i);
+        if (!std::all_of(row.begin(), row.end(), isBlank))
+            dataRows << int(i);
+    }
+    return dataRows;
+}
+
+// The data rows of a product import whose product number is already a product's number in the book.
+QSet<int> rowsWithExistingNumbers(Connection &book, const QString &table, const SheetData &sheet,
+                                  const ImportMapping &mapping, const QList<int> &dataRows)
+{
+    QSet<int> rows;
+    if (!isProductTable(table))
+        return rows;
+    const auto &targets = mapping.targets();
+    const auto number = std::find_if(targets.begin(), targets.end(), [](const ImportTarget &t) {
+        return t.isMapped() && sameName(t.field, QStringLiteral("NewID"));
+    });
+    if (number == targets.end())
+        return rows;
+    QSet<QString> numbers;
+    QSqlQuery q = book.exec(QStringLiteral("SELECT NewID FROM PRODUCT WHERE NewID IS NOT NULL"));
+    while (q.next())
+        numbers.insert(q.value(0).toString().trimmed());
+    for (int index : dataRows) {
+        const QVariantList &row = sheet.rows.at(index);
+        const QVariant cell = number->sourceColumn < row.size() ? row.at(number->sourceColumn) : QVariant();
+        if (!isBlank(cell) && numbers.contains(CellText(cell).trimmed()))
+            rows.insert(index);
+    }
+    return rows;
+}
+
 } // namespace
 
 bool IsImportableTable(const QString &table)
@@ -308,8 +347,15 @@ int ImportMapping::mappedCount() const
 
 // ---- Import -----------------------------------------------------------------------------------
 
+int CountExistingProductRows(Connection &book, const QString &table, const SheetData &sheet,
+                             const ImportMapping &mapping)
+{
+    return int(rowsWithExistingNumbers(book, table, sheet, mapping, dataRowsOf(sheet)).size());
+}
+
 ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
-                         const ImportMapping &mapping, int hnum, int pnum, const ImportProgress &progress)
+                         const ImportMapping &mapping, int hnum, int pnum, const ImportProgress &progress,
+                         ExistingRows existing)
 {
     ImportResult result;
     if (!IsImportableTable(table)) {
@@ -324,12 +370,7 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         result.message = QString::fromUtf8(importtexts::NothingMapped);
         return result;
     }
-    QList<int> dataRows;
-    for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
-        const QVariantList &row = sheet.rows.at(i);
-        if (!std::all_of(row.begin(), row.end(), isBlank))
-            dataRows << int(i);
-    }
+    const QList<int> dataRows = dataRowsOf(sheet);
     if (dataRows.isEmpty()) {
         result.message = QString::fromUtf8(importtexts::NoDataRows);
         return result;
@@ -378,6 +419,10 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             sortViewIndex = int(i);
     const CategoryNode tree = sortViewIndex >= 0 ? LoadCategoryTree(book, {}, false) : CategoryNode();
 
+    const QSet<int> skipped = existing == ExistingRows::Skip
+                                  ? rowsWithExistingNumbers(book, table, sheet, mapping, dataRows)
+                                  : QSet<int>();
+
     auto stop = [&](int sheetRow, const QString &why) {
         result.failedSheetRow = sheetRow;
         result.message =
@@ -390,6 +435,12 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         const int index = dataRows.at(done);
         const int sheetRow = SheetData::sheetRowOf(index);
         const QVariantList &row = sheet.rows.at(index);
+        if (skipped.contains(index)) {
+            ++result.skipped;
+            if (progress)
+                progress(done + 1, total);
+            continue;
+        }
 
         QVariantList values;
         if (products)
@@ -458,6 +509,9 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         result.completed = true;
         result.message = QString::fromUtf8(importtexts::Success).arg(result.imported);
     }
+    if (result.skipped > 0)
+        result.message +=
+            QStringLiteral("\r\n") + QString::fromUtf8(importtexts::Skipped).arg(result.skipped);
     if (!result.unknownCategories.isEmpty())
         result.message +=
             QStringLiteral("\r\n") + QString::fromUtf8(importtexts::UnknownCategories)
