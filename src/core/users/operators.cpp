@@ -116,6 +116,15 @@ OperatorProblem CheckNewOperator(const QString &name, const QString &password, c
     return OperatorProblem::None;
 }
 
+int AddAdministrator(Connection &book, const QString &name, const QString &password)
+{
+    QSqlQuery q = book.exec(
+        QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
+                       "VALUES(?,?,?,0,0,0,0)"),
+        {name, EncodePassword(password), OperatorGradeName(0)});
+    return q.lastInsertId().toInt();
+}
+
 int AddOperator(Connection &book, const QString &name, const QString &password, const QString &confirmation,
                 int grade, bool hidden)
 {

@@ -82,6 +82,10 @@ QString OperatorProblemText(OperatorProblem problem);
 // The checks of the add dialog's "确认", in its order.
 OperatorProblem CheckNewOperator(const QString &name, const QString &password, const QString &confirmation);
 
+// Inserts the first operator of a book (or the automatic "Admin" of a book without operators): an
+// administrator. The password is stored as typed (an empty one stays empty). Returns the new ID.
+int AddAdministrator(Connection &book, const QString &name, const QString &password);
+
 // Adds an operator: trimmed name, EncodePassword of the trimmed password, the grade and its caption,
 // hidden flag, Freq 0, RememberPassword 0. Refused (Refusal with the problem's text) as
 // CheckNewOperator says or for a grade outside 0 to 3. Returns the new ID. Throws DbError.

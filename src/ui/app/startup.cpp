@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "app/program_folder.h"
 #include "base/interaction.h"
 #include "data/session.h"
 #include "data/upgrade.h"
@@ -65,6 +66,8 @@ bool PrepareBook(Session &session, Interaction &ui)
 
 bool RunStartup(Session &session, Interaction &ui)
 {
+    // A missing part shows later with its own message (no login database, no template book, no templates).
+    LayOutProgramFolder(session.appDir());
     OpenLoginDatabase(session, ui);
     TFSelectLogin login(session, ui);
     if (login.exec() != QDialog::Accepted) {
