@@ -9,6 +9,7 @@
 #include "base/base_window.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/show_failure.h"
 #include "calculator_dialog.h"
 #include "data/db_error.h"
 #include "data/session.h"
@@ -801,13 +802,9 @@ void TFmain::backup()
 
 void TFmain::resetWindowPlaces()
 {
-    try {
-        ClearWindowPlaces(m_session.login());
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("窗口位置没有恢复。\r\n%1")
-                       .arg(e.driverText().isEmpty() ? e.message() : e.driverText()));
+    if (!RunReported(m_ui, QStringLiteral("窗口位置没有恢复。\r\n"),
+                     [this] { ClearWindowPlaces(m_session.login()); }))
         return;
-    }
     m_ui.message(QStringLiteral("操作已完成，所有窗口大小及位置都已恢复至默认！"), QString(),
                  MsgIcon::Information);
 }

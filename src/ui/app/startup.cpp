@@ -1,6 +1,8 @@
 #include "startup.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
+#include "data/db_error.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "select_login.h"
@@ -51,16 +53,10 @@ void OpenLoginDatabase(Session &session, Interaction &ui)
 
 bool PrepareBook(Session &session, Interaction &ui)
 {
-    try {
+    return RunReported(ui, QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n"), [&] {
         session.values.dbVersion = ReadDbVersion(session.book(), session.login());
         UpgradeBook(session.book(), session.values.dbVersion);
-    } catch (const DbError &e) {
-        ui.error(QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n%1")
-                     .arg(e.driverText().isEmpty() ? e.message() : e.driverText()),
-                 QStringLiteral("错误"));
-        return false;
-    }
-    return true;
+    });
 }
 
 bool RunStartup(Session &session, Interaction &ui)

@@ -13,7 +13,6 @@ class QTreeWidgetItem;
 
 namespace quorlin {
 
-class DbError;
 class Interaction;
 class Session;
 
@@ -71,7 +70,6 @@ private:
     void updateButtons();
     // The value dialog starting with `text`; the trimmed answer, empty when cancelled.
     QString askValue(const QString &text);
-    void showFailure(const QString &what, const DbError &e);
 
     Session &m_session;
     Interaction &m_ui;

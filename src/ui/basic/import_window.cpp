@@ -406,7 +406,7 @@ int TFInputBase::importData()
     } catch (const DbError &e) {
         // The whole import was rolled back.
         result = ImportResult{};
-        failure = e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
+        failure = e.displayText();
     }
     m_imported += result.imported;
     m_progress->hide();

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/dictionary.h"
 #include "basic/select_sort_dialog.h"
 #include "data/db_error.h"
@@ -457,13 +458,6 @@ int TFProductInfo::runDialog(QDialog &dialog)
     return dialog.exec();
 }
 
-QString TFProductInfo::detailOf(const std::exception &e) const
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->driverText().isEmpty() ? db->message() : db->driverText();
-    return QString::fromUtf8(e.what());
-}
-
 // ---- showing ----------------------------------------------------------------------------------
 
 void TFProductInfo::showEvent(QShowEvent *event)
@@ -488,14 +482,12 @@ void TFProductInfo::prepare()
         // A choice made for another product must not be offered for this one: the chooser then starts
         // from the product's own categories.
         session().chosenSortIds.clear();
-        try {
+        RunReported(m_ui, QStringLiteral("商品读取失败："), [this] {
             if (const std::optional<ProductRecord> r = LoadProduct(session().book(), m_productId)) {
                 fill(*r);
                 m_loadedName = r->name;
             }
-        } catch (const DbError &e) {
-            m_ui.error(QStringLiteral("商品读取失败：") + detailOf(e));
-        }
+        });
     }
     m_categoriesChanged = false;
     applyModeButtons();
@@ -607,11 +599,8 @@ void TFProductInfo::checkName()
     if (!m_ui.askYesNo(QString::fromUtf8(producttexts::NameExists), QString(), MsgIcon::Question, true))
         return;
     session().settings.checkProdName = false;
-    try {
-        WriteBoolSetting(session().login(), QString(settingkeys::CheckProdName), false);
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("设置保存失败：") + detailOf(e));
-    }
+    RunReported(m_ui, QStringLiteral("设置保存失败："),
+                [this] { WriteBoolSetting(session().login(), QString(settingkeys::CheckProdName), false); });
 }
 
 void TFProductInfo::checkNumber()
@@ -633,11 +622,8 @@ void TFProductInfo::checkNumber()
 
 void TFProductInfo::proposeNumber()
 {
-    try {
-        m_newId->setText(NextProductNumber(session().book()));
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("无法取得商品编号：") + detailOf(e));
-    }
+    RunReported(m_ui, QStringLiteral("无法取得商品编号："),
+                [this] { m_newId->setText(NextProductNumber(session().book())); });
 }
 
 void TFProductInfo::chooseCategories()
@@ -700,7 +686,7 @@ bool TFProductInfo::save(SaveButton button)
         }
     } catch (const DbError &e) {
         // Nothing was written (one transaction); the editors keep what was typed.
-        m_ui.error(QStringLiteral("商品保存失败：") + detailOf(e));
+        ShowFailure(m_ui, e, QStringLiteral("商品保存失败："));
         return false;
     }
 
@@ -717,13 +703,12 @@ bool TFProductInfo::save(SaveButton button)
         m_productId = NewGuidText();
         break;
     case SaveButton::Similar:
-        try {
-            SimilarProduct next = StartSimilarProduct(book, r, session().chosenSortIds);
-            fill(next.record);
-            m_productId = next.record.id;
-            m_categoriesChanged = next.categoriesChanged;
-        } catch (const DbError &e) {
-            m_ui.error(QStringLiteral("无法保留类似内容：") + detailOf(e));
+        if (!RunReported(m_ui, QStringLiteral("无法保留类似内容："), [&] {
+                SimilarProduct next = StartSimilarProduct(book, r, session().chosenSortIds);
+                fill(next.record);
+                m_productId = next.record.id;
+                m_categoriesChanged = next.categoriesChanged;
+            })) {
             clearFields();
             m_productId = NewGuidText();
         }

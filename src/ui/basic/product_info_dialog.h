@@ -110,7 +110,6 @@ private:
     void fill(const ProductRecord &record);
     void clearFields();
     void setPicture(const QImage &image, const QByteArray &jpeg);
-    QString detailOf(const std::exception &e) const;
 
     Interaction &m_ui;
     int m_mode = 1;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/show_failure.h"
 #include "column_settings_dialog.h"
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -126,7 +127,7 @@ bool TFBrowseBase::openStatement(const QString &select, const QVariantList &valu
         return true;
     } catch (const DbError &e) {
         m_grid->closeQuery();
-        m_ui.error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+        ShowFailure(m_ui, e);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "data_grid.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "card_view.h"
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -539,11 +540,7 @@ int DataGrid::deleteSelectedRows()
 bool DataGrid::runGuarded(const std::function<void()> &work)
 {
     try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        reportError(e.driverText().isEmpty() ? e.message()
-                                             : e.message() + QLatin1Char('\n') + e.driverText());
+        return RunReported(m_ui, work);
     } catch (const std::exception &e) {
         reportError(QString::fromUtf8(e.what()));
     }

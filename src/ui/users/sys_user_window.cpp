@@ -2,9 +2,9 @@
 
 #include "base/app_icons.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "data/connection.h"
 #include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "limit_dialog.h"
@@ -45,11 +45,6 @@ const QString kUserTable = QStringLiteral("SYSUSER");
 // The actions that change a row and so follow the grade rule.
 const char *const kRowActions[] = {"actEdit",  "actDelete",           "actModifyPword",
                                    "actLimit", "actRememberPassword", "actHideShow"};
-
-QString failureText(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
-}
 
 } // namespace
 
@@ -248,11 +243,8 @@ void TFSysUser::deleteOperators()
                               MsgIcon::Question))
             return;
         DeleteOperators(session().book(), ids, session().values.operatorId);
-    } catch (const Refusal &r) {
-        ui().warn(r.message());
-        return;
-    } catch (const DbError &e) {
-        ui().error(failureText(e));
+    } catch (const UserError &e) {
+        ShowFailure(ui(), e);
         return;
     }
     refreshList();
