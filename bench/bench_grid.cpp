@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -180,6 +181,7 @@ public:
     {
         return {};
     }
+    int runDialog(QDialog &) override { return QDialog::Rejected; }
 };
 
 // The floor: the statement the grid runs, stepped through the C API. `rows` < 0 steps every row,

@@ -7,6 +7,7 @@
 #include "app/window_places.h"
 #include "base/app_icons.h"
 #include "base/base_window.h"
+#include "base/display_notifier.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
 #include "base/show_failure.h"
@@ -49,7 +50,6 @@ DesktopHooks DesktopHooks::system()
     h.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     h.findProgram = [](const QString &name) { return QStandardPaths::findExecutable(name); };
     h.startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
-    h.runDialog = [](QDialog &dialog) { return dialog.exec(); };
     return h;
 }
 
@@ -276,6 +276,7 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
         resize(designed);
     }
     m_keeper = new WindowPlaceKeeper(this, session.login());
+    m_display = new DisplayNotifier(this);
 }
 
 TFmain::~TFmain()
@@ -465,11 +466,6 @@ void TFmain::runAction(QAction *a)
     }
     if (s->command)
         (this->*(s->command))();
-}
-
-int TFmain::runDialog(QDialog &dialog)
-{
-    return m_hooks.runDialog ? m_hooks.runDialog(dialog) : dialog.exec();
 }
 
 // ---- on show ----------------------------------------------------------------------------------
@@ -753,7 +749,7 @@ void TFmain::logout()
         m_clock->stop();
         m_session.book().close();
         TFSelectLogin login(m_session, m_ui);
-        accepted = runDialog(login) == QDialog::Accepted;
+        accepted = m_ui.runDialog(login) == QDialog::Accepted;
     }
     if (!accepted || !m_session.book().isOpen()) {
         close();
@@ -860,14 +856,14 @@ void TFmain::onlineUpdate()
 void TFmain::showAbout()
 {
     TFAbout about(m_session, this);
-    runDialog(about);
+    m_ui.runDialog(about);
 }
 
 void TFmain::showSettings()
 {
     TFSysConfig dialog(m_session, m_ui, this);
-    connect(&dialog, &TFSysConfig::decimalsChanged, this, &TFmain::displaySettingsChanged);
-    runDialog(dialog);
+    connect(&dialog, &TFSysConfig::decimalsChanged, m_display, &DisplayNotifier::displaySettingsChanged);
+    m_ui.runDialog(dialog);
 }
 
 } // namespace quorlin

@@ -63,7 +63,7 @@ bool RunStartup(Session &session, Interaction &ui)
 {
     OpenLoginDatabase(session, ui);
     TFSelectLogin login(session, ui);
-    if (login.exec() != QDialog::Accepted) {
+    if (ui.runDialog(login) != QDialog::Accepted) {
         session.book().close();
         session.login().close();
         return false;

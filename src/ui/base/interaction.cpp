@@ -79,4 +79,9 @@ std::optional<QString> QtInteraction::inputText(const QString &caption, const QS
     return dialog.text();
 }
 
+int QtInteraction::runDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
 } // namespace quorlin

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace quorlin {
@@ -30,6 +31,8 @@ public:
     // One line of text; nothing when cancelled.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &initial = {}) = 0;
+    // Runs a window's modal dialog and returns its result (QDialog::Accepted, Rejected or done()'s).
+    virtual int runDialog(QDialog &dialog) = 0;
 
     // Convenience for the usual captions.
     void info(const QString &text, const QString &caption = QStringLiteral("提示"))
@@ -58,6 +61,7 @@ public:
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
+    int runDialog(QDialog &dialog) override;
 };
 
 } // namespace quorlin

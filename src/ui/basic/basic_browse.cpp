@@ -163,7 +163,7 @@ void TFBasicBrowse::buildPrintMenu()
 
 void TFBasicBrowse::importRecords()
 {
-    if (RunImport(session(), ui(), info().table, this, [this](QDialog &dialog) { return runDialog(dialog); }))
+    if (RunImport(session(), ui(), info().table, this))
         reloadAll();
 }
 
@@ -277,7 +277,7 @@ void TFBasicBrowse::runInfoDialog(int mode, int id)
     // A record that is gone has been reported; there is nothing to edit.
     if (!dialog->prepare())
         return;
-    runDialog(*dialog);
+    ui().runDialog(*dialog);
 }
 
 void TFBasicBrowse::showSaved(int id)

@@ -1,6 +1,5 @@
 #include "dict_window.h"
 
-#include "app/main_window.h"
 #include "base/add_dict_dialog.h"
 #include "base/interaction.h"
 #include "base/show_failure.h"
@@ -119,18 +118,6 @@ QString TFDict::hint()
     return QStringLiteral("左边为分类选择,右边为具体项目数据,可以进行增加,删除,编辑等操作");
 }
 
-int TFDict::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    // Opened from the main menu the window belongs to the main window, which knows how dialogs run.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *main = qobject_cast<TFmain *>(w))
-            return main->runDialog(dialog);
-    }
-    return dialog.exec();
-}
-
 void TFDict::reloadTree()
 {
     QList<DictSection> sections;
@@ -223,7 +210,7 @@ QString TFDict::askValue(const QString &text)
 {
     TFAddDict dialog(this);
     dialog.setText(text);
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (m_ui.runDialog(dialog) != QDialog::Accepted)
         return {};
     return dialog.text();
 }

@@ -2,8 +2,6 @@
 
 #include "base/basic_guide.h"
 
-#include <functional>
-
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -52,11 +50,6 @@ public:
     // The role of a value's row ID on the list items.
     static constexpr int RowIdRole = Qt::UserRole + 1;
 
-    // How the value dialog is run: through the main window when there is one, else exec(). Tests
-    // replace it.
-    void setDialogRunner(std::function<int(QDialog &)> run) { m_runDialog = std::move(run); }
-    int runDialog(QDialog &dialog);
-
 public slots:
     void addValue();
     void editValue();
@@ -73,7 +66,6 @@ private:
 
     Session &m_session;
     Interaction &m_ui;
-    std::function<int(QDialog &)> m_runDialog;
     QString m_section;
     QString m_item;
 

@@ -441,14 +441,10 @@ void TFInputBase::closeEvent(QCloseEvent *event)
 
 // ---- Opening it ---------------------------------------------------------------------------------
 
-bool RunImport(Session &session, Interaction &ui, const QString &table, QWidget *parent,
-               const std::function<int(QDialog &)> &runner)
+bool RunImport(Session &session, Interaction &ui, const QString &table, QWidget *parent)
 {
     TFInputBase window(session, ui, table, parent);
-    if (runner)
-        runner(window);
-    else
-        window.exec();
+    ui.runDialog(window);
     return window.importedCount() > 0;
 }
 
@@ -458,12 +454,11 @@ QString ProductImportBackupQuestion()
                           "暂不进行导入操作，先去备份，选择是。\r\n");
 }
 
-bool RunProductImport(Session &session, Interaction &ui, QWidget *parent,
-                      const std::function<int(QDialog &)> &runner)
+bool RunProductImport(Session &session, Interaction &ui, QWidget *parent)
 {
     if (ui.askYesNo(ProductImportBackupQuestion(), QString()))
         return false;
-    return RunImport(session, ui, QLatin1String(kProductTable), parent, runner);
+    return RunImport(session, ui, QLatin1String(kProductTable), parent);
 }
 
 } // namespace quorlin

@@ -1,6 +1,5 @@
 #include "product_info_dialog.h"
 
-#include "app/main_window.h"
 #include "app/settings_store.h"
 #include "base/interaction.h"
 #include "base/show_failure.h"
@@ -449,15 +448,6 @@ bool TFProductInfo::isPictureStretched() const
     return m_pictureBox->stretched();
 }
 
-int TFProductInfo::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    if (auto *main = qobject_cast<TFmain *>(parentWidget() ? parentWidget()->window() : nullptr))
-        return main->runDialog(dialog);
-    return dialog.exec();
-}
-
 // ---- showing ----------------------------------------------------------------------------------
 
 void TFProductInfo::showEvent(QShowEvent *event)
@@ -630,7 +620,7 @@ void TFProductInfo::chooseCategories()
 {
     TFSelectSort chooser(session(), m_ui, this);
     chooser.setProductId(m_productId);
-    runDialog(chooser);
+    m_ui.runDialog(chooser);
     const QString text = chooser.resultText();
     if (text.isEmpty())
         return;
@@ -726,7 +716,7 @@ void TFProductInfo::setSimilarFields()
     TFSet settings(session(), m_ui, this);
     settings.setMode(3);
     settings.setGridKey(QString::fromLatin1(ProductGridKey));
-    runDialog(settings);
+    m_ui.runDialog(settings);
 }
 
 // ---- the picture ------------------------------------------------------------------------------
@@ -782,7 +772,7 @@ void TFProductInfo::previewPicture()
         return;
     }
     PicturePreview preview(m_picture, this);
-    runDialog(preview);
+    m_ui.runDialog(preview);
 }
 
 void TFProductInfo::toggleStretch()

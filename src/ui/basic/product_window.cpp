@@ -361,7 +361,7 @@ void TFProduct::showEvent(QShowEvent *event)
 
 void TFProduct::importProducts()
 {
-    if (RunProductImport(session(), ui(), this, [this](QDialog &dialog) { return runDialog(dialog); })) {
+    if (RunProductImport(session(), ui(), this)) {
         m_panel->reload();
         reloadList();
     }
@@ -474,7 +474,7 @@ QStringList TFProduct::runProductDialog(int mode, const QString &productId)
     dialog.setMode(mode);
     if (!productId.isEmpty())
         dialog.setProductId(productId);
-    runDialog(dialog);
+    ui().runDialog(dialog);
     return dialog.savedProductIds();
 }
 

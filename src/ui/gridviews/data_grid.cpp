@@ -627,12 +627,7 @@ void DataGrid::showFilterBuilder()
     if (dialog.conditionCount() == 0)
         dialog.addCondition();
     connect(&dialog, &FilterBuilderDialog::applied, this, &DataGrid::setFilter);
-    runDialog(dialog);
-}
-
-int DataGrid::runDialog(QDialog &dialog)
-{
-    return m_runDialog ? m_runDialog(dialog) : dialog.exec();
+    m_ui.runDialog(dialog);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -7,15 +7,9 @@
 #include "printing/report_layout.h"
 #include "report_preview.h"
 
-#include <QDialog>
 #include <QFileInfo>
 
 namespace quorlin {
-
-int PrintRunner::run(QDialog &dialog) const
-{
-    return runDialog ? runDialog(dialog) : dialog.exec();
-}
 
 void PrintRunner::design(Interaction &ui, const QString &templatePath, const ReportDataSets *data,
                          QWidget *parent) const
@@ -56,7 +50,7 @@ bool PrintWithTemplate(Session &session, Interaction &ui, const ReportDataSets &
         return false;
     TFReportPreview preview(session, ui, std::move(report), QFileInfo(templatePath).completeBaseName(),
                             parent);
-    runner.run(preview);
+    ui.runDialog(preview);
     return true;
 }
 

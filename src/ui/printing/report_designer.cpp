@@ -423,18 +423,6 @@ bool TFReportDesigner::isModified() const
     return m_document->isModified();
 }
 
-void TFReportDesigner::setDialogRunner(std::function<int(QDialog &)> run)
-{
-    m_runDialog = std::move(run);
-}
-
-int TFReportDesigner::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    return dialog.exec();
-}
-
 void TFReportDesigner::refresh()
 {
     m_scene->build(m_document->page(), m_document->selection());
@@ -910,7 +898,7 @@ void TFReportDesigner::pickExpression()
         return;
     ExpressionPickerDialog dialog(m_data, dataBandNames(), m_document->report().variables(),
                                   ExpressionPickerDialog::Use::MemoText, this);
-    if (runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
+    if (m_ui.runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
         return;
     m_panel->insertIntoText(dialog.expression());
 }
@@ -922,7 +910,7 @@ void TFReportDesigner::pickCondition()
         return;
     ExpressionPickerDialog dialog(m_data, dataBandNames(), m_document->report().variables(),
                                   ExpressionPickerDialog::Use::Condition, this);
-    if (runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
+    if (m_ui.runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
         return;
     m_panel->setCondition(dialog.expression());
 }
@@ -931,7 +919,7 @@ void TFReportDesigner::pageSetup()
 {
     finishPendingEdits();
     PageSetupDialog dialog(m_document->page(), this);
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (m_ui.runDialog(dialog) != QDialog::Accepted)
         return;
     if (!dialog.isValid()) {
         m_ui.warn(QStringLiteral("页边距太大，纸张上没有可打印的地方。"));
@@ -959,7 +947,7 @@ void TFReportDesigner::preview()
     if (!RunReported(m_ui, [&] { report = PrepareReport(m_document->report(), m_data ? *m_data : none); }))
         return;
     DesignerPreviewDialog dialog(report, this);
-    runDialog(dialog);
+    m_ui.runDialog(dialog);
 }
 
 void TFReportDesigner::selectBand(const QString &name)

@@ -208,7 +208,7 @@ int TFLimit::EditRights(Session &session, Interaction &ui, int operatorId, const
     int result = QDialog::Rejected;
     {
         TFLimit dialog(session, ui, operatorId, operatorName, parent);
-        result = dialog.exec();
+        result = ui.runDialog(dialog);
     }
     LoadOperatorRights(session.book(), session.values.operatorId);
     return result;

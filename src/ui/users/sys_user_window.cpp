@@ -197,7 +197,7 @@ void TFSysUser::addOperator()
 {
     TFSysUserInfo dialog(session(), ui(), this);
     dialog.setViewerIsAdministrator(m_viewerIsAdministrator);
-    if (runDialog(dialog) == QDialog::Accepted && dialog.savedId() != 0)
+    if (ui().runDialog(dialog) == QDialog::Accepted && dialog.savedId() != 0)
         showOperator(dialog.savedId());
 }
 
@@ -212,7 +212,7 @@ void TFSysUser::editOperator()
         refreshList();
         return;
     }
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (ui().runDialog(dialog) != QDialog::Accepted)
         return;
     if (id == session().values.operatorId) {
         // The logged-in operator changed his own grade: what he may do follows it at once.
@@ -257,7 +257,7 @@ void TFSysUser::changePassword()
     if (id == 0)
         return;
     TFModifyPword dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
-    runDialog(dialog);
+    ui().runDialog(dialog);
 }
 
 void TFSysUser::editRights()
@@ -265,12 +265,7 @@ void TFSysUser::editRights()
     const int id = currentOperatorId();
     if (id == 0)
         return;
-    {
-        TFLimit dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
-        runDialog(dialog);
-    }
-    // The catalogue described the edited operator while the dialog was open.
-    LoadOperatorRights(session().book(), session().values.operatorId);
+    TFLimit::EditRights(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
 }
 
 void TFSysUser::setRememberPassword(bool remember)
