@@ -176,7 +176,10 @@ public:
     bool askYesNo(const QString &, const QString &, MsgIcon) override { return false; }
     bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
+    {
+        return {};
+    }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override
     {
         return {};

@@ -68,9 +68,12 @@ QString ScriptedInteraction::openFileName(const QString &caption, const QString 
     return take(caption).toString();
 }
 
-QString ScriptedInteraction::saveFileName(const QString &caption, const QString &dir, const QString &)
+QString ScriptedInteraction::saveFileName(const QString &caption, const QString &dir, const QString &,
+                                          ExistingFile existing)
 {
-    shown << Shown{QStringLiteral("save"), dir, caption, MsgIcon::None};
+    Shown s{QStringLiteral("save"), dir, caption, MsgIcon::None};
+    s.confirmOverwrite = existing == ExistingFile::AskToReplace;
+    shown << s;
     return take(caption).toString();
 }
 

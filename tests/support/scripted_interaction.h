@@ -23,7 +23,8 @@ public:
         QString text; // a dialog's window title
         QString caption;
         MsgIcon icon = MsgIcon::None;
-        bool defaultNo = false; // a yes/no question with "否" preselected
+        bool defaultNo = false;       // a yes/no question with "否" preselected
+        bool confirmOverwrite = true; // a save dialog that asks before replacing an existing file
     };
     using DialogHandler = std::function<int(QDialog &)>;
 
@@ -47,7 +48,8 @@ public:
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
+                         ExistingFile existing = ExistingFile::AskToReplace) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
     int runDialog(QDialog &dialog) override;

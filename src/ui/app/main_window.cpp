@@ -775,8 +775,10 @@ void TFmain::backup()
     if (bookPath.isEmpty() || !QFileInfo::exists(bookPath) || !m_session.book().isOpen())
         return;
     const QString proposed = ProposedBackupFile(QFileInfo(bookPath).absolutePath(), QDate::currentDate());
-    QString target =
-        m_ui.saveFileName(QStringLiteral("备份数据库"), proposed, QStringLiteral("vds files (*.vds)"));
+    // An existing file is refused below with a message of its own, so the dialog does not offer to
+    // replace it.
+    QString target = m_ui.saveFileName(QStringLiteral("备份数据库"), proposed,
+                                       QStringLiteral("vds files (*.vds)"), ExistingFile::Refused);
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())

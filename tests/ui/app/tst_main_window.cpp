@@ -763,6 +763,8 @@ private slots:
         s.trigger("actSaveAS");
         QCOMPARE(s.ui.shown.last().kind, QStringLiteral("save"));
         QCOMPARE(QDir::cleanPath(s.ui.shown.last().text), QDir::cleanPath(proposed));
+        // The backup refuses an existing file itself: the dialog does not offer to replace it.
+        QVERIFY(!s.ui.shown.last().confirmOverwrite);
         QCOMPARE(s.ui.shown.size(), 1);
 
         // An existing file is never overwritten.

@@ -504,6 +504,7 @@ private slots:
         QCOMPARE(p.ui.shown.size(), 1);
         QCOMPARE(p.ui.shown.first().kind, QStringLiteral("save"));
         QCOMPARE(p.ui.shown.first().caption, QStringLiteral("导出PDF"));
+        QVERIFY(p.ui.shown.first().confirmOverwrite); // an existing file is replaced only after asking
         QVERIFY(p.ui.shown.first().text.endsWith(QStringLiteral("list.pdf"))); // the suggested name
         QVERIFY(!p.ui.answersLeft());
 

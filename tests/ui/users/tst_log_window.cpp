@@ -301,6 +301,9 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("日志.html"));
         l.ui.answer(file);
         l.trigger("actExport");
+        // An existing file is replaced only after Qt's usual question.
+        QCOMPARE(l.ui.shown.first().kind, QStringLiteral("save"));
+        QVERIFY(l.ui.shown.first().confirmOverwrite);
         QFile html(file);
         QVERIFY(html.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(html.readAll());
