@@ -173,7 +173,7 @@ class SilentInteraction : public Interaction
 {
 public:
     void message(const QString &, const QString &, MsgIcon) override {}
-    bool askYesNo(const QString &, const QString &, MsgIcon) override { return false; }
+    bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
     bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override

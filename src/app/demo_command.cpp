@@ -2,6 +2,7 @@
 
 #include "app/demo_book.h"
 #include "app/login_service.h"
+#include "app/program_folder.h"
 #include "app/settings_store.h"
 #include "data/db_error.h"
 #include "data/refusal.h"
@@ -33,21 +34,6 @@ void print(FILE *stream, const QString &text)
 }
 
 // A program folder without sys/ gets the template book of the installed program and an empty list of books.
-void prepareProgramFolder(Session &session)
-{
-    for (const QString &dir : {session.sysDir(), session.dataDir(), session.reportDir()})
-        QDir().mkpath(dir);
-    if (!QFileInfo::exists(session.templateBookPath())) {
-        const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/sys/vexadb.sys");
-        if (!QFile::copy(installed, session.templateBookPath()))
-            throw NewBookError(QStringLiteral("找不到账套模板 %1").arg(installed));
-        QFile::setPermissions(session.templateBookPath(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
-    if (!QFileInfo::exists(session.loginDatabasePath()))
-        createLoginDatabase(session.loginDatabasePath());
-}
-
 QString reportText(Session &session, const DemoReport &r, const QString &file, double seconds)
 {
     QString depotName;
@@ -143,7 +129,10 @@ int RunDemoCommand(const QCommandLineParser &parser, const QString &appDir)
     const QString creator = QStringLiteral("Admin");
     QString file;
     try {
-        prepareProgramFolder(session);
+        const QStringList missing = LayOutProgramFolder(appDir);
+        if (!missing.isEmpty())
+            throw NewBookError(
+                QStringLiteral("程序文件夹不完整，无法生成：%1").arg(missing.join(QStringLiteral("，"))));
         session.login().open(session.loginDatabasePath());
         LoadSettings(session);
         file = CreateAccountBook(session, int(ListBooks(session.login()).entries.size()), bookName, creator,

@@ -6,6 +6,7 @@
 #include "data/text_helpers.h"
 #include "data/transaction.h"
 #include "data/write_log.h"
+#include "users/operators.h"
 #include "users/passwords.h"
 
 #include <QDate>
@@ -16,6 +17,20 @@
 #include <QUuid>
 
 namespace quorlin {
+
+LoginDatabaseResult OpenAndCheckLoginDatabase(Connection &login, const QString &file)
+{
+    if (!QFileInfo::exists(file))
+        return LoginDatabaseResult::Missing;
+    try {
+        login.open(file);
+        login.scalar(QStringLiteral("SELECT count(*) FROM DATAPATH"));
+    } catch (const DbError &) {
+        login.close();
+        return LoginDatabaseResult::Broken;
+    }
+    return LoginDatabaseResult::Opened;
+}
 
 BookList ListBooks(Connection &login)
 {
@@ -132,8 +147,7 @@ OperatorList FillOperators(Connection &book)
     while (q.next())
         list.names << q.value(0).toString();
     if (list.names.isEmpty() && book.isEmpty(QStringLiteral("SELECT 1 FROM SYSUSER"))) {
-        book.exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword) VALUES(?,?)"),
-                  {QStringLiteral("Admin"), QString()});
+        AddAdministrator(book, QStringLiteral("Admin"), QString());
         list.names << QStringLiteral("Admin");
         list.adminCreated = true;
     }
@@ -215,8 +229,7 @@ QString CreateAccountBook(Session &session, int nextNumber, const QString &bookN
         throw NewBookError(QStringLiteral("数据库初始化错误"));
     }
     try {
-        book.exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword) VALUES(?,?)"),
-                  {creator, EncodePassword(password)});
+        AddAdministrator(book, creator, password);
         AddBookEntry(session.login(), bookName, QFileInfo(file).fileName());
     } catch (const DbError &) {
         // The operator row dies with the file; the list entry was the last statement.

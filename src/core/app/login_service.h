@@ -10,6 +10,12 @@ namespace quorlin {
 class Connection;
 class Session;
 
+// What opening the login database found: a usable one, no file, or a file that is no login database.
+enum class LoginDatabaseResult { Opened, Missing, Broken };
+// Opens the login database on the connection and reads its list of account books once. A missing file
+// is not created; on anything but Opened the connection is left closed.
+LoginDatabaseResult OpenAndCheckLoginDatabase(Connection &login, const QString &file);
+
 // One row of the login database's list of account books.
 struct BookEntry
 {

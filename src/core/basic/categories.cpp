@@ -152,6 +152,17 @@ void appendCheckedIds(const CategoryNode &node, const QSet<int> &ids, QStringLis
     }
 }
 
+const CategoryNode *firstWithCaption(const CategoryNode &node, const QString &caption)
+{
+    for (const CategoryNode &child : node.children) {
+        if (child.caption.trimmed() == caption)
+            return &child;
+        if (const CategoryNode *below = firstWithCaption(child, caption))
+            return below;
+    }
+    return nullptr;
+}
+
 QSet<int> idSet(const QStringList &ids)
 {
     QSet<int> set;
@@ -400,6 +411,24 @@ QString SortViewText(const CategoryNode &tree, const QStringList &ids)
     QStringList captions;
     appendCaptions(tree, idSet(ids), captions);
     return captions.join(QLatin1Char('/'));
+}
+
+NamedSorts SortsNamedIn(const CategoryNode &tree, const QString &text)
+{
+    NamedSorts named;
+    for (const QString &part : text.split(QLatin1Char('/'))) {
+        const QString name = part.trimmed();
+        if (name.isEmpty())
+            continue;
+        if (const CategoryNode *node = firstWithCaption(tree, name)) {
+            const QString id = QString::number(node->id);
+            if (!named.ids.contains(id))
+                named.ids << id;
+        } else if (!named.unknown.contains(name)) {
+            named.unknown << name;
+        }
+    }
+    return named;
 }
 
 void RefreshSortViews(Connection &book, const QStringList &productIds)

@@ -101,6 +101,16 @@ int CountSortProducts(Connection &book, int id);
 // with "/". IDs not in the tree are left out.
 QString SortViewText(const CategoryNode &tree, const QStringList &ids);
 
+// The categories a category text names (captions joined with "/", as SortViewText writes them). Each
+// trimmed name (blank ones passed over) is the first category of that caption in tree order; `ids` are
+// in the order named, `unknown` the names no category has; each only once.
+struct NamedSorts
+{
+    QStringList ids;
+    QStringList unknown;
+};
+NamedSorts SortsNamedIn(const CategoryNode &tree, const QString &text);
+
 // Rewrites SortView of the products from their filings. Throws DbError.
 void RefreshSortViews(Connection &book, const QStringList &productIds);
 

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -19,6 +20,31 @@ QStringList FillPickList(Connection &book, const QString &section, const QString
     while (q.next())
         values << q.value(0).toString();
     return values;
+}
+
+PickListSource PickListSourceOf(const QString &field)
+{
+    using namespace dictkeys;
+    const auto source = [](const char *section, const char *item) {
+        return PickListSource{QString::fromUtf8(section), QString::fromUtf8(item)};
+    };
+    static const QHash<QString, PickListSource> sources = {
+        {QStringLiteral("unit"), source(ProductSection, ProductUnit)},
+        {QStringLiteral("trademark"), source(ProductSection, ProductTrademark)},
+        {QStringLiteral("factory"), source(ProductSection, ProductFactory)},
+        {QStringLiteral("spec"), source(ProductSection, ProductSpec)},
+        {QStringLiteral("dspec"), source(ProductSection, ProductSpec)},
+        {QStringLiteral("color"), source(ProductSection, ProductColor)},
+        {QStringLiteral("dcolor"), source(ProductSection, ProductColor)},
+        {QStringLiteral("sex"), source(ClientSection, ClientSex)},
+        {QStringLiteral("department"), source(EmployeeSection, EmployeeDepartment)},
+        {QStringLiteral("duty"), source(EmployeeSection, EmployeeDuty)},
+    };
+    QString name = field.toLower();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name = name.mid(dot + 1);
+    return sources.value(name);
 }
 
 QList<DictSection> LoadDictTree(Connection &book)

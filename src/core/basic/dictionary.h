@@ -30,6 +30,16 @@ inline constexpr auto EmployeeDuty = "职务";
 // The values of one pick list in Taxis order (then in the order they were added). Throws DbError.
 QStringList FillPickList(Connection &book, const QString &section, const QString &item);
 
+// The pick list of a grid field's drop-down: section and item, empty when the field has none ("Unit"
+// gives 商品信息/单位, "Sex" 客户信息/性别, ...; letter case and an alias prefix such as "P." are ignored).
+struct PickListSource
+{
+    QString section;
+    QString item;
+    bool isEmpty() const { return section.isEmpty(); }
+};
+PickListSource PickListSourceOf(const QString &field);
+
 // One section of the dictionary tree with its items, each in the order of first appearance.
 struct DictSection
 {

@@ -1,6 +1,8 @@
 #include "import_service.h"
 
+#include "basic/categories.h"
 #include "basic/partners.h"
+#include "basic/products.h"
 #include "data/connection.h"
 #include "data/money.h"
 #include "data/refusal.h"
@@ -12,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -198,6 +201,44 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The rows of the sheet that hold anything (indexes into sheet.rows).
+QList<int> dataRowsOf(const SheetData &sheet)
+{
+    QList<int> dataRows;
+    for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
+        const QVariantList &row = sheet.rows.at(i);
+        if (!std::all_of(row.begin(), row.end(), isBlank))
+            dataRows << int(i);
+    }
+    return dataRows;
+}
+
+// The data rows of a product import whose product number is already a product's number in the book.
+QSet<int> rowsWithExistingNumbers(Connection &book, const QString &table, const SheetData &sheet,
+                                  const ImportMapping &mapping, const QList<int> &dataRows)
+{
+    QSet<int> rows;
+    if (!isProductTable(table))
+        return rows;
+    const auto &targets = mapping.targets();
+    const auto number = std::find_if(targets.begin(), targets.end(), [](const ImportTarget &t) {
+        return t.isMapped() && sameName(t.field, QStringLiteral("NewID"));
+    });
+    if (number == targets.end())
+        return rows;
+    QSet<QString> numbers;
+    QSqlQuery q = book.exec(QStringLiteral("SELECT NewID FROM PRODUCT WHERE NewID IS NOT NULL"));
+    while (q.next())
+        numbers.insert(q.value(0).toString().trimmed());
+    for (int index : dataRows) {
+        const QVariantList &row = sheet.rows.at(index);
+        const QVariant cell = number->sourceColumn < row.size() ? row.at(number->sourceColumn) : QVariant();
+        if (!isBlank(cell) && numbers.contains(CellText(cell).trimmed()))
+            rows.insert(index);
+    }
+    return rows;
+}
+
 } // namespace
 
 bool IsImportableTable(const QString &table)
@@ -306,8 +347,15 @@ int ImportMapping::mappedCount() const
 
 // ---- Import -----------------------------------------------------------------------------------
 
+int CountExistingProductRows(Connection &book, const QString &table, const SheetData &sheet,
+                             const ImportMapping &mapping)
+{
+    return int(rowsWithExistingNumbers(book, table, sheet, mapping, dataRowsOf(sheet)).size());
+}
+
 ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
-                         const ImportMapping &mapping, int hnum, int pnum, const ImportProgress &progress)
+                         const ImportMapping &mapping, int hnum, int pnum, const ImportProgress &progress,
+                         ExistingRows existing)
 {
     ImportResult result;
     if (!IsImportableTable(table)) {
@@ -322,12 +370,7 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         result.message = QString::fromUtf8(importtexts::NothingMapped);
         return result;
     }
-    QList<int> dataRows;
-    for (qsizetype i = 0; i < sheet.rows.size(); ++i) {
-        const QVariantList &row = sheet.rows.at(i);
-        if (!std::all_of(row.begin(), row.end(), isBlank))
-            dataRows << int(i);
-    }
+    const QList<int> dataRows = dataRowsOf(sheet);
     if (dataRows.isEmpty()) {
         result.message = QString::fromUtf8(importtexts::NoDataRows);
         return result;
@@ -369,6 +412,17 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             defaultIndex = int(i);
     bool defaultTaken = defaultIndex >= 0 && OtherDefaultExists(book, table, 0);
 
+    // A product is filed in the categories its category text names, as the product dialog files it.
+    int sortViewIndex = -1;
+    for (qsizetype i = 0; i < mapped.size(); ++i)
+        if (products && sameName(mapped.at(i).field, QStringLiteral("SortView")))
+            sortViewIndex = int(i);
+    const CategoryNode tree = sortViewIndex >= 0 ? LoadCategoryTree(book, {}, false) : CategoryNode();
+
+    const QSet<int> skipped = existing == ExistingRows::Skip
+                                  ? rowsWithExistingNumbers(book, table, sheet, mapping, dataRows)
+                                  : QSet<int>();
+
     auto stop = [&](int sheetRow, const QString &why) {
         result.failedSheetRow = sheetRow;
         result.message =
@@ -381,16 +435,30 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         const int index = dataRows.at(done);
         const int sheetRow = SheetData::sheetRowOf(index);
         const QVariantList &row = sheet.rows.at(index);
+        if (skipped.contains(index)) {
+            ++result.skipped;
+            if (progress)
+                progress(done + 1, total);
+            continue;
+        }
 
         QVariantList values;
         if (products)
             values << NewGuidText();
+        NamedSorts sorts;
         bool fits = true;
         for (qsizetype i = 0; i < mapped.size() && fits; ++i) {
             const ImportTarget &target = mapped.at(i);
             const QVariant cell = target.sourceColumn < row.size() ? row.at(target.sourceColumn) : QVariant();
             if (isBlank(cell)) {
                 values << QVariant(QMetaType::fromType<QString>());
+                continue;
+            }
+            if (int(i) == sortViewIndex) {
+                // The text keeps only the names that are filed.
+                sorts = SortsNamedIn(tree, CellText(cell));
+                values << (sorts.ids.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                               : QVariant(SortViewText(tree, sorts.ids)));
                 continue;
             }
             const std::optional<QVariant> value = storedValue(cell, target.kind, hnum, pnum);
@@ -420,6 +488,8 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         try {
             Transaction rowGuard(book);
             book.execCached(insert, values);
+            if (!sorts.ids.isEmpty())
+                SetProductCategories(book, values.first().toString(), sorts.ids);
             rowGuard.commit();
         } catch (const DbError &e) {
             stop(sheetRow,
@@ -427,6 +497,9 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             break;
         }
         ++result.imported;
+        for (const QString &name : std::as_const(sorts.unknown))
+            if (!result.unknownCategories.contains(name))
+                result.unknownCategories << name;
         if (progress)
             progress(done + 1, total);
     }
@@ -435,6 +508,13 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         result.completed = true;
         result.message = QString::fromUtf8(importtexts::Success).arg(result.imported);
     }
+    if (result.skipped > 0)
+        result.message +=
+            QStringLiteral("\r\n") + QString::fromUtf8(importtexts::Skipped).arg(result.skipped);
+    if (!result.unknownCategories.isEmpty())
+        result.message +=
+            QStringLiteral("\r\n") + QString::fromUtf8(importtexts::UnknownCategories)
+                                         .arg(result.unknownCategories.join(QStringLiteral("、")));
     return result;
 }
 

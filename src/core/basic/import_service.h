@@ -34,6 +34,15 @@ inline constexpr auto UnmappedQuestion =
     "\r\n\r\n是否要重新操作映射字段。";
 // "%1": the number of rows imported.
 inline constexpr auto Success = "成功导入 %1 记录";
+// "%1": the number of data rows whose product number is already in the book. "是" imports them again,
+// "否" (preselected) skips them.
+inline constexpr auto ExistingNumbersQuestion =
+    "有 %1 条记录的商品编号已在账套中，再次导入会产生重复的商品。\r\n\r\n是否仍然导入这些记录？"
+    "\r\n是：仍然导入；否：跳过这些记录。";
+// "%1": the number of rows skipped.
+inline constexpr auto Skipped = "跳过 %1 条商品编号已在账套中的记录。";
+// "%1": the names, joined with "、".
+inline constexpr auto UnknownCategories = "以下商品类别没有对应的分组，商品未归入其中：%1";
 // "%1": sheet row, "%2": the target's caption, "%3": the cell as text.
 inline constexpr auto BadValue = "第%1行的“%2”数据格式不正确：“%3”。";
 // "%1": sheet row.
@@ -124,7 +133,20 @@ struct ImportResult
     int failedSheetRow = 0; // the sheet row (from 1, header = 1) that stopped the import; 0 when none
     QString failedField;    // its target field, when a value did not fit
     QString message;        // importtexts::Success, or why the import stopped or did not start
+    // Rows passed over because their product number was in the book (ExistingRows::Skip).
+    int skipped = 0;
+    // The category names of imported products that no category has, each once.
+    QStringList unknownCategories;
 };
+
+// What a product import does with the rows whose product number (NewID) is already in the book.
+enum class ExistingRows { Import, Skip };
+
+// The data rows of a product import whose product number is already a product's number in the book
+// (an import stopped by a bad row and run again would add them a second time). 0 for the other tables
+// and when the number is not mapped. Throws DbError.
+int CountExistingProductRows(Connection &book, const QString &table, const SheetData &sheet,
+                             const ImportMapping &mapping);
 
 // Called after each data row with the rows done and the number of data rows, so the window can move
 // its progress bar and repaint.
@@ -137,8 +159,12 @@ using ImportProgress = std::function<void(int done, int total)>;
 // import: a value that does not fit its field (or a second default partner) stops the import, the rows
 // before it stay and the failing row is not written. Nothing is written when no target is mapped or the
 // sheet has no data row. Throws DbError only for failures outside the rows (the transaction itself).
+// A product is filed in the existing categories its category text (SortView) names, and the text keeps
+// only those names; the others are listed in the result. With ExistingRows::Skip the rows that
+// CountExistingProductRows counts are passed over. The message ends with the skipped rows and the
+// unknown category names, when there are any.
 ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
                          const ImportMapping &mapping, int hnum, int pnum,
-                         const ImportProgress &progress = {});
+                         const ImportProgress &progress = {}, ExistingRows existing = ExistingRows::Import);
 
 } // namespace quorlin

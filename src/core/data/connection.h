@@ -36,7 +36,9 @@ public:
     const Dialect &dialect() const { return *m_dialect; }
     QSqlDatabase database() const;
 
-    // Runs one statement with bound values and returns the positioned-before-first query. Throws DbError.
+    // Runs one statement with bound values and returns the query positioned before its first row. It is
+    // forward only: rows come from the database as they are stepped and nothing is cached, so a long
+    // list can be read a screen at a time. Throws DbError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // As exec, with the statement prepared once per connection and reused: for statements run per line.
     QSqlQuery &execCached(const QString &sql, const QVariantList &values = {});

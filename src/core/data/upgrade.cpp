@@ -184,6 +184,14 @@ bool AlterColumn(Connection &connection, const QString &table, const QString &co
 
 void UpgradeBook(Connection &book, const QString &version)
 {
+    // Earlier builds of this program inserted the first operator of a book without the columns that
+    // default to 0 in the book format, so that administrator could not work. Any version may hold them.
+    book.execQuiet(QStringLiteral("UPDATE SYSUSER SET Grade = 0, GradeName = COALESCE(GradeName, ?) "
+                                  "WHERE Grade IS NULL"),
+                   {QStringLiteral("管理员")});
+    for (const char *column : {"IsHide", "RememberPassword", "Freq"})
+        book.execQuiet(
+            QStringLiteral("UPDATE SYSUSER SET %1 = 0 WHERE %1 IS NULL").arg(QLatin1String(column)));
     if (VersionNumber(version) >= VersionNumber(QString::fromLatin1(CurrentDbVersion)))
         return;
 

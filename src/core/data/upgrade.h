@@ -18,7 +18,9 @@ QString ReadDbVersion(Connection &book, Connection &login);
 
 // Brings a book older than CurrentDbVersion to the current schema: the bill audit columns and
 // VIEWCFG.IsHide where missing, quantity columns relaxed to nullable REAL, quantity grid columns shown
-// and searched as numbers, and the version written. A current or newer book is left alone.
+// and searched as numbers, and the version written. Operators without a grade, hidden flag, remembered
+// password flag or login count get 0 in every book, whatever its version; otherwise a current or newer
+// book is left alone.
 // All in one transaction, so an interrupted upgrade leaves the old book as it was. A single step that
 // fails is skipped silently and the version is still written; only a bill header or VIEWCFG table that
 // cannot be listed throws DbError (nothing is changed then).

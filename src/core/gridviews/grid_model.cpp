@@ -65,21 +65,6 @@ QString aggregateOf(FooterKind kind, const QString &field)
     return QStringLiteral("NULL");
 }
 
-// The statement that reads rows for the view: forward only, so SQLite hands rows over as they are
-// stepped and nothing is cached twice.
-std::unique_ptr<QSqlQuery> runForwardOnly(Connection &book, const QString &sql, const QVariantList &values)
-{
-    auto q = std::make_unique<QSqlQuery>(book.database());
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        throw DbError(QStringLiteral("语句准备失败"), sql, q->lastError().text());
-    for (const QVariant &v : values)
-        q->addBindValue(v);
-    if (!q->exec())
-        throw DbError(QStringLiteral("语句执行失败"), sql, q->lastError().text());
-    return q;
-}
-
 } // namespace
 
 GridModel::GridModel(Connection &book, QObject *parent) : QAbstractTableModel(parent), m_book(book) {}
@@ -258,7 +243,7 @@ void GridModel::open()
     try {
         QVariantList values;
         const QString sql = composed(true, &values);
-        m_cursor = runForwardOnly(openReader(), sql, values);
+        m_cursor = std::make_unique<QSqlQuery>(openReader().exec(sql, values));
         const QSqlRecord record = m_cursor->record();
         m_recordIndex.clear();
         for (const QString &field : std::as_const(m_fields))
@@ -800,7 +785,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 
 int GridModel::deleteRows(const QList<int> &rows)
 {
-    if (m_editTable.isEmpty())
+    if (m_editTable.isEmpty() && !m_rowDeleter)
         return 0;
     const int keySlot = !m_rowKeyField.isEmpty() ? slotOf(m_rowKeyField)
                         : m_keyColumn >= 0       ? m_columnSlot.at(m_keyColumn)
@@ -817,12 +802,17 @@ int GridModel::deleteRows(const QList<int> &rows)
     dataRows.erase(std::unique(dataRows.begin(), dataRows.end()), dataRows.end());
     if (dataRows.isEmpty())
         return 0;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(checkedName(m_editTable), checkedName(m_editTableKey));
-    {
+    QVariantList keys;
+    for (int r : std::as_const(dataRows))
+        keys << m_rows.at(r).at(keySlot);
+    if (m_rowDeleter) {
+        m_rowDeleter(keys);
+    } else {
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(checkedName(m_editTable), checkedName(m_editTableKey));
         Transaction t(m_book);
-        for (int r : std::as_const(dataRows))
-            m_book.execCached(sql, {m_rows.at(r).at(keySlot)});
+        for (const QVariant &key : std::as_const(keys))
+            m_book.execCached(sql, {key});
         t.commit();
     }
     if (m_groupColumn >= 0) {
@@ -1026,7 +1016,7 @@ ExportRowReader GridModel::rowReader(const QList<int> &columns) const
 {
     QVariantList values;
     const QString sql = composed(true, &values);
-    std::shared_ptr<QSqlQuery> q = runForwardOnly(m_book, sql, values);
+    auto q = std::make_shared<QSqlQuery>(m_book.exec(sql, values));
     const QSqlRecord record = q->record();
     QList<int> indexes;
     for (int column : columns)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace quorlin {
@@ -152,6 +153,11 @@ public:
     // Deletes the rows of these view rows from the edit table by key, in one transaction, and drops them
     // from the list. Returns how many were deleted. Throws DbError (nothing deleted then).
     int deleteRows(const QList<int> &rows);
+    // Deletes the rows of these keys from the book, all or none; throws when nothing was deleted.
+    using RowDeleter = std::function<void(const QVariantList &keys)>;
+    // Where the rows of a list are deleted by a core operation of their own, deleteRows hands their
+    // keys to it instead of deleting from the edit table.
+    void setRowDeleter(RowDeleter deleter) { m_rowDeleter = std::move(deleter); }
 
     // Every row of the statement, read afresh, with the values of these columns: for exports.
     ExportRowReader rowReader(const QList<int> &columns) const;
@@ -229,6 +235,7 @@ private:
     QString m_editTable;
     QString m_editTableKey = QStringLiteral("ID");
     QString m_rowKeyField;
+    RowDeleter m_rowDeleter;
     bool m_editable = false;
 };
 

@@ -116,6 +116,15 @@ OperatorProblem CheckNewOperator(const QString &name, const QString &password, c
     return OperatorProblem::None;
 }
 
+int AddAdministrator(Connection &book, const QString &name, const QString &password)
+{
+    QSqlQuery q = book.exec(
+        QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
+                       "VALUES(?,?,?,0,0,0,0)"),
+        {name, EncodePassword(password), OperatorGradeName(0)});
+    return q.lastInsertId().toInt();
+}
+
 int AddOperator(Connection &book, const QString &name, const QString &password, const QString &confirmation,
                 int grade, bool hidden)
 {
@@ -146,6 +155,15 @@ bool UpdateOperator(Connection &book, int id, const QString &name, int grade)
         return false;
     t.commit();
     return true;
+}
+
+void EditOperator(Connection &book, int id, const QString &name, int grade, bool hidden)
+{
+    Transaction t(book);
+    if (!UpdateOperator(book, id, name, grade))
+        throw Refusal(RefusalReason::Missing, QString::fromUtf8(operatortexts::OperatorGone));
+    book.exec(QStringLiteral("UPDATE SYSUSER SET IsHide = ? WHERE ID = ?"), {hidden ? 1 : 0, id});
+    t.commit();
 }
 
 bool SetOperatorHidden(Connection &book, int id, bool hidden)

@@ -24,6 +24,7 @@ inline constexpr auto DeleteQuestion = "真的要执行删除操作吗?此操作
 inline constexpr auto CannotDeleteSelf = "不能删除当前登录的操作员！";
 inline constexpr auto LastAdministrator = "至少要保留一个管理员，此操作不能执行！";
 inline constexpr auto NotAllowed = "您没有权限执行此操作!";
+inline constexpr auto OperatorGone = "该操作员已不存在！";
 inline constexpr auto AddHeader = "添加操作员";
 inline constexpr auto AddHint = "操作员的权限在操作员管理窗口修改。\r\n用户组可以在操作员一个默认的权限。"
                                 "\r\n隐藏否标志：可以在登陆的时候下拉单中不显示。";
@@ -82,6 +83,10 @@ QString OperatorProblemText(OperatorProblem problem);
 // The checks of the add dialog's "确认", in its order.
 OperatorProblem CheckNewOperator(const QString &name, const QString &password, const QString &confirmation);
 
+// Inserts the first operator of a book (or the automatic "Admin" of a book without operators): an
+// administrator. The password is stored as typed (an empty one stays empty). Returns the new ID.
+int AddAdministrator(Connection &book, const QString &name, const QString &password);
+
 // Adds an operator: trimmed name, EncodePassword of the trimmed password, the grade and its caption,
 // hidden flag, Freq 0, RememberPassword 0. Refused (Refusal with the problem's text) as
 // CheckNewOperator says or for a grade outside 0 to 3. Returns the new ID. Throws DbError.
@@ -92,6 +97,11 @@ int AddOperator(Connection &book, const QString &name, const QString &password, 
 // so is taking the grade of administrator from the last administrator. False when the row is gone.
 // Throws DbError.
 bool UpdateOperator(Connection &book, int id, const QString &name, int grade);
+
+// The edit of the operator dialog: name, grade and hidden flag, all or nothing. Refused (Refusal) as
+// UpdateOperator refuses, and with operatortexts::OperatorGone (RefusalReason::Missing) when the row is
+// gone. Throws DbError.
+void EditOperator(Connection &book, int id, const QString &name, int grade, bool hidden);
 
 // The two tick items of the list. Errors are swallowed: false when the flag was not written.
 bool SetOperatorHidden(Connection &book, int id, bool hidden);

@@ -219,6 +219,11 @@ void TFSelectLogin::fillUsers()
     } else {
         userChanged(QString());
     }
+    // The usual login is the operator offered and a typed password: the password box has the focus.
+    if (m_users->currentText().isEmpty())
+        m_users->setFocus();
+    else
+        m_password->setFocus();
 }
 
 void TFSelectLogin::userChanged(const QString &text)

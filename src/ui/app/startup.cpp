@@ -1,14 +1,14 @@
 #include "startup.h"
 
+#include "app/login_service.h"
+#include "app/program_folder.h"
 #include "base/interaction.h"
 #include "base/show_failure.h"
-#include "data/db_error.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "select_login.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -37,17 +37,15 @@ void SetUpChineseInterface(QApplication &app)
 
 void OpenLoginDatabase(Session &session, Interaction &ui)
 {
-    const QString file = session.loginDatabasePath();
-    if (!QFileInfo::exists(file)) {
+    switch (OpenAndCheckLoginDatabase(session.login(), session.loginDatabasePath())) {
+    case LoginDatabaseResult::Opened:
+        break;
+    case LoginDatabaseResult::Missing:
         ui.plain(QStringLiteral("配置数据库文件没找到！"));
-        return;
-    }
-    try {
-        session.login().open(file);
-        session.login().scalar(QStringLiteral("SELECT count(*) FROM DATAPATH"));
-    } catch (const DbError &) {
-        session.login().close();
+        break;
+    case LoginDatabaseResult::Broken:
         ui.plain(QStringLiteral("配置数据库初始化错误,错误代码 200"));
+        break;
     }
 }
 
@@ -61,6 +59,8 @@ bool PrepareBook(Session &session, Interaction &ui)
 
 bool RunStartup(Session &session, Interaction &ui)
 {
+    // A missing part shows later with its own message (no login database, no template book, no templates).
+    LayOutProgramFolder(session.appDir());
     OpenLoginDatabase(session, ui);
     TFSelectLogin login(session, ui);
     if (ui.runDialog(login) != QDialog::Accepted) {

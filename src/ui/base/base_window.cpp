@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <optional>
 
 namespace quorlin {
 
@@ -22,15 +23,64 @@ QString stateName(Qt::WindowStates states)
     return QString(windowstates::Normal);
 }
 
-// A stored place on a screen that is no longer there would put the window out of reach.
-bool onSomeScreen(const QRect &rect)
+// The frame the window manager draws around a window (title bar above, borders): read off the windows
+// framed so far, so a window can be kept on screen frame and all before its own frame is known. Until a
+// window has been framed, room for a usual title bar.
+std::optional<QMargins> &seenFrameMargins()
 {
-    const auto screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
-        if (screen->availableGeometry().intersects(rect))
-            return true;
+    static std::optional<QMargins> margins;
+    return margins;
+}
+
+QMargins frameMargins()
+{
+    return seenFrameMargins().value_or(QMargins(0, 30, 0, 0));
+}
+
+void noteFrameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    // Qt learns a frame from the window manager after mapping, and for a moment (now and then for good)
+    // what it reports is not a frame around the client area; the widest frame seen is kept.
+    if (frame == client || !frame.contains(client) || frame.height() - client.height() > 200)
+        return;
+    const QMargins m = seenFrameMargins().value_or(QMargins());
+    seenFrameMargins() = QMargins(
+        qMax(m.left(), client.left() - frame.left()), qMax(m.top(), client.top() - frame.top()),
+        qMax(m.right(), frame.right() - client.right()), qMax(m.bottom(), frame.bottom() - client.bottom()));
+}
+
+// A stored place on a screen that is no longer there, or partly off the screen, would put the window (or
+// its title bar and menus) out of reach: such a place is moved, and shrunk if need be, onto the screen it
+// overlaps most (the primary screen when none), frame included. A place on the screen stays as it is.
+QRect keptOnScreen(const QRect &client)
+{
+    const QScreen *best = QGuiApplication::primaryScreen();
+    int bestArea = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(client);
+        if (common.width() * common.height() > bestArea) {
+            bestArea = common.width() * common.height();
+            best = screen;
+        }
     }
-    return false;
+    if (!best)
+        return client;
+    const QMargins m = frameMargins();
+    const QRect area = best->availableGeometry().adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    if (area.contains(client))
+        return client;
+    QRect r(client.topLeft(), client.size().boundedTo(area.size()));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
 }
 
 } // namespace
@@ -79,13 +129,12 @@ WindowPlace WindowPlaceKeeper::currentPlace() const
     if (!f)
         return place;
     place.state = stateName(f->windowState());
-    QRect normal(f->pos(), f->size());
-    if (f->isWindow() && !place.isNormal() && f->normalGeometry().isValid()) {
-        // normalGeometry() is the client area; keep the frame position that move() takes back.
-        const QRect g = f->normalGeometry();
-        const QPoint frameOffset = f->geometry().topLeft() - f->pos();
-        normal = QRect(g.topLeft() - frameOffset, g.size());
-    }
+    // A window's place is its client area (geometry(), without the frame the window manager adds), which
+    // is also what setGeometry() takes back: storing the frame and restoring it as the client area moved
+    // the window up by its title bar at every start.
+    QRect normal = f->geometry();
+    if (f->isWindow() && !place.isNormal() && f->normalGeometry().isValid())
+        normal = f->normalGeometry();
     place.left = normal.x();
     place.top = normal.y();
     place.width = normal.width();
@@ -104,11 +153,9 @@ void WindowPlaceKeeper::restore()
     if (!place)
         return;
     const QSize size = place->width > 0 && place->height > 0 ? QSize(place->width, place->height) : f->size();
-    const QPoint pos(place->left, place->top);
-    if (!f->isWindow() || onSomeScreen(QRect(pos, size)))
-        f->move(pos);
-    // The size is applied in every state, so un-maximising returns to the remembered normal place.
-    f->resize(size);
+    const QRect stored(QPoint(place->left, place->top), size);
+    // The place is applied in every state, so un-maximising returns to the remembered normal place.
+    f->setGeometry(f->isWindow() ? keptOnScreen(stored) : stored);
     Qt::WindowStates states = f->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (place->isMinimized())
         states |= Qt::WindowMinimized;
@@ -123,6 +170,8 @@ void WindowPlaceKeeper::store()
     const QString k = key();
     if (k.isEmpty() || !frame())
         return;
+    if (frame()->isWindow() && frame()->isVisible())
+        noteFrameMargins(frame());
     StoreWindowPlace(m_login, k, currentPlace());
 }
 

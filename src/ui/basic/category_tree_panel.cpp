@@ -2,6 +2,7 @@
 
 #include "base/app_icons.h"
 #include "base/interaction.h"
+#include "base/rights_guard.h"
 #include "base/show_failure.h"
 #include "data/db_error.h"
 #include "data/session.h"
@@ -214,8 +215,16 @@ CategoryTreePanel::CategoryTreePanel(Session &session, Interaction &ui, QWidget 
             emit categoryFocused(idOf(current));
     });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CategoryTreePanel::showPopup);
-    connect(m_tree, &CategoryTreeWidget::nodeDropped, this, &CategoryTreePanel::moveNode);
-    connect(m_tree, &CategoryTreeWidget::productsDropped, this, &CategoryTreePanel::productsDropped);
+    // A category dragged elsewhere is moved, so it asks both move rights; products dropped onto a
+    // category change what it holds, so they ask its edit right.
+    connect(m_tree, &CategoryTreeWidget::nodeDropped, this, [this](int movedId, int targetId) {
+        if (movedId != targetId && guard(tags::SortUp) && guard(tags::SortDown))
+            moveNode(movedId, targetId);
+    });
+    connect(m_tree, &CategoryTreeWidget::productsDropped, this, [this](int targetId) {
+        if (guard(tags::SortEdit))
+            emit productsDropped(targetId);
+    });
 
     // The fixed root is there from the start, so the tree is never empty.
     m_root.caption = text(sorttexts::ListRootCaption);
@@ -229,10 +238,18 @@ QAction *CategoryTreePanel::addCategoryAction(const QString &name, const QString
     a->setObjectName(name);
     a->setData(tag);
     a->setToolTip(caption);
-    connect(a, &QAction::triggered, this, slot);
+    connect(a, &QAction::triggered, this, [this, tag, slot] {
+        if (guard(tag))
+            (this->*slot)();
+    });
     m_toolBar->addAction(a);
     m_popup->addAction(a);
     return a;
+}
+
+bool CategoryTreePanel::guard(int tag)
+{
+    return GuardAction(m_session, m_ui, tag);
 }
 
 QAction *CategoryTreePanel::action(const QString &name) const

@@ -69,7 +69,9 @@ private:
 //
 // Actions (object names, captions and rights tags): actSortAddNew "添加分组" 1100, actSortAddSub
 // "添加子分组" 1101, actSortDel "删除分组" 1102, actSortEdit "编辑分组" 1103, actSortUp "向上移动" 1104,
-// actSortDown "向下移动" 1105, actSortRefresh "刷新分组" 1106. They do not ask the operator's rights.
+// actSortDown "向下移动" 1105, actSortRefresh "刷新分组" 1106. Each asks the operator's right first; a
+// category dragged onto another asks both move rights (1104, 1105), products dropped onto a category
+// ask 1103. The slots below are the actions without that check, for the window's own use.
 // Every change is read back from the database, so the tree always shows the stored order.
 class CategoryTreePanel : public QWidget
 {
@@ -133,6 +135,8 @@ private:
     QTreeWidgetItem *focusedOrWarn();
     std::optional<QString> askName(const QString &initial);
     void moveFocused(SortDirection direction);
+    // The rights check of the action with this tag; a refusal is shown.
+    bool guard(int tag);
     // Runs a change; errors and refusals are shown. True when it ran through.
     bool runChange(const std::function<void()> &change);
     void showPopup(const QPoint &pos);

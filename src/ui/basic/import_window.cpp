@@ -377,6 +377,18 @@ int TFInputBase::importData()
         return 0;
 
     const std::shared_ptr<const SheetData> sheet = m_sheet;
+    // Rows already in the book (an earlier run stopped by a bad row kept them) are skipped unless the
+    // user wants them twice; "否" skips and is preselected.
+    ExistingRows existing = ExistingRows::Import;
+    try {
+        const int already = CountExistingProductRows(session().book(), m_table, *sheet, m_mapping);
+        if (already > 0 && !m_ui.askYesNo(text(importtexts::ExistingNumbersQuestion).arg(already), QString(),
+                                          MsgIcon::Question, true))
+            existing = ExistingRows::Skip;
+    } catch (const DbError &e) {
+        m_ui.error(e.message());
+        return 0;
+    }
     setBusy(true);
     m_progress->setRange(0, std::max<int>(1, int(sheet->rows.size())));
     m_progress->setValue(0);
@@ -402,7 +414,7 @@ int TFInputBase::importData()
     QString failure;
     try {
         result = ImportSheet(session().book(), m_table, *sheet, m_mapping, session().settings.hnum,
-                             session().settings.pnum, progress);
+                             session().settings.pnum, progress, existing);
     } catch (const DbError &e) {
         // The whole import was rolled back.
         result = ImportResult{};

@@ -539,13 +539,15 @@ void TFProduct::advancedDeleteProducts()
     // Products without traces are deleted with 删除.
     if (inUse.isEmpty())
         return;
-    if (!ui().askYesNo(text(producttexts::AdvancedDeleteQuestion), QStringLiteral("提示"), MsgIcon::Warning))
+    // Both questions preselect "否": Enter must not purge stock rows and bill lines.
+    if (!ui().askYesNo(text(producttexts::AdvancedDeleteQuestion), QStringLiteral("提示"), MsgIcon::Warning,
+                       true))
         return;
     ProductTraces traces;
     if (!runGuardedWork([&] { traces = CountProductTraces(session().book(), ids); }))
         return;
     if (!ui().askYesNo(text(producttexts::TraceReportQuestion).arg(traces.reportText()),
-                       QStringLiteral("提示"), MsgIcon::Warning))
+                       QStringLiteral("提示"), MsgIcon::Warning, true))
         return;
     if (!runGuardedWork([&] { AdvancedDeleteProducts(session().book(), ids); }))
         return;

@@ -2,6 +2,7 @@
 
 #include "base/interaction.h"
 #include "base/show_failure.h"
+#include "basic/dictionary.h"
 #include "card_view.h"
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -294,7 +295,7 @@ void DataGrid::applyPickLists()
         if (source.isEmpty())
             continue;
         try {
-            m_delegate->setPickList(c, DictionaryItems(m_session.book(), source.section, source.item));
+            m_delegate->setPickList(c, FillPickList(m_session.book(), source.section, source.item));
         } catch (const DbError &) {
             // A book without the dictionary still edits the column as free text.
         }

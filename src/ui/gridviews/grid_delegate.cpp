@@ -1,6 +1,5 @@
 #include "grid_delegate.h"
 
-#include "data/connection.h"
 #include "gridviews/grid_config.h"
 #include "gridviews/grid_model.h"
 
@@ -13,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTimeEdit>
 
@@ -38,38 +36,6 @@ QDateTime dateTimeOf(const QVariant &value)
 }
 
 } // namespace
-
-PickListSource PickListSourceOf(const QString &field)
-{
-    static const QHash<QString, PickListSource> sources = {
-        {QStringLiteral("unit"), {QStringLiteral("商品信息"), QStringLiteral("单位")}},
-        {QStringLiteral("trademark"), {QStringLiteral("商品信息"), QStringLiteral("品牌")}},
-        {QStringLiteral("factory"), {QStringLiteral("商品信息"), QStringLiteral("生产厂商")}},
-        {QStringLiteral("spec"), {QStringLiteral("商品信息"), QStringLiteral("全部规格")}},
-        {QStringLiteral("dspec"), {QStringLiteral("商品信息"), QStringLiteral("全部规格")}},
-        {QStringLiteral("color"), {QStringLiteral("商品信息"), QStringLiteral("全部颜色")}},
-        {QStringLiteral("dcolor"), {QStringLiteral("商品信息"), QStringLiteral("全部颜色")}},
-        {QStringLiteral("sex"), {QStringLiteral("客户信息"), QStringLiteral("性别")}},
-        {QStringLiteral("department"), {QStringLiteral("员工信息"), QStringLiteral("部门")}},
-        {QStringLiteral("duty"), {QStringLiteral("员工信息"), QStringLiteral("职务")}},
-    };
-    QString name = field.toLower();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name = name.mid(dot + 1);
-    return sources.value(name);
-}
-
-QStringList DictionaryItems(Connection &book, const QString &section, const QString &item)
-{
-    QSqlQuery q = book.exec(
-        QStringLiteral("SELECT Content FROM DICT WHERE SortName = ? AND SortSmName = ? ORDER BY Taxis, ID"),
-        {section, item});
-    QStringList items;
-    while (q.next())
-        items << q.value(0).toString();
-    return items;
-}
 
 QPixmap PictureCache::fitted(const QString &cacheKey, const QByteArray &bytes, const QSize &size)
 {

@@ -10,20 +10,7 @@ class QTableView;
 
 namespace quorlin {
 
-class Connection;
 class GridModel;
-
-// The dictionary list that fills a drop-down column of this field: section and item of DICT, empty when
-// the field has none ("Unit" gives 商品信息/单位, "Sex" 客户信息/性别, ...).
-struct PickListSource
-{
-    QString section;
-    QString item;
-    bool isEmpty() const { return section.isEmpty(); }
-};
-PickListSource PickListSourceOf(const QString &field);
-// The values of a dictionary list in their order. Throws DbError.
-QStringList DictionaryItems(Connection &book, const QString &section, const QString &item);
 
 // A picture field's value (JPEG bytes) as a pixmap fitted into `size`, cached by `cacheKey`.
 class PictureCache

@@ -2,9 +2,10 @@
 
 #include "base/app_icons.h"
 #include "base/interaction.h"
-#include "data/connection.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
+#include "gridviews/grid_model.h"
+#include "users/operation_log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,8 @@ TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(
         StandardIcon(QStyle::SP_DialogCloseButton));
 
     setupBrowse(kLogTable, kLogTable);
+    grid()->model()->setRowDeleter(
+        [&book = session.book()](const QVariantList &ids) { DeleteLogEntries(book, ids); });
 }
 
 QString TFLog::caption()
@@ -78,8 +81,7 @@ void TFLog::deleteAll()
     if (!ui().askYesNo(deleteAllQuestion(), QStringLiteral("提示"), MsgIcon::Warning))
         return;
     grid()->closeQuery();
-    // A failing delete is silent, as the journal's owner expects nothing back from it.
-    session().book().execQuiet(QStringLiteral("DELETE FROM ") + kLogTable);
+    DeleteAllLogEntries(session().book());
     action(QStringLiteral("actDelete"))->setEnabled(false);
     action(QStringLiteral("actDeleteAll"))->setEnabled(false);
 }

@@ -6,7 +6,6 @@
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/session.h"
-#include "data/transaction.h"
 #include "users/operators.h"
 
 #include <QCheckBox>
@@ -188,14 +187,7 @@ void TFSysUserInfo::confirm()
     }
     try {
         if (isEditing()) {
-            Transaction t(session().book());
-            if (!UpdateOperator(session().book(), m_id, m_user->text(), grade)) {
-                m_ui.warn(QStringLiteral("该操作员已不存在！"));
-                return;
-            }
-            if (!SetOperatorHidden(session().book(), m_id, m_hide->isChecked()))
-                throw DbError(QStringLiteral("隐藏否标志保存失败。"));
-            t.commit();
+            EditOperator(session().book(), m_id, m_user->text(), grade, m_hide->isChecked());
             m_savedId = m_id;
         } else {
             const OperatorProblem problem =

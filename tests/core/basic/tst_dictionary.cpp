@@ -1,5 +1,5 @@
-// The dictionary: pick lists in order, the tree of sections and items in order of first appearance,
-// and adding, changing and deleting values exactly as typed.
+// The dictionary: pick lists in order, the pick list of a grid field, the tree of sections and items in order
+// of first appearance, and adding, changing and deleting values exactly as typed.
 #include "book_fixture.h"
 
 #include "basic/dictionary.h"
@@ -17,6 +17,8 @@ class TestDictionary : public QObject
 private slots:
     void templatePickLists_data();
     void templatePickLists();
+    void gridFieldsFindTheirPickList_data();
+    void gridFieldsFindTheirPickList();
     void treeInOrderOfFirstAppearance();
     void addUpdateDelete();
     void valuesKeptExactly_data();
@@ -58,6 +60,60 @@ void TestDictionary::templatePickLists()
     QVERIFY(!values.isEmpty());
     if (!first.isEmpty())
         QCOMPARE(values.first(), first);
+}
+
+void TestDictionary::gridFieldsFindTheirPickList_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("section"); // empty: no pick list
+    QTest::addColumn<QString>("item");
+    QTest::newRow("unit") << "Unit"
+                          << "商品信息"
+                          << "单位";
+    QTest::newRow("alias and letter case") << "P.TRADEMARK"
+                                           << "商品信息"
+                                           << "品牌";
+    QTest::newRow("maker") << "Factory"
+                           << "商品信息"
+                           << "生产厂商";
+    QTest::newRow("variant spec") << "D.DSpec"
+                                  << "商品信息"
+                                  << "全部规格";
+    QTest::newRow("colour") << "Color"
+                            << "商品信息"
+                            << "全部颜色";
+    QTest::newRow("sex") << "Sex"
+                         << "客户信息"
+                         << "性别";
+    QTest::newRow("department") << "Department"
+                                << "员工信息"
+                                << "部门";
+    QTest::newRow("duty") << "E.Duty"
+                          << "员工信息"
+                          << "职务";
+    QTest::newRow("a name") << "Name"
+                            << ""
+                            << "";
+    QTest::newRow("only the part after the alias counts") << "Unit.Name"
+                                                          << ""
+                                                          << "";
+}
+
+void TestDictionary::gridFieldsFindTheirPickList()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, section);
+    QFETCH(QString, item);
+    const PickListSource source = PickListSourceOf(field);
+    QCOMPARE(source.section, section);
+    QCOMPARE(source.item, item);
+    QCOMPARE(source.isEmpty(), section.isEmpty());
+    if (source.isEmpty())
+        return;
+    // The list is one the template book fills.
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    QVERIFY(!FillPickList(f.book(), source.section, source.item).isEmpty());
 }
 
 void TestDictionary::treeInOrderOfFirstAppearance()

@@ -1,8 +1,10 @@
 // Spreadsheet import: the targets of each table, automatic and hand mapping, the import of mapped
 // columns (NULL for empty cells, values checked per field kind, a bad value stopping the import with
-// the rows before it kept) and whole imports from .xls, .xlsx and .csv files.
+// the rows before it kept), products filed in the categories they name, rows whose product number is
+// already in the book counted and skipped, and whole imports from .xls, .xlsx and .csv files.
 #include "bill_helpers.h"
 
+#include "basic/categories.h"
 #include "basic/import_service.h"
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
@@ -107,6 +109,10 @@ private slots:
     void autoMap();
     void handMapping();
     void importProducts();
+    void productsAreFiledInTheCategoriesTheyName();
+    void existingProductNumbers_data();
+    void existingProductNumbers();
+    void aStoppedImportRunAgainAddsOnlyTheRest();
     void badValues_data();
     void badValues();
     void dateCells_data();
@@ -309,6 +315,146 @@ void TestImportService::importProducts()
     // The same sheet again appends its rows again.
     QVERIFY(ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping, 2, 1).completed);
     QCOMPARE(book.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT")).toInt(), 4);
+}
+
+void TestImportService::productsAreFiledInTheCategoriesTheyName()
+{
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    Connection &book = f.book();
+    // 1 服装 ─┬─ 2 上衣
+    //         └─ 3 裤子 ── 4 衬衫
+    // 5 衬衫 (the same caption again, later in the tree)
+    const QList<QVariantList> sorts{
+        {1, 0, "服装", 1}, {2, 1, "上衣", 2}, {3, 1, "裤子", 3}, {4, 3, "衬衫", 4}, {5, 0, "衬衫", 5}};
+    for (const QVariantList &sort : sorts)
+        book.exec(QStringLiteral("INSERT INTO PRODSORT (ID,PID,Caption,SortOrder) VALUES (?,?,?,?)"), sort);
+
+    struct Row
+    {
+        QString number, categoryText, filed, stored;
+    };
+    const QList<Row> rows{
+        {"P1", "上衣", "2", "上衣"},
+        {"P2", "裤子/服装", "1,3", "服装/裤子"}, // the text as the dialog writes it: tree order
+        {"P3", " 上衣 / 外套 /", "2", "上衣"},   // an unknown name is left out; blanks are no names
+        {"P4", "外套/鞋/外套", "", "<NULL>"},    // nothing filed: no text
+        {"P5", "衬衫/衬衫", "4", "衬衫"},        // the first category of a caption, once
+        {"P6", "", "", "<NULL>"},
+        {"P7", "鞋", "", "<NULL>"},
+    };
+    QList<QStringList> cells;
+    for (const Row &r : rows)
+        cells << QStringList{r.number, r.categoryText};
+    const SheetData sheet = sheetOf({QStringLiteral("商品编号"), QStringLiteral("商品类别")}, cells);
+    const ImportResult r = ImportSheet(book, QStringLiteral("PRODUCT"), sheet,
+                                       autoMapping(book, QStringLiteral("PRODUCT"), sheet), 2, 2);
+    QVERIFY(r.completed);
+    QCOMPARE(r.imported, int(rows.size()));
+    QCOMPARE(r.unknownCategories, (QStringList{QStringLiteral("外套"), QStringLiteral("鞋")}));
+    QCOMPARE(r.message,
+             QStringLiteral("成功导入 7 记录\r\n以下商品类别没有对应的分组，商品未归入其中：外套、鞋"));
+    for (const Row &row : rows) {
+        QSqlQuery q = book.exec(QStringLiteral("SELECT PR.ProdSortID FROM PRODRECORD AS PR, PRODUCT AS P "
+                                               "WHERE PR.ProductID = P.ID AND P.NewID = ? ORDER BY 1"),
+                                {row.number});
+        QStringList filed;
+        while (q.next())
+            filed << q.value(0).toString();
+        QCOMPARE(filed.join(u','), row.filed);
+        const QVariant stored =
+            book.scalar(QStringLiteral("SELECT SortView FROM PRODUCT WHERE NewID = ?"), {row.number});
+        QCOMPARE(stored.isNull() ? QStringLiteral("<NULL>") : stored.toString(), row.stored);
+    }
+    // The category lists the product; deleting it takes the filing and the text with it.
+    QCOMPARE(CountSortProducts(book, 2), 2);
+    DeleteSortTree(book, 2);
+    QCOMPARE(column(book, QStringLiteral("SELECT SortView FROM PRODUCT WHERE NewID IN ('P1', 'P3')")),
+             (QStringList{QStringLiteral("<NULL>"), QStringLiteral("<NULL>")}));
+    QCOMPARE(book.scalar(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProdSortID = 2")).toInt(), 0);
+}
+
+void TestImportService::existingProductNumbers_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<QString>("skippedMessage");
+    QTest::addColumn<int>("importedWhenSkipping");
+    // The book holds A001 and A002; the sheet's rows are A001, A003, " A002 ", (no number), A003.
+    QTest::newRow("products by number")
+        << "PRODUCT" << QStringList{QStringLiteral("商品编号"), QStringLiteral("商品名称")} << 2
+        << QStringLiteral("成功导入 3 记录\r\n跳过 2 条商品编号已在账套中的记录。") << 3;
+    QTest::newRow("number not mapped")
+        << "PRODUCT" << QStringList{QStringLiteral("编号"), QStringLiteral("商品名称")} << 0
+        << QStringLiteral("成功导入 5 记录") << 5;
+    QTest::newRow("partners have no product number")
+        << "EMPLOYEE" << QStringList{QStringLiteral("商品编号"), QStringLiteral("姓名")} << 0
+        << QStringLiteral("成功导入 5 记录") << 5;
+}
+
+void TestImportService::existingProductNumbers()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, header);
+    QFETCH(int, existing);
+    QFETCH(QString, skippedMessage);
+    QFETCH(int, importedWhenSkipping);
+    const SheetData sheet = sheetOf(
+        header, {{QStringLiteral("A001"), QStringLiteral("甲")},
+                 {QStringLiteral("A003"), QStringLiteral("乙")},
+                 {QStringLiteral(" A002 "), QStringLiteral("丙")},
+                 {QString(), QStringLiteral("丁")},
+                 {QStringLiteral("A003"), QStringLiteral("戊")}}); // twice in the sheet, not in the book
+    const QString countRows = QStringLiteral("SELECT count(*) FROM %1").arg(table);
+    for (const ExistingRows choice : {ExistingRows::Skip, ExistingRows::Import}) {
+        BookFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error()));
+        f.addProduct(QStringLiteral("原有一"), QStringLiteral("A001"));
+        f.addProduct(QStringLiteral("原有二"), QStringLiteral("A002"));
+        const int before = f.book().scalar(countRows).toInt();
+        const ImportMapping mapping = autoMapping(f.book(), table, sheet);
+        QCOMPARE(CountExistingProductRows(f.book(), table, sheet, mapping), existing);
+        const ImportResult r = ImportSheet(f.book(), table, sheet, mapping, 2, 2, {}, choice);
+        QVERIFY2(r.completed, qPrintable(r.message));
+        if (choice == ExistingRows::Skip) {
+            QCOMPARE(r.skipped, existing);
+            QCOMPARE(r.imported, importedWhenSkipping);
+            QCOMPARE(r.message, skippedMessage);
+        } else {
+            QCOMPARE(r.skipped, 0);
+            QCOMPARE(r.imported, 5);
+            QCOMPARE(r.message, QStringLiteral("成功导入 5 记录"));
+        }
+        QCOMPARE(f.book().scalar(countRows).toInt(), before + r.imported);
+    }
+}
+
+// An import stopped by a bad row keeps the rows before it; run again on the mended sheet, skipping the
+// rows already in the book, it adds only the rest: every product once.
+void TestImportService::aStoppedImportRunAgainAddsOnlyTheRest()
+{
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    Connection &book = f.book();
+    const QStringList header{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价")};
+    SheetData sheet = sheetOf(header, {{QStringLiteral("B1"), QStringLiteral("一"), QStringLiteral("1")},
+                                       {QStringLiteral("B2"), QStringLiteral("二"), QStringLiteral("2")},
+                                       {QStringLiteral("B3"), QStringLiteral("三"), QStringLiteral("abc")},
+                                       {QStringLiteral("B4"), QStringLiteral("四"), QStringLiteral("4")}});
+    const ImportMapping mapping = autoMapping(book, QStringLiteral("PRODUCT"), sheet);
+    ImportResult r = ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping, 2, 2);
+    QCOMPARE(r.imported, 2);
+    QCOMPARE(r.failedSheetRow, 4);
+
+    sheet.rows[2][2] = QStringLiteral("3");
+    QCOMPARE(CountExistingProductRows(book, QStringLiteral("PRODUCT"), sheet, mapping), 2);
+    r = ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping, 2, 2, {}, ExistingRows::Skip);
+    QVERIFY(r.completed);
+    QCOMPARE(r.imported, 2);
+    QCOMPARE(r.skipped, 2);
+    QCOMPARE(column(book, QStringLiteral("SELECT NewID || '|' || Price FROM PRODUCT ORDER BY NewID")),
+             (QStringList{"B1|1.0", "B2|2.0", "B3|3.0", "B4|4.0"}));
 }
 
 void TestImportService::badValues_data()

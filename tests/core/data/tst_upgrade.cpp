@@ -204,6 +204,8 @@ private slots:
 
     void currentBookIsLeftAlone_data();
     void currentBookIsLeftAlone();
+    void operatorsWithoutGradeBecomeAdministrators_data();
+    void operatorsWithoutGradeBecomeAdministrators();
     void oldBookIsBroughtCurrent_data();
     void oldBookIsBroughtCurrent();
     void addedColumnHoldsItsValues_data();
@@ -409,6 +411,35 @@ void TstUpgrade::currentBookIsLeftAlone()
     QCOMPARE(schemaOf(book()), schema);
     QCOMPARE(rowsOf(book(), QStringLiteral("SELECT * FROM VIEWCFG ORDER BY ID")), grid);
     QCOMPARE(versionRows(book()), QStringList{version});
+}
+
+void TstUpgrade::operatorsWithoutGradeBecomeAdministrators_data()
+{
+    QTest::addColumn<QString>("version");
+
+    QTest::newRow("current book") << QString::fromLatin1(CurrentDbVersion);
+    QTest::newRow("old book") << QStringLiteral("1.2");
+}
+
+void TstUpgrade::operatorsWithoutGradeBecomeAdministrators()
+{
+    QFETCH(QString, version);
+
+    // Rows as earlier builds wrote them: only a name and a password; beside them an operator with a grade
+    // of its own and a caption, which stay as they are.
+    book().exec(
+        QStringLiteral("INSERT INTO SYSUSER (Name, Pword, Grade, GradeName, IsHide, RememberPassword, "
+                       "Freq) VALUES ('老板', '', NULL, NULL, NULL, NULL, NULL)"));
+    book().exec(
+        QStringLiteral("INSERT INTO SYSUSER (Name, Pword, Grade, GradeName, IsHide, RememberPassword, "
+                       "Freq) VALUES ('店员', '', 2, '操作员', 1, 1, 7)"));
+    book().exec(QStringLiteral("UPDATE DBVER SET VerNumber = ?"), {version});
+
+    UpgradeBook(book(), version);
+
+    QCOMPARE(rowsOf(book(), QStringLiteral("SELECT Name, Grade, GradeName, IsHide, RememberPassword, Freq "
+                                           "FROM SYSUSER WHERE Name IN ('老板', '店员') ORDER BY ID")),
+             QStringList({QStringLiteral("老板|0|管理员|0|0|0"), QStringLiteral("店员|2|操作员|1|1|7")}));
 }
 
 void TstUpgrade::oldBookIsBroughtCurrent_data()

@@ -1,8 +1,9 @@
-// Operators: grades, adding with its checks, the two tick flags, deleting (never oneself, never the
-// last administrator) and changing a password against the stored one.
+// Operators: grades, adding with its checks, the two tick flags, editing all or nothing, deleting (never
+// oneself, never the last administrator) and changing a password against the stored one.
 #include "book_fixture.h"
 
 #include "data/connection.h"
+#include "data/db_error.h"
 #include "data/refusal.h"
 #include "users/operators.h"
 #include "users/passwords.h"
@@ -17,6 +18,7 @@ using namespace quorlin;
 using quorlin::test::BookFixture;
 
 Q_DECLARE_METATYPE(quorlin::OperatorProblem)
+Q_DECLARE_METATYPE(quorlin::RefusalReason)
 
 namespace {
 
@@ -51,6 +53,9 @@ private slots:
     void deleteRules_data();
     void deleteRules();
     void updateKeepsAnAdministrator();
+    void editOperator_data();
+    void editOperator();
+    void failedEditChangesNothing();
     void changePassword_data();
     void changePassword();
 };
@@ -217,6 +222,89 @@ void TestOperators::updateKeepsAnAdministrator()
     QVERIFY(!UpdateOperator(f.book(), 99, QStringLiteral("x"), 2));
     // The former administrator may no longer delete the new one.
     QCOMPARE(CheckOperatorDelete(f.book(), {clerk}, admin), OperatorProblem::NotAllowed);
+}
+
+void TestOperators::editOperator_data()
+{
+    // Operators: 1 管理员 (grade 0, shown), 2 小王 (grade 2, hidden).
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("refusal"); // empty: the edit is stored
+    QTest::addColumn<RefusalReason>("reason");
+
+    const auto none = RefusalReason::Invalid;
+    QTest::newRow("every field") << 2 << " 王五 " << 1 << false << "" << none;
+    QTest::newRow("an administrator hides himself") << 1 << "管理员" << 0 << true << "" << none;
+    QTest::newRow("blank name") << 2 << "  " << 2 << false << QString::fromUtf8(operatortexts::FillIn)
+                                << RefusalReason::Invalid;
+    QTest::newRow("grade outside the list")
+        << 2 << "小王" << 4 << false << QString::fromUtf8(operatortexts::FillIn) << RefusalReason::Invalid;
+    QTest::newRow("the last administrator")
+        << 1 << "管理员" << 2 << true << QString::fromUtf8(operatortexts::LastAdministrator)
+        << RefusalReason::Invalid;
+    QTest::newRow("a row that is gone")
+        << 99 << "x" << 2 << true << QString::fromUtf8(operatortexts::OperatorGone) << RefusalReason::Missing;
+}
+
+void TestOperators::editOperator()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(int, grade);
+    QFETCH(bool, hidden);
+    QFETCH(QString, refusal);
+    QFETCH(RefusalReason, reason);
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    f.addOperator(QStringLiteral("管理员"), {}, 0);
+    f.addOperator(QStringLiteral("小王"), {}, 2, true);
+    const QList<OperatorRow> before = LoadOperators(f.book());
+
+    try {
+        EditOperator(f.book(), id, name, grade, hidden);
+        QVERIFY2(refusal.isEmpty(), "not refused");
+    } catch (const Refusal &r) {
+        QCOMPARE(r.message(), refusal);
+        QCOMPARE(r.reason(), reason);
+    }
+    QCOMPARE(f.book().transactionDepth(), 0);
+    const QList<OperatorRow> rows = LoadOperators(f.book());
+    QCOMPARE(rows.size(), 2);
+    for (int i = 0; i < rows.size(); ++i) {
+        const OperatorRow &row = rows.at(i);
+        if (row.id != id || !refusal.isEmpty()) {
+            QCOMPARE(row.name, before.at(i).name);
+            QCOMPARE(row.grade, before.at(i).grade);
+            QCOMPARE(row.hidden, before.at(i).hidden);
+            continue;
+        }
+        QCOMPARE(row.name, name.trimmed());
+        QCOMPARE(row.grade, grade);
+        QCOMPARE(row.gradeName, OperatorGradeName(grade));
+        QCOMPARE(row.hidden, hidden);
+    }
+}
+
+void TestOperators::failedEditChangesNothing()
+{
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    f.addOperator(QStringLiteral("管理员"), {}, 0);
+    const int clerk = f.addOperator(QStringLiteral("小王"), {}, 2);
+    // The hidden flag cannot be written: the name and grade written before it are taken back.
+    f.book().exec(QStringLiteral("CREATE TRIGGER NoHiding BEFORE UPDATE OF IsHide ON SYSUSER "
+                                 "BEGIN SELECT RAISE(ABORT, 'no hiding'); END"));
+    const OperatorRow before = LoadOperators(f.book()).at(1);
+    QVERIFY_THROWS_EXCEPTION(DbError, EditOperator(f.book(), clerk, QStringLiteral("王五"), 1, true));
+    QCOMPARE(f.book().transactionDepth(), 0);
+    const OperatorRow row = LoadOperators(f.book()).at(1);
+    QCOMPARE(row.id, clerk);
+    QCOMPARE(row.name, QStringLiteral("小王"));
+    QCOMPARE(row.grade, 2);
+    QCOMPARE(row.gradeName, before.gradeName);
+    QVERIFY(!row.hidden);
 }
 
 void TestOperators::changePassword_data()

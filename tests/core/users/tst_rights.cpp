@@ -1,4 +1,5 @@
 #include "book_fixture.h"
+#include "rights_catalogue.h"
 #include "users/rights.h"
 
 #include <QSqlQuery>
@@ -22,10 +23,6 @@ private:
     }
     // The flags in AllTaxis order as a string of 1 and 0.
     static QString flags(Connection &book) { return BuildRightsString(book); }
-    static int catalogueSize(Connection &book)
-    {
-        return book.scalar(QStringLiteral("SELECT count(*) FROM LIMITVIEW")).toInt();
-    }
     static void storeString(Connection &book, int operatorId, const QString &doc)
     {
         book.exec(QStringLiteral("INSERT INTO SYSLIMIT (OperatorID, LimitDoc) VALUES (?, ?)"),
@@ -42,7 +39,11 @@ private slots:
     {
         BookFixture f;
         QVERIFY2(f.ok(), qPrintable(f.error()));
-        QCOMPARE(catalogueSize(f.book()), 158);
+        // Positions 1 to n without gaps, in the order of ID.
+        const RightsCatalogue catalogue(f.book());
+        QVERIFY(catalogue.size() > 0);
+        QCOMPARE(f.book().scalar(QStringLiteral("SELECT MAX(AllTaxis) FROM LIMITVIEW")).toInt(),
+                 catalogue.size());
         QCOMPARE(
             f.book().scalar(QStringLiteral("SELECT count(*) FROM LIMITVIEW WHERE AllTaxis <> ID")).toInt(),
             0);
@@ -55,7 +56,7 @@ private slots:
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 2);
         QVERIFY(LoadOperatorRights(f.book(), clerk));
         const QList<int> tags = catalogueTags(f.book());
-        QCOMPARE(tags.size(), 158);
+        QCOMPARE(tags.size(), RightsCatalogue(f.book()).size());
         for (int tag : tags) {
             QVERIFY2(IsActionRefused(f.book(), tag), qPrintable(QString::number(tag)));
             QCOMPARE(CheckActionRight(f.book(), tag), RightCheck::Refused);
@@ -65,22 +66,23 @@ private slots:
 
     void administratorIsAllowedEverythingWhateverHisString_data()
     {
-        QTest::addColumn<QString>("doc");
-        QTest::newRow("no string") << "";
-        QTest::newRow("all zeros") << QString(158, u'0');
-        QTest::newRow("short zeros") << "000";
+        QTest::addColumn<int>("zeros"); // the string's length; -1: one per right
+        QTest::newRow("no string") << 0;
+        QTest::newRow("all zeros") << -1;
+        QTest::newRow("short zeros") << 3;
     }
     void administratorIsAllowedEverythingWhateverHisString()
     {
-        QFETCH(QString, doc);
+        QFETCH(int, zeros);
         BookFixture f;
         QVERIFY(f.ok());
+        const RightsCatalogue catalogue(f.book());
         const int admin = f.addOperator(QStringLiteral("Admin"), QString(), 0);
-        if (!doc.isEmpty())
-            storeString(f.book(), admin, doc);
+        if (zeros != 0)
+            storeString(f.book(), admin, zeros < 0 ? catalogue.flags(u'0') : QString(zeros, u'0'));
         SetAllRights(f.book(), false);
         QVERIFY(LoadOperatorRights(f.book(), admin));
-        QCOMPARE(flags(f.book()), QString(158, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'1'));
         for (int tag : catalogueTags(f.book()))
             QVERIFY(!IsActionRefused(f.book(), tag));
         QVERIFY(!ComputeHideCost(f.book()));
@@ -92,13 +94,14 @@ private slots:
         QVERIFY(f.ok());
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 1);
         // Position 1 is tag 110, position 2 tag 1000; characters other than "1" refuse.
-        QString doc(158, u'1');
+        const RightsCatalogue catalogue(f.book());
+        QString doc = catalogue.flags(u'1');
         doc[1] = u'0';
         doc[2] = u'x';
         doc[3] = u'2';
         storeString(f.book(), clerk, doc);
         QVERIFY(LoadOperatorRights(f.book(), clerk));
-        QString expected(158, u'1');
+        QString expected = catalogue.flags(u'1');
         expected[1] = expected[2] = expected[3] = u'0';
         QCOMPARE(flags(f.book()), expected);
         QVERIFY(!IsActionRefused(f.book(), 110));
@@ -123,7 +126,7 @@ private slots:
         storeString(f.book(), clerk, QStringLiteral("0110"));
         QVERIFY(LoadOperatorRights(f.book(), previous));
         QVERIFY(LoadOperatorRights(f.book(), clerk));
-        const QString rest(158 - 4, before ? u'1' : u'0');
+        const QString rest(RightsCatalogue(f.book()).size() - 4, before ? u'1' : u'0');
         QCOMPARE(flags(f.book()), QStringLiteral("0110") + rest);
     }
 
@@ -172,11 +175,12 @@ private slots:
         QVERIFY(f.ok());
         const int admin = f.addOperator(QStringLiteral("Admin"), QString(), 0);
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 2);
+        const RightsCatalogue catalogue(f.book());
         LoadOperatorRights(f.book(), admin);
-        QCOMPARE(flags(f.book()), QString(158, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'1'));
         f.book().exec(QStringLiteral("DROP TABLE SYSLIMIT"));
         QVERIFY(!LoadOperatorRights(f.book(), clerk));
-        QCOMPARE(flags(f.book()), QString(158, u'0'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'0'));
     }
 
     void missingOperatorGetsNothing()
@@ -186,7 +190,7 @@ private slots:
         const int admin = f.addOperator(QStringLiteral("Admin"), QString(), 0);
         LoadOperatorRights(f.book(), admin);
         QVERIFY(LoadOperatorRights(f.book(), 4242));
-        QCOMPARE(flags(f.book()), QString(158, u'0'));
+        QCOMPARE(flags(f.book()), RightsCatalogue(f.book()).flags(u'0'));
     }
 
     void hideCostFollowsTheCostTag_data()
@@ -203,7 +207,7 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 2);
-        QString doc(158, u'1');
+        QString doc = RightsCatalogue(f.book()).flags(u'1');
         doc[positionOf(f.book(), CostVisibilityTag) - 1] = costFlag;
         storeString(f.book(), clerk, doc);
         f.session().values.operatorId = clerk;
@@ -216,6 +220,7 @@ private slots:
     {
         BookFixture f;
         QVERIFY(f.ok());
+        const int before = RightsCatalogue(f.book()).size();
         f.book().exec(QStringLiteral("DELETE FROM LIMITVIEW WHERE ID IN (2, 50)"));
         f.book().exec(QStringLiteral("UPDATE LIMITVIEW SET AllTaxis = 1000 - ID"));
         RenumberRights(f.book());
@@ -223,7 +228,7 @@ private slots:
         int expected = 0;
         while (q.next())
             QCOMPARE(q.value(0).toInt(), ++expected);
-        QCOMPARE(expected, 156);
+        QCOMPARE(expected, before - 2);
     }
 
     void saveStoresTheFlagsAsString()
@@ -231,14 +236,15 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 2);
+        const RightsCatalogue catalogue(f.book());
         LoadOperatorRights(f.book(), clerk);
-        SetGroupRights(f.book(), 1, true); // the 18 rights of the product window
+        SetGroupRights(f.book(), 1, true); // the rights of the product window
         SetRight(f.book(), 3, false);      // tag 1001 编辑
-        SetRight(f.book(), 158, true);
+        SetRight(f.book(), catalogue.lastRowId(), true);
         SaveOperatorRights(f.book(), clerk);
-        QString expected = QString(18, u'1') + QString(140, u'0');
+        QString expected = catalogue.groupFlags(1, u'1', u'0');
         expected[2] = u'0';
-        expected[157] = u'1';
+        expected[catalogue.size() - 1] = u'1';
         auto stored = [&] {
             return f.book()
                 .scalar(QStringLiteral("SELECT LimitDoc FROM SYSLIMIT WHERE OperatorID = ?"), {clerk})
@@ -248,12 +254,12 @@ private slots:
         // Saving again replaces the string instead of adding a row.
         SetAllRights(f.book(), true);
         SaveOperatorRights(f.book(), clerk);
-        QCOMPARE(stored(), QString(158, u'1'));
+        QCOMPARE(stored(), catalogue.flags(u'1'));
         QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM SYSLIMIT")).toInt(), 1);
         // And the stored string gives back what was saved.
         SetAllRights(f.book(), false);
         LoadOperatorRights(f.book(), clerk);
-        QCOMPARE(flags(f.book()), QString(158, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'1'));
     }
 
     void saveFollowsPositionNotId()
@@ -261,6 +267,7 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 2);
+        const RightsCatalogue catalogue(f.book());
         SetAllRights(f.book(), false);
         SetRight(f.book(), 1, true);
         // Row 1 placed last: its flag ends the string.
@@ -270,7 +277,7 @@ private slots:
             f.book()
                 .scalar(QStringLiteral("SELECT LimitDoc FROM SYSLIMIT WHERE OperatorID = ?"), {clerk})
                 .toString();
-        QCOMPARE(doc, QString(157, u'0') + u'1');
+        QCOMPARE(doc, QString(catalogue.size() - 1, u'0') + u'1');
     }
 
     void failedSaveLeavesNoRow()
@@ -293,18 +300,19 @@ private slots:
         QCOMPARE(groups.first().name, QStringLiteral("商品"));
         for (int i = 1; i < groups.size(); ++i)
             QVERIFY(groups.at(i - 1).limitIndex < groups.at(i).limitIndex);
+        const RightsCatalogue catalogue(f.book());
         const QList<RightRow> rows = LoadGroupRights(f.book(), 1);
-        QCOMPARE(rows.size(), 18);
+        QCOMPARE(rows.size(), catalogue.groupSize(1));
         QCOMPARE(rows.first().tag, 110);
         QCOMPARE(rows.at(1).caption, QStringLiteral("添加"));
         QCOMPARE(rows.at(1).heading, QStringLiteral("操作"));
         for (int i = 1; i < rows.size(); ++i)
             QVERIFY(rows.at(i - 1).position < rows.at(i).position);
         SetGroupRights(f.book(), 1, false);
-        QCOMPARE(flags(f.book()), QString(18, u'0') + QString(140, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.groupFlags(1, u'0', u'1'));
         SetGroupRights(f.book(), 1, true);
         SetAllRights(f.book(), false);
-        QCOMPARE(flags(f.book()), QString(158, u'0'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'0'));
     }
 };
 

@@ -26,11 +26,11 @@ private:
     {
         auto *w = new TFbase(session);
         w->setWindowTitle(caption);
-        w->resize(320, 240);
-        w->move(60, 40);
+        w->setGeometry(60, 40, 320, 240);
         return w;
     }
-    static QRect place(QWidget *w) { return QRect(w->pos(), w->size()); }
+    // A place is the client area, without the frame.
+    static QRect place(QWidget *w) { return w->geometry(); }
     static void closeAndFree(QPointer<TFbase> &w)
     {
         QVERIFY(w->close());
@@ -65,8 +65,7 @@ private slots:
         QVERIFY(f.ok());
         QPointer<TFbase> first = makeWindow(f.session(), QStringLiteral("销售单据 - XS241201093015"));
         first->show();
-        first->move(150, 90);
-        first->resize(500, 360);
+        first->setGeometry(150, 90, 500, 360);
         closeAndFree(first);
         QPointer<TFbase> second = makeWindow(f.session(), QStringLiteral("销售单据 - XS241202101500"));
         second->show();
@@ -82,8 +81,7 @@ private slots:
         QVERIFY(f.ok());
         QPointer<TFbase> w = makeWindow(f.session(), QStringLiteral("日志"));
         w->show();
-        w->move(120, 80);
-        w->resize(400, 300);
+        w->setGeometry(120, 80, 400, 300);
         closeAndFree(w);
 
         w = makeWindow(f.session(), QStringLiteral("日志"));
@@ -131,15 +129,47 @@ private slots:
         closeAndFree(w);
     }
 
-    void placeOffEveryScreenIsNotUsed()
+    // A place off the screens, or with its title bar above the screen, is moved back into reach, frame
+    // and all, keeping its size; the side that was in reach stays where it was.
+    void placeOffTheScreenIsMovedIntoReach_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("keepsLeft");
+        QTest::newRow("off every screen") << QRect(-9000, -9000, 400, 300) << false;
+        QTest::newRow("title bar above the screen") << QRect(100, -30, 400, 300) << true;
+        QTest::newRow("past the right edge") << QRect(20000, 100, 400, 300) << false;
+    }
+    void placeOffTheScreenIsMovedIntoReach()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(bool, keepsLeft);
+        BookFixture f(false);
+        QVERIFY(f.ok());
+        insertPlace(f.login(), QStringLiteral("客户设置"), stored, QStringLiteral("wsNormal"));
+        QPointer<TFbase> w = makeWindow(f.session(), QStringLiteral("客户设置"));
+        w->show();
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY2(area.contains(w->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(w->x()).arg(w->y())));
+        QCOMPARE(w->size(), stored.size());
+        if (keepsLeft)
+            QCOMPARE(w->geometry().left(), stored.left());
+        closeAndFree(w);
+    }
+
+    void placeOnTheScreenIsKeptExactly()
     {
         BookFixture f(false);
         QVERIFY(f.ok());
-        insertPlace(f.login(), QStringLiteral("客户设置"), QRect(-9000, -9000, 400, 300),
-                    QStringLiteral("wsNormal"));
         QPointer<TFbase> w = makeWindow(f.session(), QStringLiteral("客户设置"));
         w->show();
-        QCOMPARE(place(w), QRect(60, 40, 400, 300));
+        const QRect area = w->screen()->availableGeometry();
+        const QRect corner(area.right() - 300 - 4, area.bottom() - 200 - 4, 300, 200);
+        w->setGeometry(corner);
+        closeAndFree(w);
+        w = makeWindow(f.session(), QStringLiteral("客户设置"));
+        w->show();
+        QCOMPARE(place(w), corner);
         closeAndFree(w);
     }
 
@@ -160,8 +190,7 @@ private slots:
         {
             TFbaseDialog dlg(f.session());
             dlg.setWindowTitle(QStringLiteral("系统设置"));
-            dlg.resize(360, 280);
-            dlg.move(90, 70);
+            dlg.setGeometry(90, 70, 360, 280);
             dlg.show();
             QTimer::singleShot(0, &dlg, &QDialog::accept);
             dlg.exec();

@@ -62,6 +62,7 @@ private slots:
         auto *users = child<QComboBox>(&dlg, "CBoxUser");
         QCOMPARE(users->count(), 1);
         QCOMPARE(users->currentText(), QStringLiteral("Admin"));
+        QCOMPARE(dlg.focusWidget(), child<QLineEdit>(&dlg, "EdtPassword"));
         QVERIFY(child<QLabel>(&dlg, "lblView")->isVisibleTo(&dlg));
         QCOMPARE(dlg.subtitle(), QStringLiteral("请选择相应的账套。"));
         child<QPushButton>(&dlg, "BtnOpen")->click();

@@ -725,25 +725,24 @@ private slots:
         {
             TFmain main(f.session(), ui);
             main.show();
-            main.move(70, 50);
-            main.resize(900, 640);
+            main.setGeometry(70, 50, 700, 500);
             QVERIFY(main.close());
         }
         const auto stored = LoadWindowPlace(f.login(), QStringLiteral("沃拓进销存"));
         QVERIFY(stored);
-        QCOMPARE(QRect(stored->left, stored->top, stored->width, stored->height), QRect(70, 50, 900, 640));
+        QCOMPARE(QRect(stored->left, stored->top, stored->width, stored->height), QRect(70, 50, 700, 500));
         QVERIFY(stored->isNormal());
         {
             TFmain main(f.session(), ui);
             main.show();
-            QCOMPARE(QRect(main.pos(), main.size()), QRect(70, 50, 900, 640));
+            QCOMPARE(main.geometry(), QRect(70, 50, 700, 500));
             main.showMaximized();
             QVERIFY(main.close());
         }
         const auto maximised = LoadWindowPlace(f.login(), QStringLiteral("沃拓进销存"));
         QVERIFY(maximised->isMaximized());
         QCOMPARE(QRect(maximised->left, maximised->top, maximised->width, maximised->height),
-                 QRect(70, 50, 900, 640));
+                 QRect(70, 50, 700, 500));
         TFmain main(f.session(), ui);
         main.show();
         QVERIFY(main.isMaximized());

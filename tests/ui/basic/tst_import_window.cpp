@@ -204,6 +204,8 @@ private slots:
     void unmappedQuestion();
     void typeErrorStopsAtTheRow_data();
     void typeErrorStopsAtTheRow();
+    void aRerunAsksAboutNumbersAlreadyInTheBook();
+    void productsAreFiledInTheCategoriesTheyName();
     void unreadableFiles_data();
     void unreadableFiles();
     void headerOnlySheet();
@@ -636,17 +638,21 @@ void TestImportWindow::unmappedQuestion()
     QCOMPARE(x.count(QStringLiteral("PRODUCT")), 0);
     QCOMPARE(w.importedCount(), 0);
 
-    // No: imported; importing again appends the rows again.
+    // No: imported; importing again, and choosing to import the numbers already in the book, appends
+    // the rows again.
     x.ui.answer(false);
     w.loadButton()->click();
     QCOMPARE(x.count(QStringLiteral("PRODUCT")), 3);
     x.ui.answer(false);
+    x.ui.answer(true);
     w.loadButton()->click();
     QCOMPARE(x.count(QStringLiteral("PRODUCT")), 6);
     QCOMPARE(w.importedCount(), 6);
     QCOMPARE(x.ui.lastText(), QStringLiteral("成功导入 3 记录"));
 
-    // Every source mapped (the date column dropped on 原始编号): no question.
+    // Every source mapped (the date column dropped on 原始编号): no question (the book emptied, so that
+    // no number is there already).
+    x.f.book().exec(QStringLiteral("DELETE FROM PRODUCT"));
     QVERIFY(x.dragSourceOnTarget(QStringLiteral("到货日期"), QStringLiteral("原始编号")));
     const qsizetype before = x.ui.shown.size();
     w.loadButton()->click();
@@ -711,6 +717,71 @@ void TestImportWindow::typeErrorStopsAtTheRow()
     QVERIFY(!w.progressBar()->isVisible());
     QVERIFY(w.loadButton()->isEnabled());
     QVERIFY(w.closeButton()->isEnabled());
+}
+
+// An import stopped by a bad row keeps the rows before it; run again, it asks what to do with the rows
+// whose number is in the book now ("否", preselected, skips them) and says how many it skipped.
+void TestImportWindow::aRerunAsksAboutNumbersAlreadyInTheBook()
+{
+    const QString file = path(QStringLiteral("rerun.csv"));
+    QVERIFY(
+        writeFile(file, QStringLiteral("商品编号,商品名称,单价\nR1,一,1\nR2,二,abc\nR3,三,3\n").toUtf8()));
+    ImportFixture x;
+    QVERIFY(x.f.ok());
+    TFInputBase &w = x.open(QStringLiteral("PRODUCT"));
+    QVERIFY(x.load(file));
+    w.loadButton()->click();
+    QCOMPARE(x.count(QStringLiteral("PRODUCT")), 1);
+
+    // The bad value mended and the file read again: R1 is in the book.
+    QVERIFY(writeFile(file, QStringLiteral("商品编号,商品名称,单价\nR1,一,1\nR2,二,2\nR3,三,3\n").toUtf8()));
+    w.readButton()->click();
+    x.ui.answer(false);
+    w.loadButton()->click();
+    QCOMPARE(x.ui.shown.size(), 4); // file dialog, error, question, result
+    const ScriptedInteraction::Shown question = x.ui.shown.at(2);
+    QCOMPARE(question.kind, QStringLiteral("yesno"));
+    QCOMPARE(question.text,
+             QStringLiteral("有 1 条记录的商品编号已在账套中，再次导入会产生重复的商品。"
+                            "\r\n\r\n是否仍然导入这些记录？\r\n是：仍然导入；否：跳过这些记录。"));
+    QVERIFY(question.defaultNo);
+    QCOMPARE(x.ui.lastText(), QStringLiteral("成功导入 2 记录\r\n跳过 1 条商品编号已在账套中的记录。"));
+    QCOMPARE(x.ui.shown.last().icon, MsgIcon::Warning);
+    QCOMPARE(column(x.f.book(), QStringLiteral("SELECT NewID FROM PRODUCT ORDER BY NewID")),
+             (QStringList{"R1", "R2", "R3"}));
+
+    // "是": imported again, as asked.
+    x.ui.answer(true);
+    w.loadButton()->click();
+    QVERIFY(x.ui.shown.at(x.ui.shown.size() - 2).text.startsWith(QStringLiteral("有 3 条记录")));
+    QCOMPARE(x.ui.lastText(), QStringLiteral("成功导入 3 记录"));
+    QCOMPARE(x.count(QStringLiteral("PRODUCT")), 6);
+    QCOMPARE(w.importedCount(), 6);
+    QVERIFY(x.ui.failures.isEmpty());
+    QVERIFY(!x.ui.answersLeft());
+}
+
+// An imported product is filed in the categories its text names; a name no category has is reported.
+void TestImportWindow::productsAreFiledInTheCategoriesTheyName()
+{
+    const QString file = path(QStringLiteral("categories.csv"));
+    QVERIFY(writeFile(
+        file, QStringLiteral("商品编号,商品名称,商品类别\nC1,T恤,上衣/夏装\nC2,短裤,夏装\n").toUtf8()));
+    ImportFixture x;
+    QVERIFY(x.f.ok());
+    x.f.book().exec(QStringLiteral("INSERT INTO PRODSORT (ID,PID,Caption,SortOrder) VALUES (7,0,'上衣',7)"));
+    TFInputBase &w = x.open(QStringLiteral("PRODUCT"));
+    QVERIFY(x.load(file));
+    w.loadButton()->click();
+    QCOMPARE(x.ui.lastText(),
+             QStringLiteral("成功导入 2 记录\r\n以下商品类别没有对应的分组，商品未归入其中：夏装"));
+    QCOMPARE(
+        column(x.f.book(), QStringLiteral("SELECT P.NewID || '|' || PR.ProdSortID || '|' || P.SortView "
+                                          "FROM PRODUCT AS P, PRODRECORD AS PR WHERE PR.ProductID = P.ID")),
+        QStringList{"C1|7|上衣"});
+    QCOMPARE(column(x.f.book(), QStringLiteral("SELECT SortView FROM PRODUCT WHERE NewID = 'C2'")),
+             QStringList{"<NULL>"});
+    QVERIFY(x.ui.failures.isEmpty());
 }
 
 void TestImportWindow::unreadableFiles_data()

@@ -147,6 +147,34 @@ struct ProductFixture
     {
         return f.book().scalar(sql, values).toInt();
     }
+    // Stores a rights string for the operator that gives every tag `allowed`, except `exceptTag`, and
+    // loads it.
+    void saveRights(bool allowed, int exceptTag = 0)
+    {
+        const int op = f.session().values.operatorId;
+        SetAllRights(f.book(), allowed);
+        f.book().exec(QStringLiteral("UPDATE LIMITVIEW SET IsLimit = ? WHERE LimitTag = ?"),
+                      {allowed ? 0 : 1, exceptTag});
+        SaveOperatorRights(f.book(), op);
+        QVERIFY(LoadOperatorRights(f.book(), op));
+    }
+    // What the category actions change: the categories, the filings, the products' category texts and
+    // the tree as shown.
+    QStringList categoryState()
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT ID || ',' || PID || ',' || Caption || ',' || SortOrder FROM PRODSORT "
+                                "ORDER BY ID",
+                                "SELECT ProdSortID || ',' || ProductID FROM PRODRECORD ORDER BY 1",
+                                "SELECT ID || ',' || COALESCE(SortView, '') FROM PRODUCT ORDER BY ID"}) {
+            QSqlQuery q = f.book().exec(QString::fromUtf8(sql));
+            while (q.next())
+                out << q.value(0).toString();
+        }
+        for (QTreeWidgetItemIterator it(panel().tree()); *it; ++it)
+            out << (*it)->text(0);
+        return out;
+    }
     int parentOf(int id) { return count(QStringLiteral("SELECT PID FROM PRODSORT WHERE ID = ?"), {id}); }
     QStringList childTexts(int id)
     {
@@ -570,9 +598,12 @@ private slots:
         p.trigger(QStringLiteral("actAdvDelete"));
         QCOMPARE(p.ui.lastText(), QString::fromUtf8(producttexts::AdvancedDeleteQuestion));
         QCOMPARE(p.ui.shown.last().kind, QStringLiteral("yesno"));
+        // Both questions preselect "否", so Enter pressed twice purges nothing.
+        QVERIFY(p.ui.shown.last().defaultNo);
         p.ui.answer(true);
         p.ui.answer(false);
         p.trigger(QStringLiteral("actAdvDelete"));
+        QVERIFY(p.ui.shown.last().defaultNo);
         const QString report = p.ui.lastText();
         QVERIFY2(report.startsWith(
                      QStringLiteral("以下内容为检查到的相关内容，如果确认此操作则会删除相关内容。\r\n")),
@@ -752,7 +783,7 @@ private slots:
         QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODUCT")), 5);
     }
 
-    void addingAndTheCategoriesAskNoRights()
+    void addingAsksNoRight()
     {
         ProductFixture p(1);
         QVERIFY(p.f.ok());
@@ -760,11 +791,84 @@ private slots:
         p.noteProductDialog();
         p.trigger(QStringLiteral("actInsert"));
         QCOMPARE(p.dialogs.size(), 1);
+        QVERIFY(p.ui.texts().isEmpty());
+    }
+
+    void categoryActionsAskTheirRights_data()
+    {
+        QTest::addColumn<QString>("action"); // an action, or "drag category" / "drop products" onto 食品
+        QTest::addColumn<int>("focus");      // the focused (or dragged) category
+        QTest::addColumn<int>("refused");    // the one tag the operator's rights string refuses
+        QTest::newRow("添加分组") << "actSortAddNew" << 2 << 1100;
+        QTest::newRow("添加子分组") << "actSortAddSub" << 2 << 1101;
+        QTest::newRow("删除分组") << "actSortDel" << 2 << 1102;
+        QTest::newRow("编辑分组") << "actSortEdit" << 2 << 1103;
+        QTest::newRow("向上移动") << "actSortUp" << 3 << 1104;
+        QTest::newRow("向下移动") << "actSortDown" << 2 << 1105;
+        QTest::newRow("刷新分组") << "actSortRefresh" << 2 << 1106;
+        QTest::newRow("dragging a category without 向上移动") << "drag category" << 2 << 1104;
+        QTest::newRow("dragging a category without 向下移动") << "drag category" << 2 << 1105;
+        QTest::newRow("dropping products without 编辑分组") << "drop products" << 2 << 1103;
+    }
+    void categoryActionsAskTheirRights()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, focus);
+        QFETCH(int, refused);
+        ProductFixture p(1);
+        QVERIFY(p.f.ok());
+        p.saveRights(true, refused);
+        TFProduct &w = p.open();
+        // A category the tree does not show yet: only 刷新分组 would read it.
+        p.addSort(9, 0, QStringLiteral("新分组"), 9);
+        p.panel().setCurrentId(focus);
+        const QStringList before = p.categoryState();
+        if (action == QLatin1String("drag category")) {
+            auto *data = new QMimeData;
+            data->setData(CategoryTreeWidget::categoryMimeType(), QByteArray::number(focus));
+            p.dropOnto(6, data);
+        } else if (action == QLatin1String("drop products")) {
+            p.selectProducts({p.shirt});
+            p.dropOnto(6, CategoryTreeWidget::productMimeData(w.selectedProductIds()));
+        } else {
+            p.trigger(action);
+        }
+        QCOMPARE(p.ui.texts(), QStringList({"您没有权限执行此操作!"}));
+        QCOMPARE(p.ui.shown.last().caption, QStringLiteral("提示"));
+        QCOMPARE(p.ui.shown.last().icon, MsgIcon::Warning);
+        QCOMPARE(p.categoryState(), before);
+        QVERIFY(p.ui.failures.isEmpty());
+    }
+
+    // An administrator is allowed every category action, even with a rights string that refuses all.
+    void anAdministratorMayChangeTheCategories()
+    {
+        ProductFixture p(0);
+        QVERIFY(p.f.ok());
+        p.saveRights(false);
+        TFProduct &w = p.open();
         p.panel().setCurrentId(6);
         p.ui.answer(QStringLiteral("饮料"));
         p.trigger(QStringLiteral("actSortAddSub"));
-        QCOMPARE(p.childTexts(6), QStringList({"饮料"}));
+        p.ui.answer(true);
+        auto *data = new QMimeData;
+        data->setData(CategoryTreeWidget::categoryMimeType(), QByteArray::number(3));
+        p.dropOnto(6, data);
+        p.panel().setCurrentId(0);
+        p.selectProducts({p.shirt});
+        p.ui.answer(true);
+        p.dropOnto(6, CategoryTreeWidget::productMimeData(w.selectedProductIds()));
+        p.panel().setCurrentId(2);
+        p.ui.answer(true);
+        p.trigger(QStringLiteral("actSortDel"));
         QVERIFY(!p.ui.texts().contains(QStringLiteral("您没有权限执行此操作!")));
+        QVERIFY(!p.ui.answersLeft());
+        QCOMPARE(p.childTexts(6), QStringList({"饮料", "裤子 (1)"}));
+        QCOMPARE(p.childTexts(1), QStringList());
+        QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODRECORD WHERE ProdSortID = 6 AND "
+                                        "ProductID = ?"),
+                         {p.shirt}),
+                 1);
     }
 
     void settingsOpenTheColumnSettingsOfProducts()

@@ -4,6 +4,7 @@
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
+#include "basic/dictionary.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "gridviews/card_view.h"
@@ -511,7 +512,7 @@ private slots:
             QStringList items;
             for (int i = 0; i < box->count(); ++i)
                 items << box->itemText(i);
-            QCOMPARE(items, DictionaryItems(g.f.book(), QStringLiteral("商品信息"), QStringLiteral("单位")));
+            QCOMPARE(items, FillPickList(g.f.book(), QStringLiteral("商品信息"), QStringLiteral("单位")));
             QVERIFY(items.contains(QStringLiteral("件")));
             QVERIFY(items.contains(QStringLiteral("双")));
         }

@@ -1,6 +1,7 @@
 #include "base/notice.h"
 #include "base/rights_guard.h"
 #include "book_fixture.h"
+#include "rights_catalogue.h"
 #include "scripted_interaction.h"
 #include "users/limit_dialog.h"
 #include "users/rights.h"
@@ -79,7 +80,8 @@ private slots:
         QCOMPARE(
             f.book().scalar(QStringLiteral("SELECT count(*) FROM LIMITVIEW WHERE AllTaxis <> ID")).toInt(),
             0);
-        QCOMPARE(flags(f.book()), QString(158, u'0'));
+        const RightsCatalogue catalogue(f.book());
+        QCOMPARE(flags(f.book()), catalogue.flags(u'0'));
 
         auto *groups = dlg.findChild<QTreeWidget *>(QStringLiteral("TreeGroup"));
         QCOMPARE(groups->topLevelItemCount(), 22);
@@ -99,7 +101,7 @@ private slots:
         QCOMPARE(m->item(1, 0)->rowCount(), 8); // 操作: positions 2-4, 6-9 and 11, in that order
         QCOMPARE(m->item(1, 0)->child(3, 0)->text(), QStringLiteral("刷新"));
         const QList<QStandardItem *> all = ticks(dlg);
-        QCOMPARE(all.size(), 18);
+        QCOMPARE(all.size(), catalogue.groupSize(1));
         for (QStandardItem *t : all) {
             QCOMPARE(t->checkState(), Qt::Unchecked);
             QVERIFY(t->isCheckable());
@@ -157,8 +159,9 @@ private slots:
         const QModelIndex someRow = tickOf(dlg, 22)->index().siblingAtColumn(0);
         dlg.rightsView()->setCurrentIndex(someRow);
 
+        const RightsCatalogue catalogue(f.book());
         button(&dlg, "BtnSelectAll")->click();
-        QCOMPARE(flags(f.book()), QString(18, u'0') + QString(11, u'1') + QString(129, u'0'));
+        QCOMPARE(flags(f.book()), catalogue.groupFlags(2, u'1', u'0'));
         for (QStandardItem *t : ticks(dlg))
             QCOMPARE(t->checkState(), Qt::Checked);
         // The grid is reopened on the same row, with its groups expanded.
@@ -167,13 +170,13 @@ private slots:
             QVERIFY(dlg.rightsView()->isExpanded(dlg.rightsModel()->index(h, 0)));
 
         button(&dlg, "BtnGrantAll")->click();
-        QCOMPARE(flags(f.book()), QString(158, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'1'));
         button(&dlg, "BtnClearAll")->click();
-        QCOMPARE(flags(f.book()), QString(18, u'1') + QString(11, u'0') + QString(129, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.groupFlags(2, u'0', u'1'));
         for (QStandardItem *t : ticks(dlg))
             QCOMPARE(t->checkState(), Qt::Unchecked);
         button(&dlg, "BtnRevokeAll")->click();
-        QCOMPARE(flags(f.book()), QString(158, u'0'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'0'));
         QVERIFY(ui.shown.isEmpty());
 
         const QString dir = qEnvironmentVariable("QUORLIN_SCREENSHOT_DIR");
@@ -195,10 +198,10 @@ private slots:
         ScriptedInteraction ui;
         TFLimit dlg(f.session(), ui, clerk, QStringLiteral("张三"));
         dlg.show();
-        button(&dlg, "BtnSelectAll")->click(); // the 18 rights of the product window
+        button(&dlg, "BtnSelectAll")->click(); // the rights of the product window
         tickOf(dlg, 4)->setCheckState(Qt::Unchecked);
         button(&dlg, "BtnSave")->click();
-        QString expected = QString(18, u'1') + QString(140, u'0');
+        QString expected = RightsCatalogue(f.book()).groupFlags(1, u'1', u'0');
         expected[3] = u'0';
         QCOMPARE(storedDoc(f.book(), clerk), expected);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -229,7 +232,7 @@ private slots:
         for (QStandardItem *t : ticks(dlg))
             QCOMPARE(t->checkState(), Qt::Checked);
         button(&dlg, "BtnSave")->click();
-        QCOMPARE(storedDoc(f.book(), admin), QString(158, u'1'));
+        QCOMPARE(storedDoc(f.book(), admin), RightsCatalogue(f.book()).flags(u'1'));
         QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM SYSLIMIT")).toInt(), 1);
     }
 
@@ -271,8 +274,9 @@ private slots:
         QVERIFY(f.ok());
         const int clerk = f.addOperator(QStringLiteral("店员"), QString(), 2);
         const int boss = f.addOperator(QStringLiteral("主管"), QString(), 1);
+        const RightsCatalogue catalogue(f.book());
         f.book().exec(QStringLiteral("INSERT INTO SYSLIMIT (OperatorID, LimitDoc) VALUES (?, ?)"),
-                      {boss, QString(158, u'1')});
+                      {boss, catalogue.flags(u'1')});
         f.session().values.operatorId = boss;
         ApplyLoginRights(f.session());
         ScriptedInteraction ui;
@@ -292,7 +296,7 @@ private slots:
         QCOMPARE(TFLimit::EditRights(f.session(), ui, clerk, QStringLiteral("店员")), int(QDialog::Rejected));
         QCOMPARE(ui.dialogTitles(), QStringList{QStringLiteral("权限管理")});
         QVERIFY(clerkWhileOpen);
-        QCOMPARE(flags(f.book()), QString(158, u'1'));
+        QCOMPARE(flags(f.book()), catalogue.flags(u'1'));
         QVERIFY(GuardAction(f.session(), ui, 110));
         QVERIFY(ui.texts().isEmpty());
     }

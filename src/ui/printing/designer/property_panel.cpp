@@ -134,6 +134,32 @@ QToolButton *toggle(const QString &text, const QString &tip)
     return button;
 }
 
+// A toggle that shows its text in the font style it stands for (bold, italic, underline).
+QToolButton *fontToggle(const QString &text, const QString &tip, void (QFont::*style)(bool))
+{
+    QToolButton *button = toggle(text, tip);
+    QFont font = button->font();
+    (font.*style)(true);
+    button->setFont(font);
+    return button;
+}
+
+// A combo box for typed text with a list to pick from; typing adds nothing to the list.
+QComboBox *editableCombo()
+{
+    auto *box = new QComboBox;
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+// Fills a combo box with captions, each with its value as item data.
+void addChoices(QComboBox *box, std::initializer_list<std::pair<QString, int>> choices)
+{
+    for (const auto &[caption, value] : choices)
+        box->addItem(caption, value);
+}
+
 // Connects an editable combo box so that a chosen item or a finished edit reports its text.
 template <typename F> void onComboText(QComboBox *box, QObject *context, F handler)
 {
@@ -243,420 +269,380 @@ void PropertyPanel::buildObjectPage()
     auto *v = new QVBoxLayout(m_objectPage);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
+    v->addWidget(buildPlaceGroup());
+    v->addWidget(m_textGroup = buildTextGroup());
+    v->addWidget(m_fieldGroup = buildFieldGroup());
+    v->addWidget(m_fontGroup = buildFontGroup());
+    v->addWidget(m_alignGroup = buildAlignGroup());
+    v->addWidget(m_frameGroup = buildFrameGroup());
+    v->addWidget(m_formatGroup = buildFormatGroup());
+    v->addWidget(m_pictureGroup = buildPictureGroup());
+    v->addStretch(1);
+}
 
-    // Name, place and size.
-    {
-        auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(6);
-        grid->setVerticalSpacing(5);
-        m_name = new QLineEdit;
-        m_left = mmBox();
-        m_top = mmBox();
-        m_width = mmBox();
-        m_height = mmBox();
-        m_visible = new QCheckBox(QStringLiteral("可见"));
-        grid->addWidget(new QLabel(QStringLiteral("名称")), 0, 0);
-        grid->addWidget(m_name, 0, 1, 1, 3);
-        grid->addWidget(new QLabel(QStringLiteral("左")), 1, 0);
-        grid->addWidget(m_left, 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("上")), 1, 2);
-        grid->addWidget(m_top, 1, 3);
-        grid->addWidget(new QLabel(QStringLiteral("宽")), 2, 0);
-        grid->addWidget(m_width, 2, 1);
-        grid->addWidget(new QLabel(QStringLiteral("高")), 2, 2);
-        grid->addWidget(m_height, 2, 3);
-        grid->addWidget(m_visible, 3, 1, 1, 3);
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(3, 1);
-        v->addWidget(group(QStringLiteral("位置和大小（毫米）"), grid));
+void PropertyPanel::editObject(const char *what, const std::function<void()> &apply)
+{
+    if (m_loading)
+        return;
+    apply();
+    emitObject(QString::fromLatin1(what));
+}
 
-        connect(m_name, &QLineEdit::editingFinished, this, [this] {
-            if (m_loading || m_name->text().trimmed() == m_object.name)
-                return;
-            m_object.name = m_name->text().trimmed();
-            emitObject(QStringLiteral("name"));
-        });
-        auto geometry = [this](QDoubleSpinBox *box, double ReportObject::*member, const char *what) {
-            connect(box, &QDoubleSpinBox::valueChanged, this, [this, member, what](double mm) {
-                if (m_loading)
-                    return;
-                m_object.*member = toPixels(mm);
-                emitObject(QString::fromLatin1(what));
-            });
-        };
-        geometry(m_left, &ReportObject::left, "left");
-        geometry(m_top, &ReportObject::top, "top");
-        geometry(m_width, &ReportObject::width, "width");
-        geometry(m_height, &ReportObject::height, "height");
-        connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_loading)
-                return;
-            m_object.visible = on;
-            emitObject(QStringLiteral("visible"));
-        });
-    }
+void PropertyPanel::bindLength(QDoubleSpinBox *box, double ReportObject::*member, const char *what)
+{
+    connect(box, &QDoubleSpinBox::valueChanged, this,
+            [this, member, what](double mm) { editObject(what, [&] { m_object.*member = toPixels(mm); }); });
+}
 
-    // Text.
-    {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(5);
-        m_text = new QPlainTextEdit;
-        m_text->setTabChangesFocus(true);
-        m_text->setMinimumHeight(70);
-        m_text->setMaximumHeight(110);
-        m_expressionButton = new QPushButton(QStringLiteral("插入表达式…"));
-        m_expressionButton->setToolTip(QStringLiteral("插入数据字段、系统变量或合计"));
-        box->addWidget(m_text);
-        box->addWidget(m_expressionButton, 0, Qt::AlignLeft);
-        m_textGroup = group(QStringLiteral("文本"), box);
-        v->addWidget(m_textGroup);
-        connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-            if (m_loading)
-                return;
-            QString text = m_text->toPlainText();
-            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); // memo lines end the Windows way
-            if (text == m_object.text)
-                return;
-            m_object.text = text;
-            emitObject(QStringLiteral("text"));
-        });
-        connect(m_expressionButton, &QPushButton::clicked, this, &PropertyPanel::expressionRequested);
-    }
+void PropertyPanel::bindFlag(QCheckBox *box, bool ReportObject::*member, const char *what)
+{
+    connect(box, &QCheckBox::toggled, this,
+            [this, member, what](bool on) { editObject(what, [&] { m_object.*member = on; }); });
+}
 
-    // Data field (memo and picture).
-    {
-        auto *f = form();
-        m_dataSet = new QComboBox;
-        m_dataField = new QComboBox;
-        m_dataField->setEditable(true);
-        m_dataField->setInsertPolicy(QComboBox::NoInsert);
-        f->addRow(QStringLiteral("数据集"), m_dataSet);
-        f->addRow(QStringLiteral("字段"), m_dataField);
-        m_fieldGroup = group(QStringLiteral("数据字段"), f);
-        m_fieldGroup->setToolTip(QStringLiteral("设置了字段时打印该字段的值，不打印文本"));
-        v->addWidget(m_fieldGroup);
-        connect(m_dataSet, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            const QString name = m_dataSet->currentData().toString();
-            m_object.dataSetName = name;
-            m_object.dataSet = name;
-            fillFieldList(name);
-            emitObject(QStringLiteral("dataSet"));
-        });
-        onComboText(m_dataField, this, [this](const QString &text) {
-            if (m_loading || text.trimmed() == m_object.dataField)
-                return;
-            m_object.dataField = text.trimmed();
-            emitObject(QStringLiteral("dataField"));
-        });
-    }
+template <typename T>
+void PropertyPanel::bindChoice(QComboBox *box, T ReportObject::*member, const char *what)
+{
+    connect(box, &QComboBox::activated, this, [this, box, member, what](int) {
+        editObject(what, [&] { m_object.*member = T(box->currentData().toInt()); });
+    });
+}
 
-    // Font.
-    {
-        auto *f = form();
-        m_fontName = new QComboBox;
-        m_fontName->setEditable(true);
-        m_fontName->setInsertPolicy(QComboBox::NoInsert);
-        m_fontName->addItems(kFontNames);
-        m_fontSize = new QComboBox;
-        m_fontSize->setEditable(true);
-        m_fontSize->setInsertPolicy(QComboBox::NoInsert);
-        m_fontSize->addItems(kFontSizes);
-        m_fontSize->setMinimumContentsLength(4);
-        m_bold = toggle(QStringLiteral("B"), QStringLiteral("粗体"));
-        QFont bold = m_bold->font();
-        bold.setBold(true);
-        m_bold->setFont(bold);
-        m_italic = toggle(QStringLiteral("I"), QStringLiteral("斜体"));
-        QFont italic = m_italic->font();
-        italic.setItalic(true);
-        m_italic->setFont(italic);
-        m_underline = toggle(QStringLiteral("U"), QStringLiteral("下划线"));
-        QFont underline = m_underline->font();
-        underline.setUnderline(true);
-        m_underline->setFont(underline);
-        m_fontColor = new ColorButton(false);
-        m_fontColor->setToolTip(QStringLiteral("文字颜色"));
-        auto *row = new QHBoxLayout;
-        row->setSpacing(3);
-        row->addWidget(m_fontSize, 1);
-        row->addWidget(m_bold);
-        row->addWidget(m_italic);
-        row->addWidget(m_underline);
-        row->addWidget(m_fontColor);
-        f->addRow(QStringLiteral("字体"), m_fontName);
-        f->addRow(QStringLiteral("字号"), row);
-        m_fontGroup = group(QStringLiteral("字体"), f);
-        v->addWidget(m_fontGroup);
+QGroupBox *PropertyPanel::buildPlaceGroup()
+{
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+    m_name = new QLineEdit;
+    m_left = mmBox();
+    m_top = mmBox();
+    m_width = mmBox();
+    m_height = mmBox();
+    m_visible = new QCheckBox(QStringLiteral("可见"));
+    grid->addWidget(new QLabel(QStringLiteral("名称")), 0, 0);
+    grid->addWidget(m_name, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("左")), 1, 0);
+    grid->addWidget(m_left, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("上")), 1, 2);
+    grid->addWidget(m_top, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("宽")), 2, 0);
+    grid->addWidget(m_width, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("高")), 2, 2);
+    grid->addWidget(m_height, 2, 3);
+    grid->addWidget(m_visible, 3, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
-        onComboText(m_fontName, this, [this](const QString &text) {
-            if (m_loading || text.trimmed().isEmpty())
-                return;
-            const ReportFont before = m_object.parentFont ? m_inheritedFont : m_object.font;
-            if (before.name == text.trimmed())
-                return;
-            editableFont().name = text.trimmed();
-            emitObject(QStringLiteral("fontName"));
-        });
-        onComboText(m_fontSize, this, [this](const QString &text) {
-            bool ok = false;
-            const double points = text.trimmed().toDouble(&ok);
-            if (m_loading || !ok || points <= 0 || points > 500)
-                return;
-            const ReportFont before = m_object.parentFont ? m_inheritedFont : m_object.font;
-            if (FontHeightFromPoints(points) == -before.pixelSize() && before.height < 0)
-                return;
-            editableFont().height = FontHeightFromPoints(points);
-            emitObject(QStringLiteral("fontSize"));
-        });
-        auto styleBit = [this](QToolButton *button, int bit) {
-            connect(button, &QToolButton::toggled, this, [this, bit](bool on) {
-                if (m_loading)
-                    return;
+    connect(m_name, &QLineEdit::editingFinished, this, [this] {
+        if (m_loading || m_name->text().trimmed() == m_object.name)
+            return;
+        m_object.name = m_name->text().trimmed();
+        emitObject(QStringLiteral("name"));
+    });
+    bindLength(m_left, &ReportObject::left, "left");
+    bindLength(m_top, &ReportObject::top, "top");
+    bindLength(m_width, &ReportObject::width, "width");
+    bindLength(m_height, &ReportObject::height, "height");
+    bindFlag(m_visible, &ReportObject::visible, "visible");
+    return group(QStringLiteral("位置和大小（毫米）"), grid);
+}
+
+QGroupBox *PropertyPanel::buildTextGroup()
+{
+    auto *box = new QVBoxLayout;
+    box->setSpacing(5);
+    m_text = new QPlainTextEdit;
+    m_text->setTabChangesFocus(true);
+    m_text->setMinimumHeight(70);
+    m_text->setMaximumHeight(110);
+    m_expressionButton = new QPushButton(QStringLiteral("插入表达式…"));
+    m_expressionButton->setToolTip(QStringLiteral("插入数据字段、系统变量或合计"));
+    box->addWidget(m_text);
+    box->addWidget(m_expressionButton, 0, Qt::AlignLeft);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        QString text = m_text->toPlainText();
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n")); // memo lines end the Windows way
+        if (text == m_object.text)
+            return;
+        m_object.text = text;
+        emitObject(QStringLiteral("text"));
+    });
+    connect(m_expressionButton, &QPushButton::clicked, this, &PropertyPanel::expressionRequested);
+    return group(QStringLiteral("文本"), box);
+}
+
+// Data field (memo and picture).
+QGroupBox *PropertyPanel::buildFieldGroup()
+{
+    auto *f = form();
+    m_dataSet = new QComboBox;
+    m_dataField = editableCombo();
+    f->addRow(QStringLiteral("数据集"), m_dataSet);
+    f->addRow(QStringLiteral("字段"), m_dataField);
+    connect(m_dataSet, &QComboBox::activated, this, [this](int) {
+        if (m_loading)
+            return;
+        const QString name = m_dataSet->currentData().toString();
+        m_object.dataSetName = name;
+        m_object.dataSet = name;
+        fillFieldList(name);
+        emitObject(QStringLiteral("dataSet"));
+    });
+    onComboText(m_dataField, this, [this](const QString &text) {
+        if (m_loading || text.trimmed() == m_object.dataField)
+            return;
+        m_object.dataField = text.trimmed();
+        emitObject(QStringLiteral("dataField"));
+    });
+    QGroupBox *box = group(QStringLiteral("数据字段"), f);
+    box->setToolTip(QStringLiteral("设置了字段时打印该字段的值，不打印文本"));
+    return box;
+}
+
+QGroupBox *PropertyPanel::buildFontGroup()
+{
+    auto *f = form();
+    m_fontName = editableCombo();
+    m_fontName->addItems(kFontNames);
+    m_fontSize = editableCombo();
+    m_fontSize->addItems(kFontSizes);
+    m_fontSize->setMinimumContentsLength(4);
+    m_bold = fontToggle(QStringLiteral("B"), QStringLiteral("粗体"), &QFont::setBold);
+    m_italic = fontToggle(QStringLiteral("I"), QStringLiteral("斜体"), &QFont::setItalic);
+    m_underline = fontToggle(QStringLiteral("U"), QStringLiteral("下划线"), &QFont::setUnderline);
+    m_fontColor = new ColorButton(false);
+    m_fontColor->setToolTip(QStringLiteral("文字颜色"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(3);
+    row->addWidget(m_fontSize, 1);
+    row->addWidget(m_bold);
+    row->addWidget(m_italic);
+    row->addWidget(m_underline);
+    row->addWidget(m_fontColor);
+    f->addRow(QStringLiteral("字体"), m_fontName);
+    f->addRow(QStringLiteral("字号"), row);
+    connectFontEditors();
+    return group(QStringLiteral("字体"), f);
+}
+
+// A memo that takes its band's font gets a font of its own with its first font edit.
+void PropertyPanel::connectFontEditors()
+{
+    onComboText(m_fontName, this, [this](const QString &text) {
+        if (m_loading || text.trimmed().isEmpty())
+            return;
+        const ReportFont before = m_object.parentFont ? m_inheritedFont : m_object.font;
+        if (before.name == text.trimmed())
+            return;
+        editableFont().name = text.trimmed();
+        emitObject(QStringLiteral("fontName"));
+    });
+    onComboText(m_fontSize, this, [this](const QString &text) {
+        bool ok = false;
+        const double points = text.trimmed().toDouble(&ok);
+        if (m_loading || !ok || points <= 0 || points > 500)
+            return;
+        const ReportFont before = m_object.parentFont ? m_inheritedFont : m_object.font;
+        if (FontHeightFromPoints(points) == -before.pixelSize() && before.height < 0)
+            return;
+        editableFont().height = FontHeightFromPoints(points);
+        emitObject(QStringLiteral("fontSize"));
+    });
+    const std::pair<QToolButton *, int> styleBits[] = {
+        {m_bold, FontStyle::Bold}, {m_italic, FontStyle::Italic}, {m_underline, FontStyle::Underline}};
+    for (const auto &[button, bit] : styleBits) {
+        connect(button, &QToolButton::toggled, this, [this, bit](bool on) {
+            editObject("fontStyle", [&] {
                 ReportFont &font = editableFont();
                 font.style = on ? (font.style | bit) : (font.style & ~bit);
-                emitObject(QStringLiteral("fontStyle"));
             });
-        };
-        styleBit(m_bold, FontStyle::Bold);
-        styleBit(m_italic, FontStyle::Italic);
-        styleBit(m_underline, FontStyle::Underline);
-        connect(m_fontColor, &ColorButton::valueChanged, this, [this](qint64 color) {
-            if (m_loading)
-                return;
-            editableFont().color = color;
-            emitObject(QStringLiteral("fontColor"));
         });
     }
+    connect(m_fontColor, &ColorButton::valueChanged, this,
+            [this](qint64 color) { editObject("fontColor", [&] { editableFont().color = color; }); });
+}
 
-    // Alignment, wrapping, stretching.
-    {
-        auto *f = form();
-        m_hAlign = new QComboBox;
-        m_hAlign->addItem(QStringLiteral("左对齐"), int(HAlign::Left));
-        m_hAlign->addItem(QStringLiteral("居中"), int(HAlign::Center));
-        m_hAlign->addItem(QStringLiteral("右对齐"), int(HAlign::Right));
-        m_hAlign->addItem(QStringLiteral("两端对齐"), int(HAlign::Block));
-        m_vAlign = new QComboBox;
-        m_vAlign->addItem(QStringLiteral("顶端"), int(VAlign::Top));
-        m_vAlign->addItem(QStringLiteral("居中"), int(VAlign::Center));
-        m_vAlign->addItem(QStringLiteral("底端"), int(VAlign::Bottom));
-        m_wordWrap = new QCheckBox(QStringLiteral("自动换行"));
-        m_stretch = new QComboBox;
-        m_stretch->addItem(QStringLiteral("不伸展"), int(StretchMode::DontStretch));
-        m_stretch->addItem(QStringLiteral("按文字伸展"), int(StretchMode::ActualHeight));
-        m_stretch->addItem(QStringLiteral("伸展到区域底部"), int(StretchMode::MaxHeight));
-        m_stretch->setToolTip(QStringLiteral("所在区域勾选“自动伸展”时生效"));
-        f->addRow(QStringLiteral("水平"), m_hAlign);
-        f->addRow(QStringLiteral("垂直"), m_vAlign);
-        f->addRow(QStringLiteral("伸展"), m_stretch);
-        f->addRow(QString(), m_wordWrap);
-        m_alignGroup = group(QStringLiteral("对齐"), f);
-        v->addWidget(m_alignGroup);
-        connect(m_hAlign, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            m_object.hAlign = HAlign(m_hAlign->currentData().toInt());
-            emitObject(QStringLiteral("hAlign"));
-        });
-        connect(m_vAlign, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            m_object.vAlign = VAlign(m_vAlign->currentData().toInt());
-            emitObject(QStringLiteral("vAlign"));
-        });
-        connect(m_stretch, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            m_object.stretchMode = StretchMode(m_stretch->currentData().toInt());
-            emitObject(QStringLiteral("stretch"));
-        });
-        connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_loading)
-                return;
-            m_object.wordWrap = on;
-            emitObject(QStringLiteral("wordWrap"));
-        });
-    }
+// Alignment, wrapping, stretching.
+QGroupBox *PropertyPanel::buildAlignGroup()
+{
+    auto *f = form();
+    m_hAlign = new QComboBox;
+    addChoices(m_hAlign, {{QStringLiteral("左对齐"), int(HAlign::Left)},
+                          {QStringLiteral("居中"), int(HAlign::Center)},
+                          {QStringLiteral("右对齐"), int(HAlign::Right)},
+                          {QStringLiteral("两端对齐"), int(HAlign::Block)}});
+    m_vAlign = new QComboBox;
+    addChoices(m_vAlign, {{QStringLiteral("顶端"), int(VAlign::Top)},
+                          {QStringLiteral("居中"), int(VAlign::Center)},
+                          {QStringLiteral("底端"), int(VAlign::Bottom)}});
+    m_wordWrap = new QCheckBox(QStringLiteral("自动换行"));
+    m_stretch = new QComboBox;
+    addChoices(m_stretch, {{QStringLiteral("不伸展"), int(StretchMode::DontStretch)},
+                           {QStringLiteral("按文字伸展"), int(StretchMode::ActualHeight)},
+                           {QStringLiteral("伸展到区域底部"), int(StretchMode::MaxHeight)}});
+    m_stretch->setToolTip(QStringLiteral("所在区域勾选“自动伸展”时生效"));
+    f->addRow(QStringLiteral("水平"), m_hAlign);
+    f->addRow(QStringLiteral("垂直"), m_vAlign);
+    f->addRow(QStringLiteral("伸展"), m_stretch);
+    f->addRow(QString(), m_wordWrap);
+    bindChoice(m_hAlign, &ReportObject::hAlign, "hAlign");
+    bindChoice(m_vAlign, &ReportObject::vAlign, "vAlign");
+    bindChoice(m_stretch, &ReportObject::stretchMode, "stretch");
+    bindFlag(m_wordWrap, &ReportObject::wordWrap, "wordWrap");
+    return group(QStringLiteral("对齐"), f);
+}
 
-    // Frame, fill, shape.
-    {
-        auto *f = form();
-        m_sidesRow = new QWidget;
-        auto *sides = new QHBoxLayout(m_sidesRow);
-        sides->setContentsMargins(0, 0, 0, 0);
-        sides->setSpacing(3);
-        const std::pair<int, QString> sideInfo[] = {{FrameSide::Left, QStringLiteral("左")},
-                                                    {FrameSide::Right, QStringLiteral("右")},
-                                                    {FrameSide::Top, QStringLiteral("上")},
-                                                    {FrameSide::Bottom, QStringLiteral("下")}};
-        for (int i = 0; i < 4; ++i) {
-            const int bit = sideInfo[i].first;
-            m_sides[i] = toggle(sideInfo[i].second, sideInfo[i].second + QStringLiteral("边框"));
-            sides->addWidget(m_sides[i]);
-            connect(m_sides[i], &QToolButton::toggled, this, [this, bit](bool on) {
-                if (m_loading)
-                    return;
+// Frame, fill, shape.
+QGroupBox *PropertyPanel::buildFrameGroup()
+{
+    auto *f = form();
+    m_sidesRow = buildFrameSides();
+    m_frameWidth = new QDoubleSpinBox;
+    m_frameWidth->setRange(0.1, 20);
+    m_frameWidth->setDecimals(1);
+    m_frameWidth->setSingleStep(0.5);
+    m_frameWidth->setKeyboardTracking(false);
+    m_frameStyle = new QComboBox;
+    addChoices(m_frameStyle, {{QStringLiteral("实线"), int(FrameStyle::Solid)},
+                              {QStringLiteral("虚线"), int(FrameStyle::Dash)},
+                              {QStringLiteral("点线"), int(FrameStyle::Dot)},
+                              {QStringLiteral("点划线"), int(FrameStyle::DashDot)},
+                              {QStringLiteral("双点划线"), int(FrameStyle::DashDotDot)},
+                              {QStringLiteral("双线"), int(FrameStyle::Double)}});
+    m_frameColor = new ColorButton(false);
+    m_frameColor->setToolTip(QStringLiteral("线条颜色"));
+    auto *line = new QHBoxLayout;
+    line->setSpacing(3);
+    line->addWidget(m_frameWidth);
+    line->addWidget(m_frameStyle, 1);
+    line->addWidget(m_frameColor);
+    m_diagonal = new QCheckBox(QStringLiteral("斜线"));
+    m_shape = new QComboBox;
+    addChoices(m_shape, {{QStringLiteral("矩形"), int(ShapeKind::Rectangle)},
+                         {QStringLiteral("圆角矩形"), int(ShapeKind::RoundRectangle)},
+                         {QStringLiteral("椭圆"), int(ShapeKind::Ellipse)},
+                         {QStringLiteral("三角形"), int(ShapeKind::Triangle)},
+                         {QStringLiteral("菱形"), int(ShapeKind::Diamond)},
+                         {QStringLiteral("斜线（左下到右上）"), int(ShapeKind::Diagonal1)},
+                         {QStringLiteral("斜线（左上到右下）"), int(ShapeKind::Diagonal2)}});
+    m_fillColor = new ColorButton(true);
+    m_fillColor->setToolTip(QStringLiteral("背景色"));
+    m_shapeLabel = new QLabel(QStringLiteral("形状"));
+    m_fillLabel = new QLabel(QStringLiteral("背景"));
+    f->addRow(m_shapeLabel, m_shape);
+    f->addRow(QStringLiteral("边线"), m_sidesRow);
+    f->addRow(QStringLiteral("线条"), line);
+    f->addRow(QString(), m_diagonal);
+    f->addRow(m_fillLabel, m_fillColor);
+    connectFrameEditors();
+    return group(QStringLiteral("边框和填充"), f);
+}
+
+// The four side toggles, then 全部 and 无.
+QWidget *PropertyPanel::buildFrameSides()
+{
+    auto *row = new QWidget;
+    auto *sides = new QHBoxLayout(row);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->setSpacing(3);
+    const std::pair<int, QString> sideInfo[] = {{FrameSide::Left, QStringLiteral("左")},
+                                                {FrameSide::Right, QStringLiteral("右")},
+                                                {FrameSide::Top, QStringLiteral("上")},
+                                                {FrameSide::Bottom, QStringLiteral("下")}};
+    for (int i = 0; i < 4; ++i) {
+        const int bit = sideInfo[i].first;
+        m_sides[i] = toggle(sideInfo[i].second, sideInfo[i].second + QStringLiteral("边框"));
+        sides->addWidget(m_sides[i]);
+        connect(m_sides[i], &QToolButton::toggled, this, [this, bit](bool on) {
+            editObject("frameSides", [&] {
                 m_object.frame.sides = on ? (m_object.frame.sides | bit) : (m_object.frame.sides & ~bit);
-                emitObject(QStringLiteral("frameSides"));
             });
-        }
-        auto *all = new QToolButton;
-        all->setText(QStringLiteral("全部"));
-        auto *none = new QToolButton;
-        none->setText(QStringLiteral("无"));
-        sides->addSpacing(4);
-        sides->addWidget(all);
-        sides->addWidget(none);
-        sides->addStretch(1);
-        connect(all, &QToolButton::clicked, this, [this] {
-            m_object.frame.sides = FrameSide::All;
-            emitObject(QStringLiteral("frameSides"));
-        });
-        connect(none, &QToolButton::clicked, this, [this] {
-            m_object.frame.sides = 0;
-            emitObject(QStringLiteral("frameSides"));
-        });
-
-        m_frameWidth = new QDoubleSpinBox;
-        m_frameWidth->setRange(0.1, 20);
-        m_frameWidth->setDecimals(1);
-        m_frameWidth->setSingleStep(0.5);
-        m_frameWidth->setKeyboardTracking(false);
-        m_frameStyle = new QComboBox;
-        m_frameStyle->addItem(QStringLiteral("实线"), int(FrameStyle::Solid));
-        m_frameStyle->addItem(QStringLiteral("虚线"), int(FrameStyle::Dash));
-        m_frameStyle->addItem(QStringLiteral("点线"), int(FrameStyle::Dot));
-        m_frameStyle->addItem(QStringLiteral("点划线"), int(FrameStyle::DashDot));
-        m_frameStyle->addItem(QStringLiteral("双点划线"), int(FrameStyle::DashDotDot));
-        m_frameStyle->addItem(QStringLiteral("双线"), int(FrameStyle::Double));
-        m_frameColor = new ColorButton(false);
-        m_frameColor->setToolTip(QStringLiteral("线条颜色"));
-        auto *line = new QHBoxLayout;
-        line->setSpacing(3);
-        line->addWidget(m_frameWidth);
-        line->addWidget(m_frameStyle, 1);
-        line->addWidget(m_frameColor);
-        m_diagonal = new QCheckBox(QStringLiteral("斜线"));
-        m_shape = new QComboBox;
-        m_shape->addItem(QStringLiteral("矩形"), int(ShapeKind::Rectangle));
-        m_shape->addItem(QStringLiteral("圆角矩形"), int(ShapeKind::RoundRectangle));
-        m_shape->addItem(QStringLiteral("椭圆"), int(ShapeKind::Ellipse));
-        m_shape->addItem(QStringLiteral("三角形"), int(ShapeKind::Triangle));
-        m_shape->addItem(QStringLiteral("菱形"), int(ShapeKind::Diamond));
-        m_shape->addItem(QStringLiteral("斜线（左下到右上）"), int(ShapeKind::Diagonal1));
-        m_shape->addItem(QStringLiteral("斜线（左上到右下）"), int(ShapeKind::Diagonal2));
-        m_fillColor = new ColorButton(true);
-        m_fillColor->setToolTip(QStringLiteral("背景色"));
-        m_shapeLabel = new QLabel(QStringLiteral("形状"));
-        m_fillLabel = new QLabel(QStringLiteral("背景"));
-        f->addRow(m_shapeLabel, m_shape);
-        f->addRow(QStringLiteral("边线"), m_sidesRow);
-        f->addRow(QStringLiteral("线条"), line);
-        f->addRow(QString(), m_diagonal);
-        f->addRow(m_fillLabel, m_fillColor);
-        m_frameGroup = group(QStringLiteral("边框和填充"), f);
-        v->addWidget(m_frameGroup);
-
-        connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this, [this](double width) {
-            if (m_loading)
-                return;
-            m_object.frame.width = width;
-            emitObject(QStringLiteral("frameWidth"));
-        });
-        connect(m_frameStyle, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            m_object.frame.style = FrameStyle(m_frameStyle->currentData().toInt());
-            emitObject(QStringLiteral("frameStyle"));
-        });
-        connect(m_frameColor, &ColorButton::valueChanged, this, [this](qint64 color) {
-            if (m_loading)
-                return;
-            m_object.frame.color = color;
-            emitObject(QStringLiteral("frameColor"));
-        });
-        connect(m_fillColor, &ColorButton::valueChanged, this, [this](qint64 color) {
-            if (m_loading)
-                return;
-            m_object.fillColor = color;
-            emitObject(QStringLiteral("fill"));
-        });
-        connect(m_diagonal, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_loading)
-                return;
-            m_object.diagonal = on;
-            emitObject(QStringLiteral("diagonal"));
-        });
-        connect(m_shape, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            m_object.shape = ShapeKind(m_shape->currentData().toInt());
-            emitObject(QStringLiteral("shape"));
         });
     }
+    auto *all = new QToolButton;
+    all->setText(QStringLiteral("全部"));
+    auto *none = new QToolButton;
+    none->setText(QStringLiteral("无"));
+    sides->addSpacing(4);
+    sides->addWidget(all);
+    sides->addWidget(none);
+    sides->addStretch(1);
+    connect(all, &QToolButton::clicked, this, [this] {
+        m_object.frame.sides = FrameSide::All;
+        emitObject(QStringLiteral("frameSides"));
+    });
+    connect(none, &QToolButton::clicked, this, [this] {
+        m_object.frame.sides = 0;
+        emitObject(QStringLiteral("frameSides"));
+    });
+    return row;
+}
 
-    // Display format.
-    {
-        auto *f = form();
-        m_formatKind = new QComboBox;
-        m_formatKind->addItem(QStringLiteral("文本（不格式化）"), int(FormatKind::Text));
-        m_formatKind->addItem(QStringLiteral("数字"), int(FormatKind::Numeric));
-        m_formatKind->addItem(QStringLiteral("日期时间"), int(FormatKind::DateTime));
-        m_formatKind->addItem(QStringLiteral("是否"), int(FormatKind::Boolean));
-        m_format = new QComboBox;
-        m_format->setEditable(true);
-        m_format->setInsertPolicy(QComboBox::NoInsert);
-        f->addRow(QStringLiteral("类型"), m_formatKind);
-        f->addRow(QStringLiteral("格式"), m_format);
-        m_formatGroup = group(QStringLiteral("显示格式"), f);
-        v->addWidget(m_formatGroup);
-        connect(m_formatKind, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
-            const auto kind = FormatKind(m_formatKind->currentData().toInt());
-            if (kind == m_object.displayFormat.kind)
-                return;
-            m_object.displayFormat.kind = kind;
-            m_loading = true;
-            fillFormatPresets(kind);
-            m_loading = false;
-            m_object.displayFormat.formatStr = kind == FormatKind::Text ? QString() : m_format->itemText(0);
-            emitObject(QStringLiteral("format"));
-        });
-        onComboText(m_format, this, [this](const QString &text) {
-            if (m_loading || text == m_object.displayFormat.formatStr)
-                return;
-            m_object.displayFormat.formatStr = text;
-            emitObject(QStringLiteral("format"));
-        });
-    }
+void PropertyPanel::connectFrameEditors()
+{
+    connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this,
+            [this](double width) { editObject("frameWidth", [&] { m_object.frame.width = width; }); });
+    connect(m_frameStyle, &QComboBox::activated, this, [this](int) {
+        editObject("frameStyle",
+                   [this] { m_object.frame.style = FrameStyle(m_frameStyle->currentData().toInt()); });
+    });
+    connect(m_frameColor, &ColorButton::valueChanged, this,
+            [this](qint64 color) { editObject("frameColor", [&] { m_object.frame.color = color; }); });
+    connect(m_fillColor, &ColorButton::valueChanged, this,
+            [this](qint64 color) { editObject("fill", [&] { m_object.fillColor = color; }); });
+    bindFlag(m_diagonal, &ReportObject::diagonal, "diagonal");
+    bindChoice(m_shape, &ReportObject::shape, "shape");
+}
 
-    // Picture.
-    {
-        auto *box = new QVBoxLayout;
-        m_pictureStretch = new QCheckBox(QStringLiteral("拉伸到对象大小"));
-        m_pictureAspect = new QCheckBox(QStringLiteral("保持比例"));
-        m_pictureCenter = new QCheckBox(QStringLiteral("居中"));
-        box->addWidget(m_pictureStretch);
-        box->addWidget(m_pictureAspect);
-        box->addWidget(m_pictureCenter);
-        m_pictureGroup = group(QStringLiteral("图片"), box);
-        v->addWidget(m_pictureGroup);
-        auto flag = [this](QCheckBox *check, bool ReportObject::*member, const char *what) {
-            connect(check, &QCheckBox::toggled, this, [this, member, what](bool on) {
-                if (m_loading)
-                    return;
-                m_object.*member = on;
-                emitObject(QString::fromLatin1(what));
-            });
-        };
-        flag(m_pictureStretch, &ReportObject::stretchPicture, "stretchPicture");
-        flag(m_pictureAspect, &ReportObject::keepAspectRatio, "keepAspectRatio");
-        flag(m_pictureCenter, &ReportObject::center, "center");
-    }
-    v->addStretch(1);
+// Display format: choosing a kind offers its presets and takes the first.
+QGroupBox *PropertyPanel::buildFormatGroup()
+{
+    auto *f = form();
+    m_formatKind = new QComboBox;
+    addChoices(m_formatKind, {{QStringLiteral("文本（不格式化）"), int(FormatKind::Text)},
+                              {QStringLiteral("数字"), int(FormatKind::Numeric)},
+                              {QStringLiteral("日期时间"), int(FormatKind::DateTime)},
+                              {QStringLiteral("是否"), int(FormatKind::Boolean)}});
+    m_format = editableCombo();
+    f->addRow(QStringLiteral("类型"), m_formatKind);
+    f->addRow(QStringLiteral("格式"), m_format);
+    connect(m_formatKind, &QComboBox::activated, this, [this](int) {
+        if (m_loading)
+            return;
+        const auto kind = FormatKind(m_formatKind->currentData().toInt());
+        if (kind == m_object.displayFormat.kind)
+            return;
+        m_object.displayFormat.kind = kind;
+        m_loading = true;
+        fillFormatPresets(kind);
+        m_loading = false;
+        m_object.displayFormat.formatStr = kind == FormatKind::Text ? QString() : m_format->itemText(0);
+        emitObject(QStringLiteral("format"));
+    });
+    onComboText(m_format, this, [this](const QString &text) {
+        if (m_loading || text == m_object.displayFormat.formatStr)
+            return;
+        m_object.displayFormat.formatStr = text;
+        emitObject(QStringLiteral("format"));
+    });
+    return group(QStringLiteral("显示格式"), f);
+}
+
+QGroupBox *PropertyPanel::buildPictureGroup()
+{
+    auto *box = new QVBoxLayout;
+    m_pictureStretch = new QCheckBox(QStringLiteral("拉伸到对象大小"));
+    m_pictureAspect = new QCheckBox(QStringLiteral("保持比例"));
+    m_pictureCenter = new QCheckBox(QStringLiteral("居中"));
+    box->addWidget(m_pictureStretch);
+    box->addWidget(m_pictureAspect);
+    box->addWidget(m_pictureCenter);
+    bindFlag(m_pictureStretch, &ReportObject::stretchPicture, "stretchPicture");
+    bindFlag(m_pictureAspect, &ReportObject::keepAspectRatio, "keepAspectRatio");
+    bindFlag(m_pictureCenter, &ReportObject::center, "center");
+    return group(QStringLiteral("图片"), box);
 }
 
 void PropertyPanel::buildBandPage()
@@ -665,115 +651,119 @@ void PropertyPanel::buildBandPage()
     auto *v = new QVBoxLayout(m_bandPage);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
-    {
-        auto *f = form();
-        m_bandName = new QLineEdit;
-        m_bandHeight = mmBox(0);
-        m_bandVisible = new QCheckBox(QStringLiteral("可见"));
-        f->addRow(QStringLiteral("名称"), m_bandName);
-        f->addRow(QStringLiteral("高度（毫米）"), m_bandHeight);
-        f->addRow(QString(), m_bandVisible);
-        v->addWidget(group(QStringLiteral("区域"), f));
-        connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
-            if (m_loading || m_bandName->text().trimmed() == m_band.name)
-                return;
-            m_band.name = m_bandName->text().trimmed();
-            emitBand(QStringLiteral("name"));
-        });
-        connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
-            if (m_loading)
-                return;
-            m_band.height = toPixels(mm);
-            emitBand(QStringLiteral("height"));
-        });
-        connect(m_bandVisible, &QCheckBox::toggled, this, [this](bool on) {
-            if (m_loading)
-                return;
-            m_band.visible = on;
-            emitBand(QStringLiteral("visible"));
-        });
-    }
-    {
-        auto *f = form();
-        m_bandDataSet = new QComboBox;
-        m_rowCount = new QSpinBox;
-        m_rowCount->setRange(0, 100000);
-        m_rowCount->setKeyboardTracking(false);
-        m_rowCount->setToolTip(QStringLiteral("没有数据集时打印的次数"));
-        f->addRow(QStringLiteral("数据集"), m_bandDataSet);
-        f->addRow(QStringLiteral("行数"), m_rowCount);
-        m_dataGroup = group(QStringLiteral("数据"), f);
-        v->addWidget(m_dataGroup);
-        connect(m_bandDataSet, &QComboBox::activated, this, [this](int) {
-            if (m_loading)
-                return;
+    v->addWidget(buildBandGroup());
+    v->addWidget(m_dataGroup = buildBandDataGroup());
+    v->addWidget(m_groupGroup = buildConditionGroup());
+    v->addWidget(buildPrintOptionsGroup());
+    v->addStretch(1);
+}
+
+void PropertyPanel::editBand(const QString &what, const std::function<void()> &apply)
+{
+    if (m_loading)
+        return;
+    apply();
+    emitBand(what);
+}
+
+// Name, height, visibility.
+QGroupBox *PropertyPanel::buildBandGroup()
+{
+    auto *f = form();
+    m_bandName = new QLineEdit;
+    m_bandHeight = mmBox(0);
+    m_bandVisible = new QCheckBox(QStringLiteral("可见"));
+    f->addRow(QStringLiteral("名称"), m_bandName);
+    f->addRow(QStringLiteral("高度（毫米）"), m_bandHeight);
+    f->addRow(QString(), m_bandVisible);
+    connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
+        if (m_loading || m_bandName->text().trimmed() == m_band.name)
+            return;
+        m_band.name = m_bandName->text().trimmed();
+        emitBand(QStringLiteral("name"));
+    });
+    connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this,
+            [this](double mm) { editBand(QStringLiteral("height"), [&] { m_band.height = toPixels(mm); }); });
+    connect(m_bandVisible, &QCheckBox::toggled, this,
+            [this](bool on) { editBand(QStringLiteral("visible"), [&] { m_band.visible = on; }); });
+    return group(QStringLiteral("区域"), f);
+}
+
+// The data set of a data band, or how often it prints without one.
+QGroupBox *PropertyPanel::buildBandDataGroup()
+{
+    auto *f = form();
+    m_bandDataSet = new QComboBox;
+    m_rowCount = new QSpinBox;
+    m_rowCount->setRange(0, 100000);
+    m_rowCount->setKeyboardTracking(false);
+    m_rowCount->setToolTip(QStringLiteral("没有数据集时打印的次数"));
+    f->addRow(QStringLiteral("数据集"), m_bandDataSet);
+    f->addRow(QStringLiteral("行数"), m_rowCount);
+    connect(m_bandDataSet, &QComboBox::activated, this, [this](int) {
+        editBand(QStringLiteral("dataSet"), [this] {
             const QString name = m_bandDataSet->currentData().toString();
             m_band.dataSetName = name;
             m_band.dataSet = name;
-            emitBand(QStringLiteral("dataSet"));
         });
-        connect(m_rowCount, &QSpinBox::valueChanged, this, [this](int rows) {
-            if (m_loading)
-                return;
-            m_band.rowCount = rows;
-            emitBand(QStringLiteral("rowCount"));
-        });
-    }
-    {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(3);
-        m_condition = new QLineEdit;
-        m_condition->setPlaceholderText(QStringLiteral("例如 <dbs.\"商品类别\">"));
-        auto *pick = new QToolButton;
-        pick->setText(QStringLiteral("…"));
-        pick->setToolTip(QStringLiteral("选择分组条件"));
-        pick->setObjectName(QStringLiteral("conditionPicker"));
-        row->addWidget(m_condition, 1);
-        row->addWidget(pick);
-        auto *f = form();
-        f->addRow(QStringLiteral("条件"), row);
-        m_groupGroup = group(QStringLiteral("分组"), f);
-        v->addWidget(m_groupGroup);
-        connect(m_condition, &QLineEdit::editingFinished, this, [this] {
-            if (m_loading || m_condition->text() == m_band.condition)
-                return;
-            m_band.condition = m_condition->text();
-            emitBand(QStringLiteral("condition"));
-        });
-        connect(pick, &QToolButton::clicked, this, &PropertyPanel::conditionRequested);
-    }
-    {
-        auto *box = new QVBoxLayout;
-        box->setSpacing(3);
-        auto option = [this, box](const QString &name, const QString &text, const QString &tip,
-                                  bool ReportBand::*member) {
-            auto *check = new QCheckBox(text);
-            check->setObjectName(name);
-            check->setToolTip(tip);
-            box->addWidget(check);
-            connect(check, &QCheckBox::toggled, this, [this, member, name](bool on) {
-                if (m_loading)
-                    return;
-                m_band.*member = on;
-                emitBand(name);
-            });
-            return check;
-        };
-        m_bandStretched = option(QStringLiteral("stretched"), QStringLiteral("自动伸展"),
-                                 QStringLiteral("区域随伸展的文本变高"), &ReportBand::stretched);
-        m_startNewPage = option(QStringLiteral("startNewPage"), QStringLiteral("从新页开始"),
-                                QStringLiteral("打印此区域前换页"), &ReportBand::startNewPage);
-        m_printOnFirst = option(QStringLiteral("printOnFirstPage"), QStringLiteral("在第一页打印"), {},
-                                &ReportBand::printOnFirstPage);
-        m_printOnLast = option(QStringLiteral("printOnLastPage"), QStringLiteral("在最后一页打印"), {},
-                               &ReportBand::printOnLastPage);
-        m_reprint = option(QStringLiteral("reprintOnNewPage"), QStringLiteral("每页重复打印"),
-                           QStringLiteral("换页后在新页上再打印一次"), &ReportBand::reprintOnNewPage);
-        m_printAtBottom = option(QStringLiteral("printAtBottom"), QStringLiteral("打印在页面底部"), {},
-                                 &ReportBand::printAtBottom);
-        v->addWidget(group(QStringLiteral("打印选项"), box));
-    }
-    v->addStretch(1);
+    });
+    connect(m_rowCount, &QSpinBox::valueChanged, this,
+            [this](int rows) { editBand(QStringLiteral("rowCount"), [&] { m_band.rowCount = rows; }); });
+    return group(QStringLiteral("数据"), f);
+}
+
+// The condition of a group header, typed or picked.
+QGroupBox *PropertyPanel::buildConditionGroup()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(3);
+    m_condition = new QLineEdit;
+    m_condition->setPlaceholderText(QStringLiteral("例如 <dbs.\"商品类别\">"));
+    auto *pick = new QToolButton;
+    pick->setText(QStringLiteral("…"));
+    pick->setToolTip(QStringLiteral("选择分组条件"));
+    pick->setObjectName(QStringLiteral("conditionPicker"));
+    row->addWidget(m_condition, 1);
+    row->addWidget(pick);
+    auto *f = form();
+    f->addRow(QStringLiteral("条件"), row);
+    connect(m_condition, &QLineEdit::editingFinished, this, [this] {
+        if (m_loading || m_condition->text() == m_band.condition)
+            return;
+        m_band.condition = m_condition->text();
+        emitBand(QStringLiteral("condition"));
+    });
+    connect(pick, &QToolButton::clicked, this, &PropertyPanel::conditionRequested);
+    return group(QStringLiteral("分组"), f);
+}
+
+QGroupBox *PropertyPanel::buildPrintOptionsGroup()
+{
+    auto *box = new QVBoxLayout;
+    box->setSpacing(3);
+    auto option = [this, box](const QString &name, const QString &text, const QString &tip,
+                              bool ReportBand::*member) {
+        auto *check = new QCheckBox(text);
+        check->setObjectName(name);
+        check->setToolTip(tip);
+        box->addWidget(check);
+        connect(check, &QCheckBox::toggled, this,
+                [this, member, name](bool on) { editBand(name, [&] { m_band.*member = on; }); });
+        return check;
+    };
+    m_bandStretched = option(QStringLiteral("stretched"), QStringLiteral("自动伸展"),
+                             QStringLiteral("区域随伸展的文本变高"), &ReportBand::stretched);
+    m_startNewPage = option(QStringLiteral("startNewPage"), QStringLiteral("从新页开始"),
+                            QStringLiteral("打印此区域前换页"), &ReportBand::startNewPage);
+    m_printOnFirst = option(QStringLiteral("printOnFirstPage"), QStringLiteral("在第一页打印"), {},
+                            &ReportBand::printOnFirstPage);
+    m_printOnLast = option(QStringLiteral("printOnLastPage"), QStringLiteral("在最后一页打印"), {},
+                           &ReportBand::printOnLastPage);
+    m_reprint = option(QStringLiteral("reprintOnNewPage"), QStringLiteral("每页重复打印"),
+                       QStringLiteral("换页后在新页上再打印一次"), &ReportBand::reprintOnNewPage);
+    m_printAtBottom = option(QStringLiteral("printAtBottom"), QStringLiteral("打印在页面底部"), {},
+                             &ReportBand::printAtBottom);
+    return group(QStringLiteral("打印选项"), box);
 }
 
 QToolButton *PropertyPanel::frameSideButton(int side) const
@@ -839,8 +829,6 @@ void PropertyPanel::showObject(const ReportObject &object, const ReportFont &inh
     m_title->setText(QStringLiteral("%1  %2").arg(objectKindCaption(object.kind), object.name));
 
     const bool memo = object.kind == ObjectKind::Memo;
-    const bool line = object.kind == ObjectKind::Line;
-    const bool shape = object.kind == ObjectKind::Shape;
     const bool picture = object.kind == ObjectKind::Picture;
     const bool known = object.kind != ObjectKind::Other;
 
@@ -863,28 +851,8 @@ void PropertyPanel::showObject(const ReportObject &object, const ReportFont &inh
     m_pictureGroup->setVisible(picture);
     m_frameGroup->setVisible(known);
 
-    if (memo) {
-        const QString shown = QString(object.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (m_text->toPlainText() != shown || !sameObject)
-            m_text->setPlainText(shown);
-        const ReportFont &font = object.parentFont ? inheritedFont : object.font;
-        setEditText(m_fontName, font.name);
-        bool ok = false;
-        const double shownPoints = m_fontSize->currentText().toDouble(&ok);
-        if (!ok || FontHeightFromPoints(shownPoints) != -font.pixelSize())
-            m_fontSize->setCurrentText(FontPointsText(font.height));
-        m_bold->setChecked(font.style & FontStyle::Bold);
-        m_italic->setChecked(font.style & FontStyle::Italic);
-        m_underline->setChecked(font.style & FontStyle::Underline);
-        m_fontColor->setValue(font.color);
-        setCombo(m_hAlign, int(object.hAlign));
-        setCombo(m_vAlign, int(object.vAlign));
-        setCombo(m_stretch, int(object.stretchMode));
-        m_wordWrap->setChecked(object.wordWrap);
-        setCombo(m_formatKind, int(object.displayFormat.kind));
-        fillFormatPresets(object.displayFormat.kind);
-        setEditText(m_format, object.displayFormat.formatStr);
-    }
+    if (memo)
+        showMemoProperties(object, sameObject);
     if (memo || picture) {
         setNames(m_dataSet, m_context.dataSetNames, object.dataSetName);
         if (!sameObject || m_fieldListOf != object.dataSetName)
@@ -896,27 +864,59 @@ void PropertyPanel::showObject(const ReportObject &object, const ReportFont &inh
         m_pictureAspect->setChecked(object.keepAspectRatio);
         m_pictureCenter->setChecked(object.center);
     }
-    if (known) {
-        m_sidesRow->setVisible(memo || picture);
-        for (int i = 0; i < 4; ++i) {
-            static const int bits[] = {FrameSide::Left, FrameSide::Right, FrameSide::Top, FrameSide::Bottom};
-            m_sides[i]->setChecked(object.frame.sides & bits[i]);
-        }
-        setSpin(m_frameWidth, object.frame.width);
-        setCombo(m_frameStyle, int(object.frame.style));
-        m_frameColor->setValue(object.frame.color);
-        m_diagonal->setVisible(line);
-        m_diagonal->setChecked(object.diagonal);
-        m_shape->setVisible(shape);
-        m_shapeLabel->setVisible(shape);
-        setCombo(m_shape, int(object.shape));
-        m_fillColor->setVisible(!line);
-        m_fillLabel->setVisible(!line);
-        m_fillColor->setValue(object.fillColor);
-        m_frameGroup->setTitle(line ? QStringLiteral("线条") : QStringLiteral("边框和填充"));
-    }
+    if (known)
+        showFrameProperties(object);
     m_loading = false;
     findChild<QStackedWidget *>(QStringLiteral("panelStack"))->setCurrentIndex(2);
+}
+
+void PropertyPanel::showMemoProperties(const ReportObject &object, bool sameObject)
+{
+    const QString shown = QString(object.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_text->toPlainText() != shown || !sameObject)
+        m_text->setPlainText(shown);
+    const ReportFont &font = object.parentFont ? m_inheritedFont : object.font;
+    setEditText(m_fontName, font.name);
+    bool ok = false;
+    const double shownPoints = m_fontSize->currentText().toDouble(&ok);
+    if (!ok || FontHeightFromPoints(shownPoints) != -font.pixelSize())
+        m_fontSize->setCurrentText(FontPointsText(font.height));
+    m_bold->setChecked(font.style & FontStyle::Bold);
+    m_italic->setChecked(font.style & FontStyle::Italic);
+    m_underline->setChecked(font.style & FontStyle::Underline);
+    m_fontColor->setValue(font.color);
+    setCombo(m_hAlign, int(object.hAlign));
+    setCombo(m_vAlign, int(object.vAlign));
+    setCombo(m_stretch, int(object.stretchMode));
+    m_wordWrap->setChecked(object.wordWrap);
+    setCombo(m_formatKind, int(object.displayFormat.kind));
+    fillFormatPresets(object.displayFormat.kind);
+    setEditText(m_format, object.displayFormat.formatStr);
+}
+
+// A line shows its colour, width and style and whether it is diagonal; a shape its kind; memos and
+// pictures their sides. All but lines have a fill.
+void PropertyPanel::showFrameProperties(const ReportObject &object)
+{
+    const bool line = object.kind == ObjectKind::Line;
+    const bool shape = object.kind == ObjectKind::Shape;
+    m_sidesRow->setVisible(object.kind == ObjectKind::Memo || object.kind == ObjectKind::Picture);
+    for (int i = 0; i < 4; ++i) {
+        static const int bits[] = {FrameSide::Left, FrameSide::Right, FrameSide::Top, FrameSide::Bottom};
+        m_sides[i]->setChecked(object.frame.sides & bits[i]);
+    }
+    setSpin(m_frameWidth, object.frame.width);
+    setCombo(m_frameStyle, int(object.frame.style));
+    m_frameColor->setValue(object.frame.color);
+    m_diagonal->setVisible(line);
+    m_diagonal->setChecked(object.diagonal);
+    m_shape->setVisible(shape);
+    m_shapeLabel->setVisible(shape);
+    setCombo(m_shape, int(object.shape));
+    m_fillColor->setVisible(!line);
+    m_fillLabel->setVisible(!line);
+    m_fillColor->setValue(object.fillColor);
+    m_frameGroup->setTitle(line ? QStringLiteral("线条") : QStringLiteral("边框和填充"));
 }
 
 void PropertyPanel::showBand(const ReportBand &band)

@@ -96,8 +96,37 @@ signals:
     void pageSetupRequested();
 
 private:
+    // The object page, one group of editors at a time.
     void buildObjectPage();
+    QGroupBox *buildPlaceGroup();
+    QGroupBox *buildTextGroup();
+    QGroupBox *buildFieldGroup();
+    QGroupBox *buildFontGroup();
+    void connectFontEditors();
+    QGroupBox *buildAlignGroup();
+    QGroupBox *buildFrameGroup();
+    QWidget *buildFrameSides();
+    void connectFrameEditors();
+    QGroupBox *buildFormatGroup();
+    QGroupBox *buildPictureGroup();
+    // The band page.
     void buildBandPage();
+    QGroupBox *buildBandGroup();
+    QGroupBox *buildBandDataGroup();
+    QGroupBox *buildConditionGroup();
+    QGroupBox *buildPrintOptionsGroup();
+
+    // Applies an editor's change to the edited object or band and reports it as `what`; nothing while
+    // the panel fills its editors.
+    void editObject(const char *what, const std::function<void()> &apply);
+    void editBand(const QString &what, const std::function<void()> &apply);
+    // Editors bound to one member of the object: a length shown in millimetres, a flag, a choice.
+    void bindLength(QDoubleSpinBox *box, double ReportObject::*member, const char *what);
+    void bindFlag(QCheckBox *box, bool ReportObject::*member, const char *what);
+    template <typename T> void bindChoice(QComboBox *box, T ReportObject::*member, const char *what);
+
+    void showMemoProperties(const ReportObject &object, bool sameObject);
+    void showFrameProperties(const ReportObject &object);
     void emitObject(const QString &what);
     void emitBand(const QString &what);
     ReportFont &editableFont();
