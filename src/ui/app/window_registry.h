@@ -1,18 +1,18 @@
 #pragma once
 
+#include "base/interaction.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class QDialog;
 class QWidget;
 struct QMetaObject;
 
 namespace quorlin {
 
-class Interaction;
 class Session;
 class TFmain;
 
@@ -112,7 +112,7 @@ public:
             W window(c.session, c.ui, c.owner());
             if constexpr (requires { window.setMode(mode); })
                 window.setMode(mode);
-            RunModal(c, window);
+            c.ui.runDialog(window);
         });
     }
 
@@ -120,9 +120,6 @@ public:
     const ModalRunner *modal(const QString &actionName) const;
     bool hasChild(int tag) const { return child(tag) != nullptr; }
     bool hasModal(const QString &actionName) const { return modal(actionName) != nullptr; }
-
-    // Runs a dialog modally through the main window (tests answer it without a modal loop).
-    static int RunModal(const WindowContext &context, QDialog &dialog);
 
 private:
     QHash<int, Child> m_children;

@@ -9,7 +9,6 @@
 #include <functional>
 
 class QAction;
-class QDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -59,11 +58,7 @@ public:
     QString currentSelect() const { return m_select; }
     QVariantList currentValues() const { return m_values; }
 
-    // How modal dialogs of the window (column settings, filter builder) are run: through the main
-    // window when there is one, else exec(). Tests replace it.
-    void setDialogRunner(std::function<int(QDialog &)> run);
-    int runDialog(QDialog &dialog);
-    // How the window's prints show the preview and the designer (the preview defaults to runDialog).
+    // How the window's prints open the designer (tests replace it).
     void setPrintRunner(PrintRunner runner) { m_printRunner = std::move(runner); }
     const PrintRunner &printRunner() const { return m_printRunner; }
 
@@ -120,7 +115,6 @@ private:
     QString m_select;
     QVariantList m_values;
     bool m_opened = false;
-    std::function<int(QDialog &)> m_runDialog;
     PrintRunner m_printRunner;
 };
 

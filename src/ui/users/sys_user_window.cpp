@@ -2,9 +2,9 @@
 
 #include "base/app_icons.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "data/connection.h"
 #include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "limit_dialog.h"
@@ -45,11 +45,6 @@ const QString kUserTable = QStringLiteral("SYSUSER");
 // The actions that change a row and so follow the grade rule.
 const char *const kRowActions[] = {"actEdit",  "actDelete",           "actModifyPword",
                                    "actLimit", "actRememberPassword", "actHideShow"};
-
-QString failureText(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
-}
 
 } // namespace
 
@@ -202,7 +197,7 @@ void TFSysUser::addOperator()
 {
     TFSysUserInfo dialog(session(), ui(), this);
     dialog.setViewerIsAdministrator(m_viewerIsAdministrator);
-    if (runDialog(dialog) == QDialog::Accepted && dialog.savedId() != 0)
+    if (ui().runDialog(dialog) == QDialog::Accepted && dialog.savedId() != 0)
         showOperator(dialog.savedId());
 }
 
@@ -217,7 +212,7 @@ void TFSysUser::editOperator()
         refreshList();
         return;
     }
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (ui().runDialog(dialog) != QDialog::Accepted)
         return;
     if (id == session().values.operatorId) {
         // The logged-in operator changed his own grade: what he may do follows it at once.
@@ -248,11 +243,8 @@ void TFSysUser::deleteOperators()
                               MsgIcon::Question))
             return;
         DeleteOperators(session().book(), ids, session().values.operatorId);
-    } catch (const Refusal &r) {
-        ui().warn(r.message());
-        return;
-    } catch (const DbError &e) {
-        ui().error(failureText(e));
+    } catch (const UserError &e) {
+        ShowFailure(ui(), e);
         return;
     }
     refreshList();
@@ -265,7 +257,7 @@ void TFSysUser::changePassword()
     if (id == 0)
         return;
     TFModifyPword dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
-    runDialog(dialog);
+    ui().runDialog(dialog);
 }
 
 void TFSysUser::editRights()
@@ -273,12 +265,7 @@ void TFSysUser::editRights()
     const int id = currentOperatorId();
     if (id == 0)
         return;
-    {
-        TFLimit dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
-        runDialog(dialog);
-    }
-    // The catalogue described the edited operator while the dialog was open.
-    LoadOperatorRights(session().book(), session().values.operatorId);
+    TFLimit::EditRights(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
 }
 
 void TFSysUser::setRememberPassword(bool remember)
