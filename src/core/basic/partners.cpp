@@ -389,7 +389,7 @@ ListQuery PartnerListQuery(Connection &book, PartnerKind kind, const QString &se
         query.sql += QStringLiteral(" WHERE (%1)").arg(search.sql);
         query.values = search.values;
     }
-    query.sql += GetOrderBySQL(book, info.table);
+    query.order = GetOrderBySQL(book, info.table);
     return query;
 }
 

@@ -115,17 +115,6 @@ private:
     bool m_armed = false;
 };
 
-// The ORDER BY the list statement ends with, cut off so the grid can put the user's column sort in
-// its place.
-QString cutOrder(QString &sql, const QString &order)
-{
-    if (!order.isEmpty() && sql.endsWith(order)) {
-        sql.chop(order.size());
-        return order;
-    }
-    return {};
-}
-
 } // namespace
 
 TFProduct::TFProduct(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(session, ui, parent)
@@ -394,44 +383,16 @@ QStringList TFProduct::selectedProductIds() const
 void TFProduct::reloadList()
 {
     const QVariant current = grid()->currentKey();
-    ProductListFilter filter;
-    filter.categoryId = m_categoryId;
-    filter.searchText = m_searchText;
-    filter.withPictures = grid()->isCardViewShown();
-    QString select;
-    QVariantList values;
-    const bool built = runGuardedWork([&] {
-        Connection &book = session().book();
-        const QString key = QString::fromLatin1(ProductGridKey);
-        const QString order = GetOrderBySQL(book, key, QStringLiteral("P."));
-        ListQuery list = ProductListQuery(book, filter);
-        m_order = cutOrder(list.sql, order);
-        select = list.sql;
-        values = list.values;
-        if (!m_keptIds.isEmpty() &&
-            (filter.categoryId != RootSortID || !filter.searchText.trimmed().isEmpty())) {
-            // Every product of the list, and the kept ones besides.
-            ProductListFilter all;
-            all.withPictures = filter.withPictures;
-            ListQuery plain = ProductListQuery(book, all);
-            if (cutOrder(plain.sql, order) == m_order && !plain.sql.contains(QLatin1String(" WHERE "))) {
-                QStringList marks;
-                for (const QString &id : std::as_const(m_keptIds)) {
-                    marks << QStringLiteral("?");
-                    values << id;
-                }
-                select = plain.sql + QStringLiteral(" WHERE P.ID IN (SELECT L.ID FROM (") + list.sql +
-                         QStringLiteral(") AS L) OR P.ID IN (") + marks.join(QLatin1Char(',')) +
-                         QLatin1Char(')');
-            }
-        }
-    });
-    if (!built) {
+    const ProductListFilter filter{m_categoryId, m_searchText, grid()->isCardViewShown(), m_keptIds};
+    ListQuery list;
+    if (!runGuardedWork([&] { list = ProductListQuery(session().book(), filter); })) {
         grid()->closeQuery();
         return;
     }
+    // The grid sorts by the list's order until the user sorts by a column.
+    m_order = list.order;
     m_picturesRead = filter.withPictures;
-    openStatement(select, values);
+    openStatement(list.sql, list.values);
     hidePictureColumns();
     if (current.isValid() && !current.toString().isEmpty())
         grid()->setCurrentKey(current);
