@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/right_tags.h"
 #include "gridviews/list_query.h"
 
 #include <QList>
@@ -49,21 +50,6 @@ struct PartnerField
     QString dictItem;
 };
 
-// Rights tags of a browse window's actions.
-struct PartnerRightsTags
-{
-    int select = 0;
-    int insert = 0;
-    int edit = 0;
-    int remove = 0;
-    int print = 0;
-    int refresh = 0;
-    int settings = 0;
-    int setGrid = 0;
-    int setSearch = 0;
-    int exit = 0;
-};
-
 struct PartnerKindInfo
 {
     PartnerKind kind;
@@ -81,9 +67,9 @@ struct PartnerKindInfo
     bool selectGuarded = false;
     bool refreshGuarded = false;
     bool inPlaceEditing = false;
-    QString printSection; // section of the print kinds; empty: no print submenu
-    int printTag = 0;
-    int designTag = 0;
+    QString printSection;           // section of the print kinds; empty: no print submenu
+    RightTag printTag;              // printing from the print submenu
+    RightTag designTag;             // changing and configuring its templates
     bool reportsMissing = false;    // editing a vanished row shows partnertexts::Missing and closes
     bool hasAdvancedDelete = false; // "高级删除" shown without behaviour (depots)
 };

@@ -53,7 +53,7 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     m_select = addGuardedAction(
         QStringLiteral("actSelect"), QStringLiteral("选择"), k.selectGuarded ? tags.select : 0,
         [this] { choose(); }, StandardIcon(QStyle::SP_DialogApplyButton));
-    m_select->setData(tags.select);
+    m_select->setData(tags.select.tag);
     m_select->setVisible(false);
     addGuardedAction(
         QStringLiteral("actInsert"), QStringLiteral("增加"), tags.insert, [this] { insertRecord(); },
@@ -67,7 +67,7 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     QAction *refresh = addGuardedAction(
         QStringLiteral("actRefresh"), QStringLiteral("刷新"), k.refreshGuarded ? tags.refresh : 0,
         [this] { reloadAll(); }, StandardIcon(QStyle::SP_BrowserReload));
-    refresh->setData(tags.refresh);
+    refresh->setData(tags.refresh.tag);
     addGuardedAction(
         QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importRecords(); },
         StandardIcon(QStyle::SP_DialogOpenButton));
@@ -80,7 +80,7 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
 
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    settings->menuAction()->setData(tags.settings);
+    settings->menuAction()->setData(tags.settings.tag);
     QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
                                          tags.setSearch, [this] { openColumnSettings(2); });
     QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
@@ -93,7 +93,7 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     QAction *exit = addGuardedAction(
         QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { closeWindow(); },
         StandardIcon(QStyle::SP_DialogCloseButton));
-    exit->setData(tags.exit);
+    exit->setData(tags.exit.tag);
 
     if (k.hasAdvancedDelete) {
         // Offered by the depot window's menu of old without anything behind it; kept as a named action
