@@ -22,6 +22,12 @@ enum class PartnerKind { Client, Supplier, Employee, Depot };
 inline constexpr PartnerKind AllPartnerKinds[] = {PartnerKind::Client, PartnerKind::Supplier,
                                                   PartnerKind::Employee, PartnerKind::Depot};
 
+// What a browse window of a kind is for (the legacy numbers): browsing, or picking one row for a bill.
+enum class PartnerBrowseMode { Browse = 0, Picker = 30 };
+
+// The modes of a kind's edit dialog (the legacy numbers).
+enum class PartnerDialogMode { New = 1, Edit = 2 };
+
 namespace partnertexts {
 inline constexpr auto OneDefault = "默认只能有一个。请先去掉原先的默认";
 inline constexpr auto Missing = "当前没有数据可以显示。";

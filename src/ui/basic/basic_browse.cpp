@@ -81,10 +81,12 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
     settings->menuAction()->setData(tags.settings.tag);
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
-                                         tags.setSearch, [this] { openColumnSettings(2); });
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags.setGrid, [this] { openColumnSettings(1); });
+    QAction *setSeach =
+        addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags.setSearch,
+                         [this] { openColumnSettings(ColumnSettingsMode::Search); });
+    QAction *setGrid =
+        addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags.setGrid,
+                         [this] { openColumnSettings(ColumnSettingsMode::Grid); });
     toolBar()->removeAction(setSeach);
     toolBar()->removeAction(setGrid);
     settings->addAction(setSeach);
@@ -120,7 +122,7 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
 
 TFBasicBrowse::~TFBasicBrowse() = default;
 
-void TFBasicBrowse::setMode(int mode)
+void TFBasicBrowse::setMode(PartnerBrowseMode mode)
 {
     m_mode = mode;
     m_select->setVisible(isPicker());
@@ -263,7 +265,7 @@ void TFBasicBrowse::closeWindow()
 
 void TFBasicBrowse::insertRecord()
 {
-    runInfoDialog(1, 0);
+    runInfoDialog(PartnerDialogMode::New, 0);
 }
 
 void TFBasicBrowse::editRecord()
@@ -271,10 +273,10 @@ void TFBasicBrowse::editRecord()
     const int id = focusedId();
     if (id == 0)
         return;
-    runInfoDialog(2, id);
+    runInfoDialog(PartnerDialogMode::Edit, id);
 }
 
-void TFBasicBrowse::runInfoDialog(int mode, int id)
+void TFBasicBrowse::runInfoDialog(PartnerDialogMode mode, int id)
 {
     std::unique_ptr<TFPartnerInfo> dialog(createInfoDialog(this));
     dialog->setMode(mode);

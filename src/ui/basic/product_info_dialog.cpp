@@ -408,7 +408,7 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
 
 TFProductInfo::~TFProductInfo() = default;
 
-void TFProductInfo::setMode(int mode)
+void TFProductInfo::setMode(ProductDialogMode mode)
 {
     m_mode = mode;
     applyModeButtons();
@@ -482,7 +482,7 @@ void TFProductInfo::prepare()
     applyLabelsAndHiddenFields();
     clearFields();
     m_loadedName.clear();
-    if (m_mode == int(ProductDialogMode::New)) {
+    if (m_mode == ProductDialogMode::New) {
         m_productId = NewGuidText();
     } else {
         // A choice made for another product must not be offered for this one: the chooser then starts
@@ -503,7 +503,7 @@ void TFProductInfo::prepare()
 
 void TFProductInfo::applyModeButtons()
 {
-    const ProductDialogButtons enabled = ProductButtonsForMode(static_cast<ProductDialogMode>(m_mode));
+    const ProductDialogButtons enabled = ProductButtonsForMode(m_mode);
     m_saveClose->setEnabled(enabled.saveClose);
     m_saveNew->setEnabled(enabled.saveNew);
     m_saveSimilar->setEnabled(enabled.saveSimilar);
@@ -595,8 +595,7 @@ void TFProductInfo::checkName()
         return;
     QScopedValueRollback<bool> guard(m_checking, true);
     const QString name = m_name->text();
-    if (!ShouldCheckProductName(static_cast<ProductDialogMode>(m_mode), session().settings.checkProdName,
-                                name, m_loadedName))
+    if (!ShouldCheckProductName(m_mode, session().settings.checkProdName, name, m_loadedName))
         return;
     try {
         if (!ProductNameTaken(session().book(), name, m_productId))
@@ -671,8 +670,7 @@ bool TFProductInfo::saveAndNewSimilar()
 
 bool TFProductInfo::save(SaveButton button)
 {
-    const ProductDialogMode mode = static_cast<ProductDialogMode>(m_mode);
-    const ProductDialogButtons allowed = ProductButtonsForMode(mode);
+    const ProductDialogButtons allowed = ProductButtonsForMode(m_mode);
     if ((button == SaveButton::Close && !allowed.saveClose) ||
         (button == SaveButton::New && !allowed.saveNew) ||
         (button == SaveButton::Similar && !allowed.saveSimilar))
@@ -686,7 +684,7 @@ bool TFProductInfo::save(SaveButton button)
     const int hnum = ClampDecimals(session().settings.hnum);
     const int pnum = ClampDecimals(session().settings.pnum);
     try {
-        if (mode == ProductDialogMode::New) {
+        if (m_mode == ProductDialogMode::New) {
             SaveNewProduct(book, r, categories, hnum, pnum);
         } else {
             if (IsProductInUse(book, r.id) &&
@@ -729,7 +727,7 @@ bool TFProductInfo::save(SaveButton button)
         }
         break;
     }
-    m_mode = int(ProductDialogMode::New);
+    m_mode = ProductDialogMode::New;
     m_loadedName.clear();
     applyModeButtons();
     m_name->setFocus();
@@ -739,7 +737,7 @@ bool TFProductInfo::save(SaveButton button)
 void TFProductInfo::setSimilarFields()
 {
     TFSet settings(session(), m_ui, this);
-    settings.setMode(3);
+    settings.setMode(ColumnSettingsMode::AddSimilar);
     settings.setGridKey(QString::fromLatin1(ProductGridKey));
     runDialog(settings);
 }

@@ -232,10 +232,12 @@ void TFProduct::buildActions()
 
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags::SetGrid, [this] { openColumnSettings(1); });
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
-                                         tags::SetSeach, [this] { openColumnSettings(2); });
+    QAction *setGrid =
+        addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
+                         [this] { openColumnSettings(ColumnSettingsMode::Grid); });
+    QAction *setSeach =
+        addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
+                         [this] { openColumnSettings(ColumnSettingsMode::Search); });
     // Both live in the "设置" menu, not on the bar itself.
     toolBar()->removeAction(setGrid);
     toolBar()->removeAction(setSeach);
@@ -437,7 +439,7 @@ void TFProduct::setPictureView(bool pictures)
     reloadList();
 }
 
-QStringList TFProduct::runProductDialog(int mode, const QString &productId)
+QStringList TFProduct::runProductDialog(ProductDialogMode mode, const QString &productId)
 {
     TFProductInfo dialog(session(), ui(), this);
     dialog.setMode(mode);
@@ -462,7 +464,7 @@ void TFProduct::afterProductsSaved(const QStringList &saved)
 
 void TFProduct::addProduct()
 {
-    afterProductsSaved(runProductDialog(int(ProductDialogMode::New), {}));
+    afterProductsSaved(runProductDialog(ProductDialogMode::New, {}));
 }
 
 void TFProduct::editProduct()
@@ -470,7 +472,7 @@ void TFProduct::editProduct()
     const QString id = grid()->currentKey().toString();
     if (id.isEmpty())
         return;
-    afterProductsSaved(runProductDialog(int(ProductDialogMode::Edit), id));
+    afterProductsSaved(runProductDialog(ProductDialogMode::Edit, id));
 }
 
 void TFProduct::deleteProducts()

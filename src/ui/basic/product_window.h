@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basic/products.h"
 #include "gridviews/browse_window.h"
 
 #include <QStringList>
@@ -60,7 +61,7 @@ public slots:
     void showCategory(int categoryId);
     // Reloads the list with its current category or search, keeping the current row.
     void reloadList();
-    // "添加" and "编辑": the product dialog in mode 1 or, for the current row, mode 2.
+    // "添加" and "编辑": the product dialog for a new product or, for the current row, to edit it.
     void addProduct();
     void editProduct();
     // "删除" and "高级删除" of the selected products.
@@ -88,7 +89,7 @@ private:
     void fillOrderMenu();
     void chooseOrder(int viewcfgId);
     // Opens the product dialog in a mode; returns the products it saved.
-    QStringList runProductDialog(int mode, const QString &productId);
+    QStringList runProductDialog(ProductDialogMode mode, const QString &productId);
     void afterProductsSaved(const QStringList &saved);
     void hidePictureColumns();
     // Runs work that may fail in the database or be refused; shows why. True when it ran through.

@@ -189,7 +189,7 @@ int TFBrowseBase::deleteSelected()
     return m_grid->deleteSelectedRows();
 }
 
-void TFBrowseBase::openColumnSettings(int mode)
+void TFBrowseBase::openColumnSettings(ColumnSettingsMode mode)
 {
     m_grid->flushLayout();
     TFSet dialog(session(), m_ui, this);

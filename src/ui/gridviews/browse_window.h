@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/base_window.h"
+#include "gridviews/grid_config.h"
 #include "gridviews/grid_queries.h"
 #include "printing/print_with_template.h"
 
@@ -32,7 +33,7 @@ class Session;
 //     prefix), "SELECT * FROM (base) AS UT WHERE (condition)"; an empty box lists every row;
 //   - 刷新: the same statement again, back on the row that was current;
 //   - 删除: the grid's own delete command on the selected rows of the table;
-//   - 设置表格 / 设置查询: the column settings dialog (modes 1 and 2) for the key;
+//   - 设置表格 / 设置查询: the column settings dialog (Grid and Search) for the key;
 //   - 导出: every row of the list to .xlsx, .html or .txt;
 //   - column moves and widths written back; written before the window closes.
 // Actions made with addGuardedAction() first ask the operator's right for their tag.
@@ -76,8 +77,8 @@ public slots:
     void openList();
     // The grid's delete command; returns how many rows were deleted.
     int deleteSelected();
-    // The column settings dialog for the grid key (1 grid, 2 search).
-    void openColumnSettings(int mode);
+    // The column settings dialog for the grid key.
+    void openColumnSettings(ColumnSettingsMode mode);
     // 导出.
     bool exportList();
 

@@ -48,10 +48,12 @@ TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(
         StandardIcon(QStyle::SP_DialogSaveButton));
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
-                                         tags::SetSeach, [this] { openColumnSettings(2); });
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags::SetGrid, [this] { openColumnSettings(1); });
+    QAction *setSeach =
+        addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
+                         [this] { openColumnSettings(ColumnSettingsMode::Search); });
+    QAction *setGrid =
+        addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
+                         [this] { openColumnSettings(ColumnSettingsMode::Grid); });
     // Both live in the "设置" menu, not on the bar itself.
     toolBar()->removeAction(setSeach);
     toolBar()->removeAction(setGrid);

@@ -83,8 +83,9 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     toolBar()->insertSeparator(action(QStringLiteral("actModifyPword")));
     QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
     settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags::SetGrid, [this] { openColumnSettings(1); });
+    QAction *setGrid =
+        addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
+                         [this] { openColumnSettings(ColumnSettingsMode::Grid); });
     toolBar()->removeAction(setGrid);
     settings->addAction(setGrid);
     addGuardedAction(
