@@ -118,11 +118,11 @@ SearchOptions TFBrowseBase::searchOptions() const
 
 bool TFBrowseBase::openStatement(const QString &select, const QVariantList &values)
 {
-    m_select = select;
-    m_values = values;
+    m_list = {select, values, {}};
     m_opened = true;
     try {
-        m_grid->setQuery(select, values, listOrder());
+        m_list.order = listOrder();
+        m_grid->setQuery(select, values, m_list.order);
         return true;
     } catch (const DbError &e) {
         m_grid->closeQuery();
@@ -163,7 +163,7 @@ void TFBrowseBase::search()
 
 void TFBrowseBase::refreshList()
 {
-    if (m_select.isEmpty()) {
+    if (m_list.sql.isEmpty()) {
         openList();
         return;
     }

@@ -3,6 +3,7 @@
 #include "base/base_window.h"
 #include "gridviews/grid_config.h"
 #include "gridviews/grid_queries.h"
+#include "gridviews/list_query.h"
 #include "printing/print_with_template.h"
 
 #include <QIcon>
@@ -56,9 +57,11 @@ public:
 
     static QString searchHint();
 
-    // The statement the list was last opened with and its values (empty while it is closed).
-    QString currentSelect() const { return m_select; }
-    QVariantList currentValues() const { return m_values; }
+    // The statement the list was last opened with, its values and the order it was listed in (empty
+    // while it is closed).
+    QString currentSelect() const { return m_list.sql; }
+    QVariantList currentValues() const { return m_list.values; }
+    const ListQuery &currentList() const { return m_list; }
 
     // How modal dialogs of the window (column settings, filter builder) are run: through the main
     // window when there is one, else exec(). Tests replace it.
@@ -118,8 +121,7 @@ private:
     QPushButton *m_searchButton;
     QString m_key;
     QString m_table;
-    QString m_select;
-    QVariantList m_values;
+    ListQuery m_list;
     bool m_opened = false;
     std::function<int(QDialog &)> m_runDialog;
     PrintRunner m_printRunner;
