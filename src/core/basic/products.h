@@ -206,7 +206,7 @@ struct ProductListFilter
     QString searchText;          // keyword search of the key's search fields; blank = none
     bool withPictures = true;    // false: Image is read as NULL, for the table view of large books
     // Products listed whatever the category and the search (those just saved or moved in the window).
-    QStringList keptIds;
+    QStringList keptIds{};
 };
 
 // The product list: every product at most once (one filed in several categories of the branch too),

@@ -90,6 +90,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<BrowseAction> actionTable();
     // The ID of the focused row, 0 when it has none.
     int focusedId() const;
     void focusedRowChanged();

@@ -38,15 +38,6 @@ namespace quorlin {
 
 namespace {
 
-namespace tags {
-constexpr int Edit = 1001;
-constexpr int Delete = 1002;
-constexpr int Print = 1003;
-constexpr int SetGrid = 1006;
-constexpr int SetSeach = 1007;
-constexpr int SetPrint = 1008;
-} // namespace tags
-
 const QString kProductTable = QStringLiteral("PRODUCT");
 
 QString text(const char *utf8)
@@ -185,106 +176,103 @@ QString TFProduct::caption()
     return QStringLiteral("商品");
 }
 
+QList<BrowseAction> TFProduct::actionTable()
+{
+    using S = QStyle;
+    // 打印 prints report/product.fr3 with the fixed product aliases; the templates of 商品汇总 are on its
+    // drop-down (buildPrintMenu).
+    const auto printFixed = [this](PrintMode mode) {
+        PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), mode, ProductListAliases());
+    };
+    return {
+        {.name = "actInsert", .caption = u"添加", .icon = S::SP_FileIcon, .run = [this] { addProduct(); }},
+        {.name = "actEdit",
+         .right = producttags::Edit,
+         .icon = S::SP_FileDialogContentsView,
+         .run = [this] { editProduct(); }},
+        {.name = "actDelete",
+         .right = producttags::Delete,
+         .icon = S::SP_TrashIcon,
+         .run = [this] { deleteProducts(); }},
+        // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
+        {.name = "actAdvDelete",
+         .caption = u"高级删除",
+         .right = producttags::Delete,
+         .icon = S::SP_DialogDiscardButton,
+         .run = [this] { advancedDeleteProducts(); }},
+        {.name = "actRefresh",
+         .caption = u"刷新",
+         .icon = S::SP_BrowserReload,
+         .run = [this] { reloadList(); }},
+        {.name = "actExportExcel",
+         .caption = u"导出",
+         .icon = S::SP_DialogSaveButton,
+         .run = [this] { exportList(); }},
+        {.name = "actLoad",
+         .caption = u"导入",
+         .icon = S::SP_DialogOpenButton,
+         .run = [this] { importProducts(); }},
+        {.name = "menuOrder", .caption = u"排序", .icon = S::SP_ArrowDown}, // filled by fillOrderMenu
+        {.name = "menuViews", .caption = u"显示方式", .icon = S::SP_FileDialogListView},
+        {.name = "actTableView",
+         .caption = u"表格方式",
+         .run = [this] { setPictureView(false); },
+         .menu = "menuViews"},
+        {.name = "actCardView",
+         .caption = u"图片方式",
+         .run = [this] { setPictureView(true); },
+         .menu = "menuViews"},
+        {.name = "actPrint",
+         .right = producttags::Print,
+         .icon = S::SP_FileDialogInfoView,
+         .run = [printFixed] { printFixed(PrintMode::Preview); }},
+        {.name = "menuSettings", .caption = u"设置", .icon = S::SP_FileDialogDetailedView},
+        {.name = "actSetGrid",
+         .right = producttags::SetGrid,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Grid); },
+         .menu = "menuSettings"},
+        {.name = "actSetSeach",
+         .right = producttags::SetSeach,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Search); },
+         .menu = "menuSettings"},
+        {.name = "actSetPrint",
+         .right = producttags::SetPrint,
+         .run = [printFixed] { printFixed(PrintMode::Design); },
+         .menu = "menuSettings"},
+        {.name = "actExit", .caption = u"退出", .icon = S::SP_DialogCloseButton, .run = [this] { close(); }},
+    };
+}
+
 void TFProduct::buildActions()
 {
-    addGuardedAction(
-        QStringLiteral("actInsert"), QStringLiteral("添加"), 0, [this] { addProduct(); },
-        StandardIcon(QStyle::SP_FileIcon));
-    addGuardedAction(
-        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editProduct(); },
-        StandardIcon(QStyle::SP_FileDialogContentsView));
-    addGuardedAction(
-        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteProducts(); },
-        StandardIcon(QStyle::SP_TrashIcon));
-    // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
-    addGuardedAction(
-        QStringLiteral("actAdvDelete"), QStringLiteral("高级删除"), tags::Delete,
-        [this] { advancedDeleteProducts(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
-    addGuardedAction(
-        QStringLiteral("actRefresh"), QStringLiteral("刷新"), 0, [this] { reloadList(); },
-        StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(
-        QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
-        StandardIcon(QStyle::SP_DialogSaveButton));
-    addGuardedAction(
-        QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importProducts(); },
-        StandardIcon(QStyle::SP_DialogOpenButton));
-
-    m_orderMenu = addToolMenu(QStringLiteral("排序"), StandardIcon(QStyle::SP_ArrowDown));
-    m_orderMenu->menuAction()->setObjectName(QStringLiteral("menuOrder"));
+    createActions(actionTable());
+    m_orderMenu = toolMenu(QStringLiteral("menuOrder"));
     m_orderGroup = new QActionGroup(this);
     m_orderGroup->setExclusive(true);
 
-    QMenu *views = addToolMenu(QStringLiteral("显示方式"), StandardIcon(QStyle::SP_FileDialogListView));
-    views->menuAction()->setObjectName(QStringLiteral("menuViews"));
     auto *viewGroup = new QActionGroup(this);
-    QAction *table = views->addAction(QStringLiteral("表格方式"));
-    table->setObjectName(QStringLiteral("actTableView"));
-    QAction *cards = views->addAction(QStringLiteral("图片方式"));
-    cards->setObjectName(QStringLiteral("actCardView"));
-    for (QAction *a : {table, cards}) {
+    for (const char *name : {"actTableView", "actCardView"}) {
+        QAction *a = action(QLatin1String(name));
         a->setCheckable(true);
         viewGroup->addAction(a);
     }
-    table->setChecked(true);
-    connect(table, &QAction::triggered, this, [this] { setPictureView(false); });
-    connect(cards, &QAction::triggered, this, [this] { setPictureView(true); });
+    action(QStringLiteral("actTableView"))->setChecked(true);
 
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
-    settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid =
-        addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"), tags::SetGrid,
-                         [this] { openColumnSettings(ColumnSettingsMode::Grid); });
-    QAction *setSeach =
-        addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"), tags::SetSeach,
-                         [this] { openColumnSettings(ColumnSettingsMode::Search); });
-    // Both live in the "设置" menu, not on the bar itself.
-    toolBar()->removeAction(setGrid);
-    toolBar()->removeAction(setSeach);
-    settings->addAction(setGrid);
-    settings->addAction(setSeach);
-
-    addPrintActions(settings);
-
-    addGuardedAction(
-        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-        StandardIcon(QStyle::SP_DialogCloseButton));
-}
-
-void TFProduct::addPrintActions(QMenu *settingsMenu)
-{
-    // "打印" prints report/product.fr3 with the fixed product aliases; its drop-down holds the templates
-    // of 商品汇总, printed with the column captions of the list.
-    QAction *print = addGuardedAction(
-        QStringLiteral("actPrint"), QStringLiteral("打印"), tags::Print,
-        [this] {
-            PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), PrintMode::Preview,
-                                 ProductListAliases());
-        },
-        StandardIcon(QStyle::SP_FileDialogInfoView));
+    // 打印 is a split button: a click prints, its arrow opens the template menu.
     m_printMenu = new QMenu(QStringLiteral("打印"), this);
     m_printMenu->setObjectName(QStringLiteral("menuPrint"));
-    // In front of 设置, beside the other output actions.
-    toolBar()->removeAction(print);
-    toolBar()->insertAction(settingsMenu->menuAction(), print);
-    if (auto *button = qobject_cast<QToolButton *>(toolBar()->widgetForAction(print))) {
+    if (auto *button =
+            qobject_cast<QToolButton *>(toolBar()->widgetForAction(action(QStringLiteral("actPrint"))))) {
         button->setMenu(m_printMenu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    QAction *setPrint =
-        addGuardedAction(QStringLiteral("actSetPrint"), QStringLiteral("设置打印"), tags::SetPrint, [this] {
-            PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), PrintMode::Design,
-                                 ProductListAliases());
-        });
-    toolBar()->removeAction(setPrint);
-    settingsMenu->addAction(setPrint);
 }
 
 void TFProduct::buildPrintMenu()
 {
     AttachTemplateMenu(
         *this, m_printMenu, QString::fromUtf8(printkind::ProductSummary),
-        [this] { return guard(tags::Print); }, [this] { return guard(tags::SetPrint); });
+        [this] { return guard(producttags::Print); }, [this] { return guard(producttags::SetPrint); });
 }
 
 void TFProduct::fillOrderMenu()

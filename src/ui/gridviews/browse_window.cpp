@@ -1,6 +1,7 @@
 #include "browse_window.h"
 
 #include "app/main_window.h"
+#include "base/app_icons.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
 #include "column_settings_dialog.h"
@@ -206,6 +207,46 @@ bool TFBrowseBase::exportList()
 bool TFBrowseBase::guard(int tag)
 {
     return GuardAction(session(), m_ui, tag);
+}
+
+void TFBrowseBase::createActions(const QList<BrowseAction> &table)
+{
+    for (const BrowseAction &row : table) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = row.caption ? QString::fromUtf16(row.caption) : row.right.text();
+        const QIcon icon = row.icon ? StandardIcon(*row.icon) : QIcon();
+        QAction *a = nullptr;
+        if (row.run) {
+            a = addGuardedAction(name, caption, row.checksRight ? row.right.tag : 0, row.run, icon);
+            a->setData(row.right.tag);
+        } else {
+            a = addToolMenu(caption, icon)->menuAction();
+            a->setObjectName(name);
+            if (row.right.tag != 0)
+                a->setData(row.right.tag);
+        }
+        // A drop-down comes before its items in the table.
+        QMenu *menu = row.menu ? toolMenu(QString::fromLatin1(row.menu)) : nullptr;
+        Q_ASSERT(menu || !row.menu);
+        if (menu) {
+            m_toolBar->removeAction(a);
+            menu->addAction(a);
+        }
+        if (row.separatorBefore) {
+            if (menu)
+                menu->insertSeparator(a);
+            else
+                m_toolBar->insertSeparator(a);
+        }
+        if (!row.visible)
+            a->setVisible(false);
+    }
+}
+
+QMenu *TFBrowseBase::toolMenu(const QString &name) const
+{
+    QAction *a = action(name);
+    return a ? a->menu() : nullptr;
 }
 
 QAction *TFBrowseBase::addGuardedAction(const QString &name, const QString &caption, int tag,

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "base/base_window.h"
+#include "data/right_tags.h"
 #include "gridviews/grid_config.h"
 #include "gridviews/grid_queries.h"
 #include "gridviews/list_query.h"
 #include "printing/print_with_template.h"
 
 #include <QIcon>
+#include <QList>
+#include <QStyle>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDialog;
@@ -22,6 +26,22 @@ namespace quorlin {
 class DataGrid;
 class Interaction;
 class Session;
+
+// One row of a browse window's action table, as the main window has one: the window lists its
+// actions in the order of its toolbar, each drop-down's items after the drop-down, and
+// TFBrowseBase::createActions makes them (in front of the keyword box).
+struct BrowseAction
+{
+    const char *name;                  // object name: "actEdit", a drop-down "menuSettings"
+    const char16_t *caption = nullptr; // null: the caption of `right` (the catalogue's caption)
+    RightTag right{};                  // carried as the action's data and asked before `run`
+    std::optional<QStyle::StandardPixmap> icon{};
+    std::function<void()> run{}; // null: a drop-down button, filled by the rows that name it in `menu`
+    const char *menu = nullptr;  // the drop-down the action is an item of; null: the toolbar
+    bool separatorBefore = false;
+    bool checksRight = true; // false: `right` is carried only (the window asks it itself, or nobody)
+    bool visible = true;     // false: made and in its place, but not shown
+};
 
 // The base of the browse windows (the log, the basic-data lists and the later lists on one table or
 // query): a toolbar with the window's actions and, at its right, the keyword box with its grey hint
@@ -37,7 +57,8 @@ class Session;
 //   - 设置表格 / 设置查询: the column settings dialog (Grid and Search) for the key;
 //   - 导出: every row of the list to .xlsx, .html or .txt;
 //   - column moves and widths written back; written before the window closes.
-// Actions made with addGuardedAction() first ask the operator's right for their tag.
+// The window's actions come from its action table (createActions); each first asks the operator's
+// right for its tag.
 class TFBrowseBase : public TFbase
 {
     Q_OBJECT
@@ -99,6 +120,10 @@ protected:
     // empty. Returns whether it opened.
     bool openStatement(const QString &select, const QVariantList &values = {});
 
+    // Makes the actions of the window's table (see BrowseAction).
+    void createActions(const QList<BrowseAction> &table);
+    // The drop-down menu of a drop-down row of the table (by its name), or null.
+    QMenu *toolMenu(const QString &name) const;
     // A toolbar action that runs `handler` after the rights check of `tag` (0: no check).
     QAction *addGuardedAction(const QString &name, const QString &caption, int tag,
                               std::function<void()> handler, const QIcon &icon = {});
