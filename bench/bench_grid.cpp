@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -175,11 +176,15 @@ public:
     bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
     bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
+    {
+        return {};
+    }
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override
     {
         return {};
     }
+    int runDialog(QDialog &) override { return QDialog::Rejected; }
 };
 
 // The floor: the statement the grid runs, stepped through the C API. `rows` < 0 steps every row,

@@ -1,12 +1,38 @@
 #include "scripted_interaction.h"
 
+#include <QDialog>
+
 namespace quorlin::test {
+
+namespace {
+
+const QString DialogKind = QStringLiteral("dialog");
+
+} // namespace
 
 QStringList ScriptedInteraction::texts() const
 {
     QStringList out;
-    for (const Shown &s : shown)
-        out << s.text;
+    for (const Shown &s : shown) {
+        if (s.kind != DialogKind)
+            out << s.text;
+    }
+    return out;
+}
+
+QString ScriptedInteraction::lastText() const
+{
+    const QStringList all = texts();
+    return all.isEmpty() ? QString() : all.last();
+}
+
+QStringList ScriptedInteraction::dialogTitles() const
+{
+    QStringList out;
+    for (const Shown &s : shown) {
+        if (s.kind == DialogKind)
+            out << s.text;
+    }
     return out;
 }
 
@@ -42,9 +68,12 @@ QString ScriptedInteraction::openFileName(const QString &caption, const QString 
     return take(caption).toString();
 }
 
-QString ScriptedInteraction::saveFileName(const QString &caption, const QString &dir, const QString &)
+QString ScriptedInteraction::saveFileName(const QString &caption, const QString &dir, const QString &,
+                                          ExistingFile existing)
 {
-    shown << Shown{QStringLiteral("save"), dir, caption, MsgIcon::None};
+    Shown s{QStringLiteral("save"), dir, caption, MsgIcon::None};
+    s.confirmOverwrite = existing == ExistingFile::AskToReplace;
+    shown << s;
     return take(caption).toString();
 }
 
@@ -56,6 +85,23 @@ std::optional<QString> ScriptedInteraction::inputText(const QString &caption, co
     if (!v.isValid())
         return std::nullopt;
     return v.toString().trimmed();
+}
+
+void ScriptedInteraction::rejectDialog()
+{
+    answerDialog([](QDialog &) { return int(QDialog::Rejected); });
+}
+
+int ScriptedInteraction::runDialog(QDialog &dialog)
+{
+    shown << Shown{DialogKind, dialog.windowTitle(), QString(), MsgIcon::None};
+    if (m_dialogs.isEmpty()) {
+        failures << QStringLiteral("no scripted handler for dialog %1").arg(dialog.windowTitle());
+        return QDialog::Rejected;
+    }
+    // Taken first: a handler may run further dialogs, which take the handlers after it.
+    const DialogHandler handler = m_dialogs.takeFirst();
+    return handler(dialog);
 }
 
 } // namespace quorlin::test

@@ -5,44 +5,59 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 namespace quorlin::test {
 
 // The test double of the interaction seam: answers from a queue and records every message.
 // Questions take bool answers, file dialogs QString answers (empty = cancel), text inputs QString
-// answers or an invalid QVariant for cancel. Running out of answers records a failure.
+// answers or an invalid QVariant for cancel. Modal dialogs are run by handlers from a queue of their
+// own: a handler drives the dialog (shows it, fills it, clicks its buttons) and returns its result.
+// Running out of answers or handlers records a failure (and a dialog without a handler is rejected).
 class ScriptedInteraction : public Interaction
 {
 public:
     struct Shown
     {
-        QString kind; // "message", "yesno", "okcancel", "open", "save", "input"
-        QString text;
+        QString kind; // "message", "yesno", "okcancel", "open", "save", "input", "dialog"
+        QString text; // a dialog's window title
         QString caption;
         MsgIcon icon = MsgIcon::None;
-        bool defaultNo = false; // a yes/no question with "否" preselected
+        bool defaultNo = false;       // a yes/no question with "否" preselected
+        bool confirmOverwrite = true; // a save dialog that asks before replacing an existing file
     };
+    using DialogHandler = std::function<int(QDialog &)>;
 
     void answer(const QVariant &value) { m_answers << value; }
+    // The next modal dialog is run by `handler`.
+    void answerDialog(DialogHandler handler) { m_dialogs << std::move(handler); }
+    // The next modal dialog is closed without doing anything (as with 取消 or Esc).
+    void rejectDialog();
     QList<Shown> shown;
     QStringList failures;
 
-    // The texts of all messages and questions, in order.
+    // The texts of all messages and questions, in order (dialogs left out).
     QStringList texts() const;
-    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    QString lastText() const;
+    // The titles of the dialogs run, in order.
+    QStringList dialogTitles() const;
     bool answersLeft() const { return !m_answers.isEmpty(); }
+    bool dialogAnswersLeft() const { return !m_dialogs.isEmpty(); }
 
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
+                         ExistingFile existing = ExistingFile::AskToReplace) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
+    int runDialog(QDialog &dialog) override;
 
 private:
     QVariant take(const QString &what);
     QList<QVariant> m_answers;
+    QList<DialogHandler> m_dialogs;
 };
 
 } // namespace quorlin::test

@@ -28,7 +28,7 @@ BackupOutcome BackupBook(Connection &book, const QString &target)
         // half-written copy, or a file someone else made: only a copy of ours is removed.
         if (!e.driverText().contains(QLatin1String("exists")))
             QFile::remove(target);
-        return {BackupResult::Failed, e.driverText().isEmpty() ? e.message() : e.driverText()};
+        return {BackupResult::Failed, e.detailText()};
     }
     return {BackupResult::Done, {}};
 }

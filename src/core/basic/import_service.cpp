@@ -492,9 +492,8 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
                 SetProductCategories(book, values.first().toString(), sorts.ids);
             rowGuard.commit();
         } catch (const DbError &e) {
-            stop(sheetRow, QString::fromUtf8(importtexts::RowFailed)
-                               .arg(QString::number(sheetRow),
-                                    e.driverText().isEmpty() ? e.message() : e.driverText()));
+            stop(sheetRow,
+                 QString::fromUtf8(importtexts::RowFailed).arg(QString::number(sheetRow), e.detailText()));
             break;
         }
         ++result.imported;

@@ -3,9 +3,18 @@
 namespace quorlin {
 
 DbError::DbError(const QString &message, const QString &statement, const QString &driverText)
-    : std::runtime_error(
-          (message + (driverText.isEmpty() ? QString() : QStringLiteral(": ") + driverText)).toStdString()),
+    : UserError(message + (driverText.isEmpty() ? QString() : QStringLiteral(": ") + driverText)),
       m_message(message), m_statement(statement), m_driverText(driverText)
 {}
+
+QString DbError::displayText() const
+{
+    return m_driverText.isEmpty() ? m_message : m_message + QLatin1Char('\n') + m_driverText;
+}
+
+QString DbError::detailText() const
+{
+    return m_driverText.isEmpty() ? m_message : m_driverText;
+}
 
 } // namespace quorlin

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace quorlin {
 
 // The one exception type of the data layer: a statement failed, or a connection could not be made.
-class DbError : public std::runtime_error
+class DbError : public UserError
 {
 public:
     explicit DbError(const QString &message, const QString &statement = {}, const QString &driverText = {});
@@ -14,6 +15,11 @@ public:
     QString message() const { return m_message; }
     QString statement() const { return m_statement; }
     QString driverText() const { return m_driverText; }
+
+    // The message, and the driver's text on a line of its own when it said something.
+    QString displayText() const override;
+    // The driver's text, which says what went wrong; the message when the driver said nothing.
+    QString detailText() const override;
 
 private:
     QString m_message;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "data/user_error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace quorlin {
 
@@ -13,15 +14,16 @@ enum class RefusalReason {
 };
 
 // A refusal with the message the user is shown (caption "提示").
-class Refusal : public std::runtime_error
+class Refusal : public UserError
 {
 public:
     Refusal(RefusalReason reason, const QString &message)
-        : std::runtime_error(message.toStdString()), m_reason(reason), m_message(message)
+        : UserError(message), m_reason(reason), m_message(message)
     {}
 
     RefusalReason reason() const { return m_reason; }
     QString message() const { return m_message; }
+    QString displayText() const override { return m_message; }
 
 private:
     RefusalReason m_reason;

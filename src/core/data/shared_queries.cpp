@@ -39,7 +39,7 @@ bool ExecSQLWithMessage(Connection &connection, const QString &sql, const QVaria
         return true;
     } catch (const DbError &e) {
         if (message)
-            *message = e.driverText().isEmpty() ? e.message() : e.driverText();
+            *message = e.detailText();
         return false;
     }
 }

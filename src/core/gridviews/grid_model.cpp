@@ -772,7 +772,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
             return false;
         }
     } catch (const DbError &e) {
-        emit writeFailed(e.driverText().isEmpty() ? e.message() : e.driverText());
+        emit writeFailed(e.detailText());
         return false;
     }
     // Every field bound to the same result column shows the new value.
@@ -907,7 +907,7 @@ void GridModel::computeFooters()
             try {
                 computeFootersInDatabase();
             } catch (const DbError &e) {
-                emit queryFailed(e.driverText().isEmpty() ? e.message() : e.driverText());
+                emit queryFailed(e.detailText());
             }
         }
     }

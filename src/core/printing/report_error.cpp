@@ -2,8 +2,6 @@
 
 namespace quorlin {
 
-ReportError::ReportError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{}
+ReportError::ReportError(const QString &message) : UserError(message), m_message(message) {}
 
 } // namespace quorlin

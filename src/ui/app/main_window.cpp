@@ -7,8 +7,10 @@
 #include "app/window_places.h"
 #include "base/app_icons.h"
 #include "base/base_window.h"
+#include "base/display_notifier.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/show_failure.h"
 #include "calculator_dialog.h"
 #include "data/db_error.h"
 #include "data/session.h"
@@ -48,7 +50,6 @@ DesktopHooks DesktopHooks::system()
     h.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     h.findProgram = [](const QString &name) { return QStandardPaths::findExecutable(name); };
     h.startProgram = [](const QString &program) { return QProcess::startDetached(program, {}); };
-    h.runDialog = [](QDialog &dialog) { return dialog.exec(); };
     return h;
 }
 
@@ -275,6 +276,7 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
         resize(designed);
     }
     m_keeper = new WindowPlaceKeeper(this, session.login());
+    m_display = new DisplayNotifier(this);
 }
 
 TFmain::~TFmain()
@@ -464,11 +466,6 @@ void TFmain::runAction(QAction *a)
     }
     if (s->command)
         (this->*(s->command))();
-}
-
-int TFmain::runDialog(QDialog &dialog)
-{
-    return m_hooks.runDialog ? m_hooks.runDialog(dialog) : dialog.exec();
 }
 
 // ---- on show ----------------------------------------------------------------------------------
@@ -752,7 +749,7 @@ void TFmain::logout()
         m_clock->stop();
         m_session.book().close();
         TFSelectLogin login(m_session, m_ui);
-        accepted = runDialog(login) == QDialog::Accepted;
+        accepted = m_ui.runDialog(login) == QDialog::Accepted;
     }
     if (!accepted || !m_session.book().isOpen()) {
         close();
@@ -778,8 +775,10 @@ void TFmain::backup()
     if (bookPath.isEmpty() || !QFileInfo::exists(bookPath) || !m_session.book().isOpen())
         return;
     const QString proposed = ProposedBackupFile(QFileInfo(bookPath).absolutePath(), QDate::currentDate());
-    QString target =
-        m_ui.saveFileName(QStringLiteral("备份数据库"), proposed, QStringLiteral("vds files (*.vds)"));
+    // An existing file is refused below with a message of its own, so the dialog does not offer to
+    // replace it.
+    QString target = m_ui.saveFileName(QStringLiteral("备份数据库"), proposed,
+                                       QStringLiteral("vds files (*.vds)"), ExistingFile::Refused);
     if (target.isEmpty())
         return;
     if (QFileInfo(target).suffix().isEmpty())
@@ -801,13 +800,9 @@ void TFmain::backup()
 
 void TFmain::resetWindowPlaces()
 {
-    try {
-        ClearWindowPlaces(m_session.login());
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("窗口位置没有恢复。\r\n%1")
-                       .arg(e.driverText().isEmpty() ? e.message() : e.driverText()));
+    if (!RunReported(m_ui, QStringLiteral("窗口位置没有恢复。\r\n"),
+                     [this] { ClearWindowPlaces(m_session.login()); }))
         return;
-    }
     m_ui.message(QStringLiteral("操作已完成，所有窗口大小及位置都已恢复至默认！"), QString(),
                  MsgIcon::Information);
 }
@@ -863,14 +858,14 @@ void TFmain::onlineUpdate()
 void TFmain::showAbout()
 {
     TFAbout about(m_session, this);
-    runDialog(about);
+    m_ui.runDialog(about);
 }
 
 void TFmain::showSettings()
 {
     TFSysConfig dialog(m_session, m_ui, this);
-    connect(&dialog, &TFSysConfig::decimalsChanged, this, &TFmain::displaySettingsChanged);
-    runDialog(dialog);
+    connect(&dialog, &TFSysConfig::decimalsChanged, m_display, &DisplayNotifier::displaySettingsChanged);
+    m_ui.runDialog(dialog);
 }
 
 } // namespace quorlin

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -20,12 +19,13 @@ class QUrl;
 
 namespace quorlin {
 
+class DisplayNotifier;
 class Interaction;
 class Session;
 class WindowPlaceKeeper;
 
 // What the main window asks of the desktop. The program uses the real thing; tests replace them, so
-// no test starts a program, opens a browser or waits in a modal loop.
+// no test starts a program or opens a browser. (Dialogs run through the Interaction.)
 struct DesktopHooks
 {
     // Opens a file or address with its default handler (help file, web page, new mail).
@@ -34,8 +34,6 @@ struct DesktopHooks
     std::function<QString(const QString &)> findProgram;
     // Starts a program on its own, detached from this one.
     std::function<bool(const QString &)> startProgram;
-    // Runs a dialog modally and returns its result.
-    std::function<int(QDialog &)> runDialog;
 
     static DesktopHooks system();
 };
@@ -88,9 +86,6 @@ public:
     // The guarded form that the menu uses: the rights check with the tag first.
     QWidget *openGuardedWindow(int tag);
 
-    // Runs a dialog modally through the hooks.
-    int runDialog(QDialog &dialog);
-
 public slots:
     void logout();
     void backup();
@@ -111,8 +106,6 @@ public slots:
     void updateClock();
 
 signals:
-    // Money or quantity decimals changed: grids rebuild their display formats.
-    void displaySettingsChanged();
     // The main window has closed for good (also when it was hidden for a new login that was
     // cancelled): the program ends.
     void ended();
@@ -147,6 +140,7 @@ private:
     WindowRegistry m_registry;
     DesktopHooks m_hooks;
     WindowPlaceKeeper *m_keeper;
+    DisplayNotifier *m_display; // new decimals reach the grids of the child windows
 
     QList<QAction *> m_actions;
     QHash<QString, QAction *> m_byName;

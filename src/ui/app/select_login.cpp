@@ -295,7 +295,7 @@ void TFSelectLogin::failedLogin()
 void TFSelectLogin::newBook()
 {
     TFNewData dialog(m_session, m_ui, int(m_books->count()), this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (m_ui.runDialog(dialog) == QDialog::Accepted)
         fillBooks();
 }
 

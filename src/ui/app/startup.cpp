@@ -3,6 +3,7 @@
 #include "app/login_service.h"
 #include "app/program_folder.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "select_login.h"
@@ -50,16 +51,10 @@ void OpenLoginDatabase(Session &session, Interaction &ui)
 
 bool PrepareBook(Session &session, Interaction &ui)
 {
-    try {
+    return RunReported(ui, QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n"), [&] {
         session.values.dbVersion = ReadDbVersion(session.book(), session.login());
         UpgradeBook(session.book(), session.values.dbVersion);
-    } catch (const DbError &e) {
-        ui.error(QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n%1")
-                     .arg(e.driverText().isEmpty() ? e.message() : e.driverText()),
-                 QStringLiteral("错误"));
-        return false;
-    }
-    return true;
+    });
 }
 
 bool RunStartup(Session &session, Interaction &ui)
@@ -68,7 +63,7 @@ bool RunStartup(Session &session, Interaction &ui)
     LayOutProgramFolder(session.appDir());
     OpenLoginDatabase(session, ui);
     TFSelectLogin login(session, ui);
-    if (login.exec() != QDialog::Accepted) {
+    if (ui.runDialog(login) != QDialog::Accepted) {
         session.book().close();
         session.login().close();
         return false;

@@ -3,7 +3,7 @@
 #include "app/settings_store.h"
 #include "app/view_settings.h"
 #include "base/interaction.h"
-#include "data/db_error.h"
+#include "base/show_failure.h"
 #include "data/money_format.h"
 #include "data/session.h"
 
@@ -26,11 +26,6 @@
 namespace quorlin {
 
 namespace {
-
-QString detailOf(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.driverText();
-}
 
 QStandardItem *readOnly(const QString &text)
 {
@@ -342,24 +337,14 @@ void TFSysConfig::confirm()
     SettingsValues &s = session().settings;
     s.checkUpdate = m_checkUpdate->isChecked();
     s.checkProdName = m_checkProdName->isChecked();
-    try {
-        SaveSettings(session());
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("系统设置保存失败。\r\n%1").arg(detailOf(e)));
+    if (!RunReported(m_ui, QStringLiteral("系统设置保存失败。\r\n"), [this] { SaveSettings(session()); }))
         return;
-    }
     accept();
 }
 
 template <typename F> bool TFSysConfig::write(F &&change)
 {
-    try {
-        change();
-        return true;
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("设置保存失败。\r\n%1").arg(detailOf(e)));
-    }
-    return false;
+    return RunReported(m_ui, QStringLiteral("设置保存失败。\r\n"), std::forward<F>(change));
 }
 
 void TFSysConfig::reloadPage(int page)

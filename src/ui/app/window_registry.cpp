@@ -74,9 +74,4 @@ const ModalRunner *WindowRegistry::modal(const QString &actionName) const
     return it == m_modals.constEnd() ? nullptr : &it.value();
 }
 
-int WindowRegistry::RunModal(const WindowContext &context, QDialog &dialog)
-{
-    return context.main.runDialog(dialog);
-}
-
 } // namespace quorlin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/interaction.h"
 #include "data/right_tags.h" // windowtags
 
 #include <QHash>
@@ -8,13 +9,11 @@
 #include <functional>
 #include <optional>
 
-class QDialog;
 class QWidget;
 struct QMetaObject;
 
 namespace quorlin {
 
-class Interaction;
 class Session;
 class TFmain;
 
@@ -84,7 +83,7 @@ public:
             W window(c.session, c.ui, c.owner());
             if constexpr (requires { window.setMode(mode); })
                 window.setMode(mode);
-            RunModal(c, window);
+            c.ui.runDialog(window);
         });
     }
 
@@ -92,9 +91,6 @@ public:
     const ModalRunner *modal(const QString &actionName) const;
     bool hasChild(int tag) const { return child(tag) != nullptr; }
     bool hasModal(const QString &actionName) const { return modal(actionName) != nullptr; }
-
-    // Runs a dialog modally through the main window (tests answer it without a modal loop).
-    static int RunModal(const WindowContext &context, QDialog &dialog);
 
 private:
     QHash<int, Child> m_children;

@@ -60,11 +60,12 @@ QString QtInteraction::openFileName(const QString &caption, const QString &dir, 
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
-QString QtInteraction::saveFileName(const QString &caption, const QString &dir, const QString &filter)
+QString QtInteraction::saveFileName(const QString &caption, const QString &dir, const QString &filter,
+                                    ExistingFile existing)
 {
-    // Overwriting is the caller's decision (a backup refuses it), so Qt does not ask.
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    const QFileDialog::Options options =
+        existing == ExistingFile::Refused ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr, options);
 }
 
 std::optional<QString> QtInteraction::inputText(const QString &caption, const QString &prompt,
@@ -77,6 +78,11 @@ std::optional<QString> QtInteraction::inputText(const QString &caption, const QS
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.text();
+}
+
+int QtInteraction::runDialog(QDialog &dialog)
+{
+    return dialog.exec();
 }
 
 } // namespace quorlin

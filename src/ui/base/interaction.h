@@ -3,11 +3,18 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace quorlin {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
+
+// What a save dialog does when the chosen file exists.
+enum class ExistingFile {
+    AskToReplace, // Qt's usual question before the file is replaced
+    Refused,      // no question: the caller never overwrites and says so itself (the backup)
+};
 
 // All talk with the user goes through here: the program shows Qt's dialogs, tests install a
 // scripted double that answers and records, so no test ever waits on a modal loop.
@@ -26,10 +33,13 @@ public:
                              MsgIcon icon = MsgIcon::Question) = 0;
     // Empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
-    virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
+                                 ExistingFile existing = ExistingFile::AskToReplace) = 0;
     // One line of text; nothing when cancelled.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &initial = {}) = 0;
+    // Runs a window's modal dialog and returns its result (QDialog::Accepted, Rejected or done()'s).
+    virtual int runDialog(QDialog &dialog) = 0;
 
     // Convenience for the usual captions.
     void info(const QString &text, const QString &caption = QStringLiteral("提示"))
@@ -55,9 +65,11 @@ public:
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
+                         ExistingFile existing = ExistingFile::AskToReplace) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
+    int runDialog(QDialog &dialog) override;
 };
 
 } // namespace quorlin

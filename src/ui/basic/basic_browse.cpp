@@ -2,9 +2,8 @@
 
 #include "base/app_icons.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "data/connection.h"
-#include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
@@ -25,11 +24,6 @@
 namespace quorlin {
 
 namespace {
-
-QString errorText(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
-}
 
 // The row's ID as a number; 0 for a row without one (an empty list, a group header).
 int idOf(const QVariant &value)
@@ -184,7 +178,7 @@ void TFBasicBrowse::buildPrintMenu()
 
 void TFBasicBrowse::importRecords()
 {
-    if (RunImport(session(), ui(), info().table, this, [this](QDialog &dialog) { return runDialog(dialog); }))
+    if (RunImport(session(), ui(), info().table, this))
         reloadAll();
 }
 
@@ -298,7 +292,7 @@ void TFBasicBrowse::runInfoDialog(PartnerDialogMode mode, int id)
     // A record that is gone has been reported; there is nothing to edit.
     if (!dialog->prepare())
         return;
-    runDialog(*dialog);
+    ui().runDialog(*dialog);
 }
 
 void TFBasicBrowse::showSaved(int id)
@@ -332,11 +326,8 @@ void TFBasicBrowse::deleteRecords()
         if (!ui().askOkCancel(QString::fromUtf8(partnertexts::DeleteQuestion), QStringLiteral("提示")))
             return;
         DeletePartners(session().book(), m_kind, ids);
-    } catch (const Refusal &r) {
-        ui().warn(r.message());
-        return;
-    } catch (const DbError &e) {
-        ui().error(errorText(e));
+    } catch (const UserError &e) {
+        ShowFailure(ui(), e);
         return;
     }
     // The same list again; the focus stays where the first deleted row was.

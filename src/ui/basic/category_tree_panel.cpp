@@ -3,8 +3,8 @@
 #include "base/app_icons.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/show_failure.h"
 #include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/right_tags.h"
 #include "data/session.h"
 
@@ -390,15 +390,7 @@ std::optional<QString> CategoryTreePanel::askName(const QString &initial)
 
 bool CategoryTreePanel::runChange(const std::function<void()> &change)
 {
-    try {
-        change();
-        return true;
-    } catch (const Refusal &r) {
-        m_ui.message(r.message(), QStringLiteral("提示"), MsgIcon::Warning);
-    } catch (const DbError &e) {
-        m_ui.error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
-    }
-    return false;
+    return RunReported(m_ui, change);
 }
 
 void CategoryTreePanel::addSibling()

@@ -1,10 +1,9 @@
 #include "dict_window.h"
 
-#include "app/main_window.h"
 #include "base/add_dict_dialog.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/dictionary.h"
-#include "data/db_error.h"
 #include "data/session.h"
 
 #include <QHBoxLayout>
@@ -18,6 +17,15 @@
 #include <algorithm>
 
 namespace quorlin {
+
+namespace {
+
+// What failed, in front of the driver's words.
+const QString ReadFailed = QStringLiteral("数据字典读取失败。\n");
+const QString SaveFailed = QStringLiteral("数据项保存失败。\n");
+const QString DeleteFailed = QStringLiteral("数据项删除失败。\n");
+
+} // namespace
 
 TFDict::TFDict(Session &session, Interaction &ui, QWidget *parent)
     : TFBasicGuide(parent), m_session(session), m_ui(ui)
@@ -110,31 +118,10 @@ QString TFDict::hint()
     return QStringLiteral("左边为分类选择,右边为具体项目数据,可以进行增加,删除,编辑等操作");
 }
 
-int TFDict::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    // Opened from the main menu the window belongs to the main window, which knows how dialogs run.
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *main = qobject_cast<TFmain *>(w))
-            return main->runDialog(dialog);
-    }
-    return dialog.exec();
-}
-
-void TFDict::showFailure(const QString &what, const DbError &e)
-{
-    m_ui.error(what + QStringLiteral("\n") + (e.driverText().isEmpty() ? e.message() : e.driverText()));
-}
-
 void TFDict::reloadTree()
 {
     QList<DictSection> sections;
-    try {
-        sections = LoadDictTree(m_session.book());
-    } catch (const DbError &e) {
-        showFailure(QStringLiteral("数据字典读取失败。"), e);
-    }
+    RunReported(m_ui, ReadFailed, [&] { sections = LoadDictTree(m_session.book()); });
     const QSignalBlocker block(m_tree);
     m_tree->clear();
     for (const DictSection &section : std::as_const(sections)) {
@@ -163,13 +150,8 @@ void TFDict::nodeChanged(QTreeWidgetItem *node)
 void TFDict::loadValues()
 {
     QList<DictValue> rows;
-    if (!m_item.isEmpty()) {
-        try {
-            rows = LoadDictValues(m_session.book(), m_section, m_item);
-        } catch (const DbError &e) {
-            showFailure(QStringLiteral("数据字典读取失败。"), e);
-        }
-    }
+    if (!m_item.isEmpty())
+        RunReported(m_ui, ReadFailed, [&] { rows = LoadDictValues(m_session.book(), m_section, m_item); });
     m_values->clear();
     for (const DictValue &row : std::as_const(rows)) {
         auto *entry = new QListWidgetItem(row.content, m_values);
@@ -228,7 +210,7 @@ QString TFDict::askValue(const QString &text)
 {
     TFAddDict dialog(this);
     dialog.setText(text);
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (m_ui.runDialog(dialog) != QDialog::Accepted)
         return {};
     return dialog.text();
 }
@@ -241,12 +223,8 @@ void TFDict::addValue()
     if (text.isEmpty())
         return;
     int id = 0;
-    try {
-        id = AddDictValue(m_session.book(), m_section, m_item, text);
-    } catch (const DbError &e) {
-        showFailure(QStringLiteral("数据项保存失败。"), e);
+    if (!RunReported(m_ui, SaveFailed, [&] { id = AddDictValue(m_session.book(), m_section, m_item, text); }))
         return;
-    }
     // The new row's ID comes back, so the value can be edited or deleted at once.
     auto *entry = new QListWidgetItem(text, m_values);
     entry->setData(RowIdRole, id);
@@ -264,14 +242,14 @@ void TFDict::editValue()
     const QString text = askValue(entry->text());
     if (text.isEmpty() || text == entry->text())
         return;
-    try {
-        if (!UpdateDictValue(m_session.book(), entry->data(RowIdRole).toInt(), text)) {
-            // Someone else removed it meanwhile: show what the book holds now.
-            loadValues();
-            return;
-        }
-    } catch (const DbError &e) {
-        showFailure(QStringLiteral("数据项保存失败。"), e);
+    bool updated = false;
+    if (!RunReported(m_ui, SaveFailed, [&] {
+            updated = UpdateDictValue(m_session.book(), entry->data(RowIdRole).toInt(), text);
+        }))
+        return;
+    if (!updated) {
+        // Someone else removed it meanwhile: show what the book holds now.
+        loadValues();
         return;
     }
     entry->setText(text);
@@ -288,12 +266,8 @@ void TFDict::deleteValues()
     QList<int> ids;
     for (QListWidgetItem *entry : std::as_const(selected))
         ids << entry->data(RowIdRole).toInt();
-    try {
-        DeleteDictValues(m_session.book(), ids);
-    } catch (const DbError &e) {
-        showFailure(QStringLiteral("数据项删除失败。"), e);
+    if (!RunReported(m_ui, DeleteFailed, [&] { DeleteDictValues(m_session.book(), ids); }))
         return;
-    }
     for (QListWidgetItem *entry : std::as_const(selected))
         delete m_values->takeItem(m_values->row(entry));
     updateButtons();

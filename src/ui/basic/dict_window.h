@@ -2,8 +2,6 @@
 
 #include "base/basic_guide.h"
 
-#include <functional>
-
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -13,7 +11,6 @@ class QTreeWidgetItem;
 
 namespace quorlin {
 
-class DbError;
 class Interaction;
 class Session;
 
@@ -53,11 +50,6 @@ public:
     // The role of a value's row ID on the list items.
     static constexpr int RowIdRole = Qt::UserRole + 1;
 
-    // How the value dialog is run: through the main window when there is one, else exec(). Tests
-    // replace it.
-    void setDialogRunner(std::function<int(QDialog &)> run) { m_runDialog = std::move(run); }
-    int runDialog(QDialog &dialog);
-
 public slots:
     void addValue();
     void editValue();
@@ -71,11 +63,9 @@ private:
     void updateButtons();
     // The value dialog starting with `text`; the trimmed answer, empty when cancelled.
     QString askValue(const QString &text);
-    void showFailure(const QString &what, const DbError &e);
 
     Session &m_session;
     Interaction &m_ui;
-    std::function<int(QDialog &)> m_runDialog;
     QString m_section;
     QString m_item;
 

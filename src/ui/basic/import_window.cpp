@@ -418,7 +418,7 @@ int TFInputBase::importData()
     } catch (const DbError &e) {
         // The whole import was rolled back.
         result = ImportResult{};
-        failure = e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
+        failure = e.displayText();
     }
     m_imported += result.imported;
     m_progress->hide();
@@ -453,14 +453,10 @@ void TFInputBase::closeEvent(QCloseEvent *event)
 
 // ---- Opening it ---------------------------------------------------------------------------------
 
-bool RunImport(Session &session, Interaction &ui, const QString &table, QWidget *parent,
-               const std::function<int(QDialog &)> &runner)
+bool RunImport(Session &session, Interaction &ui, const QString &table, QWidget *parent)
 {
     TFInputBase window(session, ui, table, parent);
-    if (runner)
-        runner(window);
-    else
-        window.exec();
+    ui.runDialog(window);
     return window.importedCount() > 0;
 }
 
@@ -470,12 +466,11 @@ QString ProductImportBackupQuestion()
                           "暂不进行导入操作，先去备份，选择是。\r\n");
 }
 
-bool RunProductImport(Session &session, Interaction &ui, QWidget *parent,
-                      const std::function<int(QDialog &)> &runner)
+bool RunProductImport(Session &session, Interaction &ui, QWidget *parent)
 {
     if (ui.askYesNo(ProductImportBackupQuestion(), QString()))
         return false;
-    return RunImport(session, ui, QLatin1String(kProductTable), parent, runner);
+    return RunImport(session, ui, QLatin1String(kProductTable), parent);
 }
 
 } // namespace quorlin

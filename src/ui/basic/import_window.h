@@ -125,14 +125,12 @@ private:
 };
 
 // Opens the import window modally for `table` and returns whether any row was imported, so the caller
-// reloads its list. `runner` runs the dialog (the window's own dialog runner); without one it is exec()'d.
-bool RunImport(Session &session, Interaction &ui, const QString &table, QWidget *parent = nullptr,
-               const std::function<int(QDialog &)> &runner = {});
+// reloads its list.
+bool RunImport(Session &session, Interaction &ui, const QString &table, QWidget *parent = nullptr);
 
 // The product list's "导入": first advises a backup ("是" stops there so the user can make one), then
 // the import window for PRODUCT. Returns whether any row was imported.
-bool RunProductImport(Session &session, Interaction &ui, QWidget *parent = nullptr,
-                      const std::function<int(QDialog &)> &runner = {});
+bool RunProductImport(Session &session, Interaction &ui, QWidget *parent = nullptr);
 QString ProductImportBackupQuestion();
 
 } // namespace quorlin

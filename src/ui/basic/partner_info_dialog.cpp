@@ -1,6 +1,7 @@
 #include "partner_info_dialog.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/dictionary.h"
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -33,11 +34,6 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // A date editor at its minimum shows nothing: the record has no date.
 const QDateTime kNoDate(QDate(1900, 1, 1), QTime(0, 0));
-
-QString errorText(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
-}
 
 QDateTime nowToTheSecond()
 {
@@ -102,13 +98,11 @@ TFPartnerInfo::TFPartnerInfo(Session &session, Interaction &ui, PartnerKind kind
     for (const PartnerField &field : k.fields) {
         if (field.editor != PartnerEditor::PickList)
             continue;
-        try {
+        RunReported(m_ui, [&] {
             auto *combo = static_cast<QComboBox *>(m_editors.value(field.column));
             combo->addItems(FillPickList(session.book(), field.dictSection, field.dictItem));
             combo->setCurrentIndex(-1);
-        } catch (const DbError &e) {
-            m_ui.error(errorText(e));
-        }
+        });
     }
 }
 
@@ -228,7 +222,7 @@ bool TFPartnerInfo::prepare()
         fill(*row);
         return true;
     } catch (const DbError &e) {
-        m_ui.error(errorText(e));
+        ShowFailure(m_ui, e);
         return false;
     }
 }
@@ -347,7 +341,7 @@ bool TFPartnerInfo::save(SaveButton button)
         refuseSecondDefault();
         return false;
     } catch (const DbError &e) {
-        m_ui.error(errorText(e));
+        ShowFailure(m_ui, e);
         return false;
     }
     if (savedId == 0) {

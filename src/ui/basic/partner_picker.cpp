@@ -1,6 +1,6 @@
 #include "partner_picker.h"
 
-#include "app/main_window.h"
+#include "base/interaction.h"
 #include "basic_browse.h"
 #include "partner_windows.h"
 
@@ -38,23 +38,10 @@ std::optional<PickedPartner> TFPartnerPicker::picked() const
     return PickedPartner{m_browse->keptId(), m_browse->keptName()};
 }
 
-std::optional<PickedPartner> PickPartner(Session &session, Interaction &ui, PartnerKind kind, QWidget *parent,
-                                         std::function<int(QDialog &)> run)
+std::optional<PickedPartner> PickPartner(Session &session, Interaction &ui, PartnerKind kind, QWidget *parent)
 {
-    if (!run) {
-        for (QWidget *w = parent; w; w = w->parentWidget()) {
-            if (auto *main = qobject_cast<TFmain *>(w)) {
-                run = [main](QDialog &dialog) { return main->runDialog(dialog); };
-                break;
-            }
-        }
-    }
-    if (!run)
-        run = [](QDialog &dialog) { return dialog.exec(); };
-
     TFPartnerPicker picker(session, ui, kind, parent);
-    picker.browse()->setDialogRunner(run);
-    if (run(picker) != QDialog::Accepted)
+    if (ui.runDialog(picker) != QDialog::Accepted)
         return std::nullopt;
     return picker.picked();
 }

@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace quorlin {
@@ -40,9 +39,7 @@ private:
 };
 
 // Runs a picker of the kind modally and returns the chosen row, or nothing when none was chosen.
-// `run` runs the dialog (and the dialogs the picker opens in turn); without one, the main window
-// above `parent` runs it when there is one, else exec().
-std::optional<PickedPartner> PickPartner(Session &session, Interaction &ui, PartnerKind kind, QWidget *parent,
-                                         std::function<int(QDialog &)> run = {});
+std::optional<PickedPartner> PickPartner(Session &session, Interaction &ui, PartnerKind kind,
+                                         QWidget *parent);
 
 } // namespace quorlin

@@ -1,8 +1,8 @@
 #include "product_info_dialog.h"
 
-#include "app/main_window.h"
 #include "app/settings_store.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/dictionary.h"
 #include "basic/select_sort_dialog.h"
 #include "data/db_error.h"
@@ -448,22 +448,6 @@ bool TFProductInfo::isPictureStretched() const
     return m_pictureBox->stretched();
 }
 
-int TFProductInfo::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    if (auto *main = qobject_cast<TFmain *>(parentWidget() ? parentWidget()->window() : nullptr))
-        return main->runDialog(dialog);
-    return dialog.exec();
-}
-
-QString TFProductInfo::detailOf(const std::exception &e) const
-{
-    if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return db->driverText().isEmpty() ? db->message() : db->driverText();
-    return QString::fromUtf8(e.what());
-}
-
 // ---- showing ----------------------------------------------------------------------------------
 
 void TFProductInfo::showEvent(QShowEvent *event)
@@ -488,14 +472,12 @@ void TFProductInfo::prepare()
         // A choice made for another product must not be offered for this one: the chooser then starts
         // from the product's own categories.
         session().chosenSortIds.clear();
-        try {
+        RunReported(m_ui, QStringLiteral("商品读取失败："), [this] {
             if (const std::optional<ProductRecord> r = LoadProduct(session().book(), m_productId)) {
                 fill(*r);
                 m_loadedName = r->name;
             }
-        } catch (const DbError &e) {
-            m_ui.error(QStringLiteral("商品读取失败：") + detailOf(e));
-        }
+        });
     }
     m_categoriesChanged = false;
     applyModeButtons();
@@ -606,11 +588,8 @@ void TFProductInfo::checkName()
     if (!m_ui.askYesNo(QString::fromUtf8(producttexts::NameExists), QString(), MsgIcon::Question, true))
         return;
     session().settings.checkProdName = false;
-    try {
-        WriteBoolSetting(session().login(), QString(settingkeys::CheckProdName), false);
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("设置保存失败：") + detailOf(e));
-    }
+    RunReported(m_ui, QStringLiteral("设置保存失败："),
+                [this] { WriteBoolSetting(session().login(), QString(settingkeys::CheckProdName), false); });
 }
 
 void TFProductInfo::checkNumber()
@@ -632,18 +611,15 @@ void TFProductInfo::checkNumber()
 
 void TFProductInfo::proposeNumber()
 {
-    try {
-        m_newId->setText(NextProductNumber(session().book()));
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("无法取得商品编号：") + detailOf(e));
-    }
+    RunReported(m_ui, QStringLiteral("无法取得商品编号："),
+                [this] { m_newId->setText(NextProductNumber(session().book())); });
 }
 
 void TFProductInfo::chooseCategories()
 {
     TFSelectSort chooser(session(), m_ui, this);
     chooser.setProductId(m_productId);
-    runDialog(chooser);
+    m_ui.runDialog(chooser);
     const QString text = chooser.resultText();
     if (text.isEmpty())
         return;
@@ -698,7 +674,7 @@ bool TFProductInfo::save(SaveButton button)
         }
     } catch (const DbError &e) {
         // Nothing was written (one transaction); the editors keep what was typed.
-        m_ui.error(QStringLiteral("商品保存失败：") + detailOf(e));
+        ShowFailure(m_ui, e, QStringLiteral("商品保存失败："));
         return false;
     }
 
@@ -715,13 +691,12 @@ bool TFProductInfo::save(SaveButton button)
         m_productId = NewGuidText();
         break;
     case SaveButton::Similar:
-        try {
-            SimilarProduct next = StartSimilarProduct(book, r, session().chosenSortIds);
-            fill(next.record);
-            m_productId = next.record.id;
-            m_categoriesChanged = next.categoriesChanged;
-        } catch (const DbError &e) {
-            m_ui.error(QStringLiteral("无法保留类似内容：") + detailOf(e));
+        if (!RunReported(m_ui, QStringLiteral("无法保留类似内容："), [&] {
+                SimilarProduct next = StartSimilarProduct(book, r, session().chosenSortIds);
+                fill(next.record);
+                m_productId = next.record.id;
+                m_categoriesChanged = next.categoriesChanged;
+            })) {
             clearFields();
             m_productId = NewGuidText();
         }
@@ -739,7 +714,7 @@ void TFProductInfo::setSimilarFields()
     TFSet settings(session(), m_ui, this);
     settings.setMode(ColumnSettingsMode::AddSimilar);
     settings.setGridKey(QString::fromLatin1(ProductGridKey));
-    runDialog(settings);
+    m_ui.runDialog(settings);
 }
 
 // ---- the picture ------------------------------------------------------------------------------
@@ -795,7 +770,7 @@ void TFProductInfo::previewPicture()
         return;
     }
     PicturePreview preview(m_picture, this);
-    runDialog(preview);
+    m_ui.runDialog(preview);
 }
 
 void TFProductInfo::toggleStretch()

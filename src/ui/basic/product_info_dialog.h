@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QAbstractButton;
 class QAction;
@@ -68,11 +67,6 @@ public:
     bool isPictureStretched() const;
     bool categoriesChanged() const { return m_categoriesChanged; }
 
-    // Runs the dialogs opened from here (category chooser, add-similar settings, picture preview);
-    // tests drive them without a modal loop.
-    void setDialogRunner(std::function<int(QDialog &)> run) { m_runDialog = std::move(run); }
-    int runDialog(QDialog &dialog);
-
 signals:
     void productSaved(const QString &productId);
 
@@ -110,7 +104,6 @@ private:
     void fill(const ProductRecord &record);
     void clearFields();
     void setPicture(const QImage &image, const QByteArray &jpeg);
-    QString detailOf(const std::exception &e) const;
 
     Interaction &m_ui;
     ProductDialogMode m_mode = ProductDialogMode::New;
@@ -119,7 +112,6 @@ private:
     QString m_loadedName;
     bool m_categoriesChanged = false;
     bool m_checking = false;
-    std::function<int(QDialog &)> m_runDialog;
 
     QImage m_picture;  // as loaded, for the bitmap export
     QByteArray m_jpeg; // what is stored; kept as read so an unchanged picture is not re-encoded

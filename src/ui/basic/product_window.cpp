@@ -2,6 +2,7 @@
 
 #include "base/app_icons.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/categories.h"
 #include "basic/import_window.h"
 #include "basic/product_info_dialog.h"
@@ -9,7 +10,6 @@
 #include "category_tree_panel.h"
 #include "data/connection.h"
 #include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
@@ -340,7 +340,7 @@ void TFProduct::showEvent(QShowEvent *event)
 
 void TFProduct::importProducts()
 {
-    if (RunProductImport(session(), ui(), this, [this](QDialog &dialog) { return runDialog(dialog); })) {
+    if (RunProductImport(session(), ui(), this)) {
         m_panel->reload();
         reloadList();
     }
@@ -348,15 +348,7 @@ void TFProduct::importProducts()
 
 bool TFProduct::runGuardedWork(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const Refusal &r) {
-        ui().message(r.message(), QStringLiteral("提示"), MsgIcon::Warning);
-    } catch (const DbError &e) {
-        ui().error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
-    }
-    return false;
+    return RunReported(ui(), work);
 }
 
 QStringList TFProduct::selectedProductIds() const
@@ -433,7 +425,7 @@ QStringList TFProduct::runProductDialog(ProductDialogMode mode, const QString &p
     dialog.setMode(mode);
     if (!productId.isEmpty())
         dialog.setProductId(productId);
-    runDialog(dialog);
+    ui().runDialog(dialog);
     return dialog.savedProductIds();
 }
 

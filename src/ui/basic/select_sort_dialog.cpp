@@ -1,9 +1,8 @@
 #include "select_sort_dialog.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/check_tree_view.h"
-#include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 
 #include <QDialogButtonBox>
@@ -12,15 +11,6 @@
 #include <QVBoxLayout>
 
 namespace quorlin {
-
-namespace {
-
-QString detailOf(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.driverText();
-}
-
-} // namespace
 
 TFSelectSort::TFSelectSort(Session &session, Interaction &ui, QWidget *parent)
     : TFBasicGuide(parent), m_session(session), m_ui(ui)
@@ -70,13 +60,11 @@ void TFSelectSort::reload()
     m_categories = CategoryNode{};
     m_categories.caption = QString::fromUtf8(sorttexts::ChooserRootCaption);
     QList<int> checks;
-    try {
+    RunReported(m_ui, QStringLiteral("分组读取失败："), [&] {
         m_categories =
             LoadCategoryTree(m_session.book(), QString::fromUtf8(sorttexts::ChooserRootCaption), false);
         checks = InitialSortChecks(m_session.book(), m_session.chosenSortIds, m_productId);
-    } catch (const DbError &e) {
-        m_ui.error(QStringLiteral("分组读取失败：") + detailOf(e));
-    }
+    });
     m_tree->beginUpdate();
     addBranch(m_categories, nullptr);
     for (int id : checks) {
@@ -91,12 +79,8 @@ void TFSelectSort::reload()
 void TFSelectSort::confirm()
 {
     SortChoice choice;
-    try {
-        choice = ConfirmSortChoice(m_categories, m_tree->checkedIds());
-    } catch (const Refusal &refusal) {
-        m_ui.warn(refusal.message());
+    if (!RunReported(m_ui, [&] { choice = ConfirmSortChoice(m_categories, m_tree->checkedIds()); }))
         return;
-    }
     m_session.chosenSortIds = choice.ids;
     m_resultText = choice.text;
     accept();

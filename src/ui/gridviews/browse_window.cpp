@@ -1,9 +1,10 @@
 #include "browse_window.h"
 
-#include "app/main_window.h"
 #include "base/app_icons.h"
+#include "base/display_notifier.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/show_failure.h"
 #include "column_settings_dialog.h"
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -52,7 +53,6 @@ TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent)
 
     m_grid = new DataGrid(session, ui, this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setDialogRunner([this](QDialog &dialog) { return runDialog(dialog); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,20 +71,6 @@ QString TFBrowseBase::searchHint()
 QAction *TFBrowseBase::action(const QString &name) const
 {
     return findChild<QAction *>(name);
-}
-
-void TFBrowseBase::setDialogRunner(std::function<int(QDialog &)> run)
-{
-    m_runDialog = std::move(run);
-}
-
-int TFBrowseBase::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    if (auto *main = qobject_cast<TFmain *>(window()))
-        return main->runDialog(dialog);
-    return dialog.exec();
 }
 
 void TFBrowseBase::setupBrowse(const QString &gridKey, const QString &table, const QStringList &dataSetFields)
@@ -127,7 +113,7 @@ bool TFBrowseBase::openStatement(const QString &select, const QVariantList &valu
         return true;
     } catch (const DbError &e) {
         m_grid->closeQuery();
-        m_ui.error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+        ShowFailure(m_ui, e);
         return false;
     }
 }
@@ -196,7 +182,7 @@ void TFBrowseBase::openColumnSettings(ColumnSettingsMode mode)
     TFSet dialog(session(), m_ui, this);
     dialog.setMode(mode);
     dialog.setGridKey(m_key);
-    runDialog(dialog);
+    m_ui.runDialog(dialog);
 }
 
 bool TFBrowseBase::exportList()
@@ -278,8 +264,8 @@ void TFBrowseBase::showEvent(QShowEvent *event)
 {
     TFbase::showEvent(event);
     // New money or quantity decimals show at once.
-    if (auto *main = qobject_cast<TFmain *>(window()))
-        connect(main, &TFmain::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings,
+    if (DisplayNotifier *notifier = DisplayNotifier::of(this))
+        connect(notifier, &DisplayNotifier::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings,
                 Qt::UniqueConnection);
     if (!m_opened && !m_key.isEmpty())
         openList();

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QAction;
-class QDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -84,11 +83,7 @@ public:
     QVariantList currentValues() const { return m_list.values; }
     const ListQuery &currentList() const { return m_list; }
 
-    // How modal dialogs of the window (column settings, filter builder) are run: through the main
-    // window when there is one, else exec(). Tests replace it.
-    void setDialogRunner(std::function<int(QDialog &)> run);
-    int runDialog(QDialog &dialog);
-    // How the window's prints show the preview and the designer (the preview defaults to runDialog).
+    // How the window's prints open the designer (tests replace it).
     void setPrintRunner(PrintRunner runner) { m_printRunner = std::move(runner); }
     const PrintRunner &printRunner() const { return m_printRunner; }
 
@@ -148,7 +143,6 @@ private:
     QString m_table;
     ListQuery m_list;
     bool m_opened = false;
-    std::function<int(QDialog &)> m_runDialog;
     PrintRunner m_printRunner;
 };
 

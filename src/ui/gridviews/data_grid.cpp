@@ -1,6 +1,7 @@
 #include "data_grid.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "basic/dictionary.h"
 #include "card_view.h"
 #include "data/connection.h"
@@ -540,11 +541,7 @@ int DataGrid::deleteSelectedRows()
 bool DataGrid::runGuarded(const std::function<void()> &work)
 {
     try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        reportError(e.driverText().isEmpty() ? e.message()
-                                             : e.message() + QLatin1Char('\n') + e.driverText());
+        return RunReported(m_ui, work);
     } catch (const std::exception &e) {
         reportError(QString::fromUtf8(e.what()));
     }
@@ -631,12 +628,7 @@ void DataGrid::showFilterBuilder()
     if (dialog.conditionCount() == 0)
         dialog.addCondition();
     connect(&dialog, &FilterBuilderDialog::applied, this, &DataGrid::setFilter);
-    runDialog(dialog);
-}
-
-int DataGrid::runDialog(QDialog &dialog)
-{
-    return m_runDialog ? m_runDialog(dialog) : dialog.exec();
+    m_ui.runDialog(dialog);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <functional>
 
-class QDialog;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -165,9 +164,6 @@ public:
     // --- Settings ---
     // Reads the money and quantity decimals again from the session and repaints.
     void applyDisplaySettings();
-    // How modal dialogs of the grid (the filter builder) are run; exec() by default.
-    void setDialogRunner(std::function<int(QDialog &)> run) { m_runDialog = std::move(run); }
-    int runDialog(QDialog &dialog);
 
 signals:
     void currentRowChanged(int row);
@@ -210,7 +206,6 @@ private:
     GridColumnPlan m_plan;
     CardPlan m_cardPlan;
     bool m_building = false;
-    std::function<int(QDialog &)> m_runDialog;
 };
 
 } // namespace quorlin

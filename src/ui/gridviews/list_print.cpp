@@ -17,18 +17,6 @@
 
 namespace quorlin {
 
-namespace {
-
-PrintRunner RunnerOf(TFBrowseBase &window)
-{
-    PrintRunner runner = window.printRunner();
-    if (!runner.runDialog)
-        runner.runDialog = [&window](QDialog &dialog) { return window.runDialog(dialog); };
-    return runner;
-}
-
-} // namespace
-
 void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode,
                      const QStringList &aliases)
 {
@@ -40,7 +28,7 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
         window.ui().error(QStringLiteral("读取打印数据出错：%1").arg(e.message()));
         return;
     }
-    PrintWithTemplate(session, window.ui(), data, templatePath, mode, &window, RunnerOf(window));
+    PrintWithTemplate(session, window.ui(), data, templatePath, mode, &window, window.printRunner());
 }
 
 void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,
@@ -62,13 +50,11 @@ void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind,
     actions.mayDesign = mayDesign;
     actions.print = [&window](const QString &path) { PrintBrowseList(window, path, PrintMode::Preview); };
     actions.design = [&window](const QString &path) { PrintBrowseList(window, path, PrintMode::Design); };
-    actions.runDialog = [&window](QDialog &dialog) { return window.runDialog(dialog); };
     // 配置打印模板 changes the templates of every list, so it asks the design right.
     actions.configure = [&window, mayDesign] {
         if (mayDesign && !mayDesign())
             return;
-        OpenReportConfig(window.session(), window.ui(), &window, QString(),
-                         [&window](QDialog &dialog) { return window.runDialog(dialog); });
+        OpenReportConfig(window.session(), window.ui(), &window);
     };
     BuildTemplateMenu(window.session(), window.ui(), kind, menu, actions, &window);
     QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, menu, kind, actions] {

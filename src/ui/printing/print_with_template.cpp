@@ -1,21 +1,15 @@
 #include "print_with_template.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "print_design_hook.h"
 #include "printing/fr3_format.h"
-#include "printing/report_error.h"
 #include "printing/report_layout.h"
 #include "report_preview.h"
 
-#include <QDialog>
 #include <QFileInfo>
 
 namespace quorlin {
-
-int PrintRunner::run(QDialog &dialog) const
-{
-    return runDialog ? runDialog(dialog) : dialog.exec();
-}
 
 void PrintRunner::design(Interaction &ui, const QString &templatePath, const ReportDataSets *data,
                          QWidget *parent) const
@@ -46,18 +40,17 @@ bool PrintWithTemplate(Session &session, Interaction &ui, const ReportDataSets &
         return true;
     }
     PreparedReport report;
-    try {
+    const bool prepared = RunReported(ui, [&] {
         // No file: an empty report, as the bill windows expect.
         const ReportTemplate layout =
             QFileInfo(templatePath).isFile() ? LoadTemplateFile(templatePath) : ReportTemplate();
         report = PrepareReport(layout, data);
-    } catch (const ReportError &e) {
-        ui.error(e.message());
+    });
+    if (!prepared)
         return false;
-    }
     TFReportPreview preview(session, ui, std::move(report), QFileInfo(templatePath).completeBaseName(),
                             parent);
-    runner.run(preview);
+    ui.runDialog(preview);
     return true;
 }
 

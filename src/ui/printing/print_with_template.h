@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class QDialog;
 class QWidget;
 
 namespace quorlin {
@@ -17,14 +16,12 @@ class Session;
 
 enum class PrintMode { Preview, Design };
 
-// How the print windows are run. The program runs the preview modally (exec) and the designer with
-// OpenTemplateDesigner; tests replace them and drive the windows without a modal loop.
+// How the designer is opened. The program opens it with OpenTemplateDesigner; tests replace it and
+// drive the designer without its event loop. (The preview is a dialog run through the Interaction.)
 struct PrintRunner
 {
-    std::function<int(QDialog &)> runDialog;
     std::function<void(Interaction &, const QString &, const ReportDataSets *, QWidget *)> openDesigner;
 
-    int run(QDialog &dialog) const;
     void design(Interaction &ui, const QString &templatePath, const ReportDataSets *data,
                 QWidget *parent) const;
 };

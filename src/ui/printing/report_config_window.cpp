@@ -468,16 +468,12 @@ bool TFReportConfig::save()
     return true;
 }
 
-void OpenReportConfig(Session &session, Interaction &ui, QWidget *parent, const QString &kind,
-                      const std::function<int(QDialog &)> &run)
+void OpenReportConfig(Session &session, Interaction &ui, QWidget *parent, const QString &kind)
 {
     TFReportConfig window(session, ui, parent);
     if (!kind.isEmpty())
         window.setKind(kind);
-    if (run)
-        run(window);
-    else
-        window.exec();
+    ui.runDialog(window);
 }
 
 } // namespace quorlin

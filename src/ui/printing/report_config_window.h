@@ -6,7 +6,6 @@
 #include <QHash>
 #include <functional>
 
-class QDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -101,9 +100,7 @@ private:
     QHash<QString, QPushButton *> m_buttons;
 };
 
-// Opens the print configuration window modally, on a kind when one is given; `run` runs the dialog
-// (null: exec()).
-void OpenReportConfig(Session &session, Interaction &ui, QWidget *parent, const QString &kind = {},
-                      const std::function<int(QDialog &)> &run = {});
+// Opens the print configuration window modally, on a kind when one is given.
+void OpenReportConfig(Session &session, Interaction &ui, QWidget *parent, const QString &kind = {});
 
 } // namespace quorlin

@@ -1,6 +1,7 @@
 #include "report_designer.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "designer/band_item.h"
 #include "designer/band_stack.h"
 #include "designer/designer_document.h"
@@ -13,7 +14,6 @@
 #include "designer/property_panel.h"
 #include "printing/fr3_format.h"
 #include "printing/report_data.h"
-#include "printing/report_error.h"
 #include "printing/report_expressions.h"
 #include "printing/report_format.h"
 #include "printing/report_layout.h"
@@ -392,14 +392,8 @@ void TFReportDesigner::createActions()
 void TFReportDesigner::load()
 {
     ReportTemplate report = ReportTemplate::createDefault();
-    if (QFileInfo::exists(m_path)) {
-        try {
-            report = LoadTemplateFile(m_path);
-        } catch (const ReportError &e) {
-            m_ui.error(e.message());
-            m_loadFailed = true;
-        }
-    }
+    if (QFileInfo::exists(m_path))
+        m_loadFailed = !RunReported(m_ui, [&] { report = LoadTemplateFile(m_path); });
     AdoptRawGeometry(report);
     m_document->reset(report);
 }
@@ -427,18 +421,6 @@ QUndoStack *TFReportDesigner::undoStack() const
 bool TFReportDesigner::isModified() const
 {
     return m_document->isModified();
-}
-
-void TFReportDesigner::setDialogRunner(std::function<int(QDialog &)> run)
-{
-    m_runDialog = std::move(run);
-}
-
-int TFReportDesigner::runDialog(QDialog &dialog)
-{
-    if (m_runDialog)
-        return m_runDialog(dialog);
-    return dialog.exec();
 }
 
 void TFReportDesigner::refresh()
@@ -600,12 +582,8 @@ bool TFReportDesigner::save()
         !m_ui.askYesNo(QStringLiteral("原模板文件无法读取，保存会用现在的内容覆盖它。是否继续？"),
                        QStringLiteral("提示")))
         return false;
-    try {
-        SaveTemplateFile(m_document->report(), m_path);
-    } catch (const ReportError &e) {
-        m_ui.error(e.message());
+    if (!RunReported(m_ui, [this] { SaveTemplateFile(m_document->report(), m_path); }))
         return false;
-    }
     m_loadFailed = false;
     m_document->setSaved();
     statusBar()->showMessage(QStringLiteral("已保存到 %1").arg(QFileInfo(m_path).fileName()), 4000);
@@ -920,7 +898,7 @@ void TFReportDesigner::pickExpression()
         return;
     ExpressionPickerDialog dialog(m_data, dataBandNames(), m_document->report().variables(),
                                   ExpressionPickerDialog::Use::MemoText, this);
-    if (runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
+    if (m_ui.runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
         return;
     m_panel->insertIntoText(dialog.expression());
 }
@@ -932,7 +910,7 @@ void TFReportDesigner::pickCondition()
         return;
     ExpressionPickerDialog dialog(m_data, dataBandNames(), m_document->report().variables(),
                                   ExpressionPickerDialog::Use::Condition, this);
-    if (runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
+    if (m_ui.runDialog(dialog) != QDialog::Accepted || dialog.expression().isEmpty())
         return;
     m_panel->setCondition(dialog.expression());
 }
@@ -941,7 +919,7 @@ void TFReportDesigner::pageSetup()
 {
     finishPendingEdits();
     PageSetupDialog dialog(m_document->page(), this);
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (m_ui.runDialog(dialog) != QDialog::Accepted)
         return;
     if (!dialog.isValid()) {
         m_ui.warn(QStringLiteral("页边距太大，纸张上没有可打印的地方。"));
@@ -966,14 +944,10 @@ void TFReportDesigner::preview()
     finishPendingEdits();
     const ReportDataSets none;
     PreparedReport report;
-    try {
-        report = PrepareReport(m_document->report(), m_data ? *m_data : none);
-    } catch (const ReportError &e) {
-        m_ui.error(e.message());
+    if (!RunReported(m_ui, [&] { report = PrepareReport(m_document->report(), m_data ? *m_data : none); }))
         return;
-    }
     DesignerPreviewDialog dialog(report, this);
-    runDialog(dialog);
+    m_ui.runDialog(dialog);
 }
 
 void TFReportDesigner::selectBand(const QString &name)

@@ -6,9 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QDialog;
 class QLabel;
 class QTabBar;
 class QUndoStack;
@@ -44,9 +41,6 @@ public:
     const ReportTemplate &reportTemplate() const;
     int currentPageIndex() const;
     void setCurrentPageIndex(int page);
-
-    // How modal dialogs (expression picker, page setup, preview) are run; exec() unless replaced.
-    void setDialogRunner(std::function<int(QDialog &)> run);
 
     // The commands of the toolbar, callable directly.
     bool save();
@@ -87,7 +81,6 @@ private:
     void commit(ReportTemplate report, const QString &text, const DesignerSelection &selection,
                 const QString &mergeKey = {});
     void finishPendingEdits();
-    int runDialog(QDialog &dialog);
     // The band edits go to: the selected band, or the band of the first selected object; -1 if none.
     int targetBand() const;
     QStringList dataBandNames() const;
@@ -104,7 +97,6 @@ private:
     const ReportDataSets *m_data;
     bool m_loadFailed = false;
     bool m_syncing = false;
-    std::function<int(QDialog &)> m_runDialog;
 
     DesignerDocument *m_document;
     DesignerScene *m_scene;

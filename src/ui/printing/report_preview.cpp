@@ -2,7 +2,7 @@
 
 #include "base/interaction.h"
 #include "base/notice.h"
-#include "printing/report_error.h"
+#include "base/show_failure.h"
 #include "printing/report_render.h"
 #include "report_printer.h"
 
@@ -487,12 +487,8 @@ bool TFReportPreview::print()
     }
     if (!accepted)
         return false;
-    try {
-        PrintReport(printer, m_report);
-    } catch (const ReportError &e) {
-        m_ui.error(e.message());
+    if (!RunReported(m_ui, [&] { PrintReport(printer, m_report); }))
         return false;
-    }
     return true;
 }
 
@@ -511,12 +507,8 @@ bool TFReportPreview::exportPdf()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    try {
-        WriteReportPdf(m_report, path, m_title);
-    } catch (const ReportError &e) {
-        m_ui.error(e.message());
+    if (!RunReported(m_ui, [&] { WriteReportPdf(m_report, path, m_title); }))
         return false;
-    }
     ShowNotice(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)), notice::Success);
     return true;
 }

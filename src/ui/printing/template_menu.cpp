@@ -66,9 +66,8 @@ bool BuildTemplateMenu(Session &session, Interaction &ui, const QString &kind, Q
     const QPointer<QWidget> owner(parent);
     const std::function<void()> configure =
         actions.configure ? actions.configure
-                          : std::function<void()>([s, u, owner, kind, preselect = actions.preselectKind,
-                                                   run = actions.runDialog] {
-                                OpenReportConfig(*s, *u, owner.data(), preselect ? kind : QString(), run);
+                          : std::function<void()>([s, u, owner, kind, preselect = actions.preselectKind] {
+                                OpenReportConfig(*s, *u, owner.data(), preselect ? kind : QString());
                             });
 
     const TemplateMenuPlan plan = PlanTemplateMenu(session.appDir(), kind);

@@ -3,7 +3,6 @@
 #include <QString>
 #include <functional>
 
-class QDialog;
 class QMenu;
 class QWidget;
 
@@ -23,8 +22,6 @@ struct TemplateMenuActions
     std::function<void(const QString &templatePath)> design;
     // 配置打印模板, also run when the print-kind file is missing; null: the print configuration window.
     std::function<void()> configure;
-    // How the print configuration window is run (null: exec()).
-    std::function<int(QDialog &)> runDialog;
     // The configuration window opens on the menu's kind (the bill lists do so).
     bool preselectKind = false;
     // Empty the menu first; the stock-on-hand window builds its menu once and adds to it.

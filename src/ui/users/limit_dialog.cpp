@@ -2,7 +2,7 @@
 
 #include "base/interaction.h"
 #include "base/notice.h"
-#include "data/db_error.h"
+#include "base/show_failure.h"
 #include "data/session.h"
 #include "users/rights.h"
 
@@ -25,12 +25,6 @@ namespace quorlin {
 namespace {
 
 const QString SavedNotice = QStringLiteral("成功修改并保存!");
-
-QString failureText(const QString &what, const DbError &e)
-{
-    const QString detail = e.driverText().isEmpty() ? e.message() : e.driverText();
-    return what + QStringLiteral("\r\n") + detail;
-}
 
 // The "授权否" column: the tick centred in its cell, toggled by a click on it or by the space key.
 class CentredTickDelegate : public QStyledItemDelegate
@@ -203,11 +197,7 @@ TFLimit::TFLimit(Session &session, Interaction &ui, int operatorId, const QStrin
 
     // The positions must match the catalogue's order before flags are loaded from a string or saved
     // into one.
-    try {
-        RenumberRights(m_session.book());
-    } catch (const DbError &e) {
-        m_ui.error(failureText(QStringLiteral("权限目录编号失败。"), e));
-    }
+    RunReported(m_ui, QStringLiteral("权限目录编号失败。\r\n"), [this] { RenumberRights(m_session.book()); });
     LoadOperatorRights(m_session.book(), m_operatorId);
     fillGroups();
 }
@@ -218,7 +208,7 @@ int TFLimit::EditRights(Session &session, Interaction &ui, int operatorId, const
     int result = QDialog::Rejected;
     {
         TFLimit dialog(session, ui, operatorId, operatorName, parent);
-        result = dialog.exec();
+        result = ui.runDialog(dialog);
     }
     LoadOperatorRights(session.book(), session.values.operatorId);
     return result;
@@ -227,11 +217,8 @@ int TFLimit::EditRights(Session &session, Interaction &ui, int operatorId, const
 void TFLimit::fillGroups()
 {
     QList<RightGroup> groups;
-    try {
-        groups = LoadRightGroups(m_session.book());
-    } catch (const DbError &e) {
-        m_ui.error(failureText(QStringLiteral("权限目录读取失败。"), e));
-    }
+    RunReported(m_ui, QStringLiteral("权限目录读取失败。\r\n"),
+                [&] { groups = LoadRightGroups(m_session.book()); });
     m_groups->clear();
     for (const RightGroup &g : std::as_const(groups)) {
         auto *node = new QTreeWidgetItem(m_groups, {g.name});
@@ -273,13 +260,9 @@ void TFLimit::reloadRights()
 
     QList<RightRow> rows;
     const int group = currentGroup();
-    if (group >= 0) {
-        try {
-            rows = LoadGroupRights(m_session.book(), group);
-        } catch (const DbError &e) {
-            m_ui.error(failureText(QStringLiteral("权限读取失败。"), e));
-        }
-    }
+    if (group >= 0)
+        RunReported(m_ui, QStringLiteral("权限读取失败。\r\n"),
+                    [&] { rows = LoadGroupRights(m_session.book(), group); });
 
     m_filling = true;
     m_model->removeRows(0, m_model->rowCount());
@@ -324,21 +307,14 @@ void TFLimit::tickChanged(QStandardItem *item)
     if (m_filling || !item->isCheckable())
         return;
     const int id = item->data(RowIdRole).toInt();
-    try {
-        SetRight(m_session.book(), id, item->checkState() == Qt::Checked);
-    } catch (const DbError &e) {
-        m_ui.error(failureText(QStringLiteral("权限修改失败。"), e));
+    if (!RunReported(m_ui, QStringLiteral("权限修改失败。\r\n"),
+                     [&] { SetRight(m_session.book(), id, item->checkState() == Qt::Checked); }))
         reloadRights();
-    }
 }
 
 template <typename F> void TFLimit::edit(F &&change)
 {
-    try {
-        change(m_session.book());
-    } catch (const DbError &e) {
-        m_ui.error(failureText(QStringLiteral("权限修改失败。"), e));
-    }
+    RunReported(m_ui, QStringLiteral("权限修改失败。\r\n"), [&] { change(m_session.book()); });
     reloadRights();
 }
 
@@ -370,12 +346,9 @@ void TFLimit::revokeAll()
 
 void TFLimit::save()
 {
-    try {
-        SaveOperatorRights(m_session.book(), m_operatorId);
-    } catch (const DbError &e) {
-        m_ui.error(failureText(QStringLiteral("权限保存失败，请重试。"), e));
+    if (!RunReported(m_ui, QStringLiteral("权限保存失败，请重试。\r\n"),
+                     [this] { SaveOperatorRights(m_session.book(), m_operatorId); }))
         return;
-    }
     ShowNotice(SavedNotice, notice::Success, notice::EdgeBottom, 4);
     accept();
 }

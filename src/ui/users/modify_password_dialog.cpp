@@ -2,8 +2,7 @@
 
 #include "base/interaction.h"
 #include "base/notice.h"
-#include "data/db_error.h"
-#include "data/refusal.h"
+#include "base/show_failure.h"
 #include "data/session.h"
 #include "users/operators.h"
 
@@ -88,11 +87,8 @@ void TFModifyPword::confirm()
             CheckPasswordChange(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
         if (problem == OperatorProblem::None)
             ChangeOperatorPassword(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
-    } catch (const Refusal &r) {
-        m_ui.warn(r.message());
-        return;
-    } catch (const DbError &e) {
-        m_ui.error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+    } catch (const UserError &e) {
+        ShowFailure(m_ui, e);
         return;
     }
     switch (problem) {

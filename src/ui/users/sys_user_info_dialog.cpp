@@ -2,9 +2,9 @@
 
 #include "base/guide_band.h"
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "data/connection.h"
 #include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 #include "users/operators.h"
 
@@ -202,11 +202,8 @@ void TFSysUserInfo::confirm()
             m_savedId = AddOperator(session().book(), m_user->text(), m_password1->text(),
                                     m_password2->text(), grade, m_hide->isChecked());
         }
-    } catch (const Refusal &r) {
-        m_ui.warn(r.message());
-        return;
-    } catch (const DbError &e) {
-        m_ui.error(e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText());
+    } catch (const UserError &e) {
+        ShowFailure(m_ui, e);
         return;
     }
     accept();

@@ -1,9 +1,9 @@
 #include "sys_user_window.h"
 
 #include "base/interaction.h"
+#include "base/show_failure.h"
 #include "data/connection.h"
 #include "data/db_error.h"
-#include "data/refusal.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "limit_dialog.h"
@@ -31,11 +31,6 @@ const QString kUserTable = QStringLiteral("SYSUSER");
 // The actions that change a row and so follow the grade rule.
 const char *const kRowActions[] = {"actEdit",  "actDelete",           "actModifyPword",
                                    "actLimit", "actRememberPassword", "actHideShow"};
-
-QString failureText(const DbError &e)
-{
-    return e.driverText().isEmpty() ? e.message() : e.message() + QLatin1Char('\n') + e.driverText();
-}
 
 } // namespace
 
@@ -203,7 +198,7 @@ void TFSysUser::addOperator()
 {
     TFSysUserInfo dialog(session(), ui(), this);
     dialog.setViewerIsAdministrator(m_viewerIsAdministrator);
-    if (runDialog(dialog) == QDialog::Accepted && dialog.savedId() != 0)
+    if (ui().runDialog(dialog) == QDialog::Accepted && dialog.savedId() != 0)
         showOperator(dialog.savedId());
 }
 
@@ -218,7 +213,7 @@ void TFSysUser::editOperator()
         refreshList();
         return;
     }
-    if (runDialog(dialog) != QDialog::Accepted)
+    if (ui().runDialog(dialog) != QDialog::Accepted)
         return;
     if (id == session().values.operatorId) {
         // The logged-in operator changed his own grade: what he may do follows it at once.
@@ -249,11 +244,8 @@ void TFSysUser::deleteOperators()
                               MsgIcon::Question))
             return;
         DeleteOperators(session().book(), ids, session().values.operatorId);
-    } catch (const Refusal &r) {
-        ui().warn(r.message());
-        return;
-    } catch (const DbError &e) {
-        ui().error(failureText(e));
+    } catch (const UserError &e) {
+        ShowFailure(ui(), e);
         return;
     }
     refreshList();
@@ -266,7 +258,7 @@ void TFSysUser::changePassword()
     if (id == 0)
         return;
     TFModifyPword dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
-    runDialog(dialog);
+    ui().runDialog(dialog);
 }
 
 void TFSysUser::editRights()
@@ -274,12 +266,7 @@ void TFSysUser::editRights()
     const int id = currentOperatorId();
     if (id == 0)
         return;
-    {
-        TFLimit dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
-        runDialog(dialog);
-    }
-    // The catalogue described the edited operator while the dialog was open.
-    LoadOperatorRights(session().book(), session().values.operatorId);
+    TFLimit::EditRights(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
 }
 
 void TFSysUser::setRememberPassword(bool remember)

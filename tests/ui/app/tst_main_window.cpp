@@ -7,8 +7,12 @@
 #include "app/sys_config_dialog.h"
 #include "app/window_places.h"
 #include "base/base_window.h"
+#include "base/display_notifier.h"
 #include "book_fixture.h"
 #include "data/connection.h"
+#include "gridviews/browse_window.h"
+#include "gridviews/data_grid.h"
+#include "gridviews/grid_model.h"
 #include "scripted_interaction.h"
 #include "users/rights.h"
 
@@ -62,7 +66,10 @@ class DummyBill : public QDialog
 {
     Q_OBJECT
 public:
-    DummyBill(Session &, Interaction &, QWidget *parent = nullptr) : QDialog(parent) {}
+    DummyBill(Session &, Interaction &, QWidget *parent = nullptr) : QDialog(parent)
+    {
+        setWindowTitle(QStringLiteral("采购入库"));
+    }
     void setMode(int mode) { lastMode = mode; }
     static inline int lastMode = 0;
 };
@@ -79,8 +86,6 @@ struct Shell
     QStringList started;
     QHash<QString, QString> installed; // program name -> path
     bool startSucceeds = true;
-    QStringList dialogs; // class names of the dialogs run, in order
-    std::function<int(QDialog &)> answerDialog;
 
     explicit Shell(WindowRegistry registry = ProgramWindows(), int grade = 0)
     {
@@ -100,10 +105,6 @@ struct Shell
         h.startProgram = [this](const QString &program) {
             started << program;
             return startSucceeds;
-        };
-        h.runDialog = [this](QDialog &dialog) {
-            dialogs << QString::fromLatin1(dialog.metaObject()->className());
-            return answerDialog ? answerDialog(dialog) : int(QDialog::Rejected);
         };
     }
     void trigger(const char *name)
@@ -375,7 +376,7 @@ private slots:
         QCOMPARE(s.ui.shown.first().caption, QStringLiteral("提示"));
         QCOMPARE(s.ui.shown.first().icon, MsgIcon::Warning);
         QCOMPARE(s.main->childWindow(110), nullptr);
-        QVERIFY(s.dialogs.isEmpty());
+        QVERIFY(s.ui.dialogTitles().isEmpty());
         QVERIFY(s.main->isVisible());
         // Unguarded actions still work; the navigation page needs no right.
         s.main->childWindow(200)->close();
@@ -394,11 +395,12 @@ private slots:
         s.trigger("actMProduct");
         QVERIFY(qobject_cast<DummyProduct *>(s.main->childWindow(110)));
         DummyBill::lastMode = 0;
+        s.ui.rejectDialog();
         s.trigger("actMStockBill");
-        QCOMPARE(s.dialogs.size(), 1);
-        QCOMPARE(s.dialogs.first(), QStringLiteral("DummyBill"));
+        QCOMPARE(s.ui.dialogTitles(), QStringList{QStringLiteral("采购入库")});
         QCOMPARE(DummyBill::lastMode, 1);
-        QVERIFY(s.ui.shown.isEmpty());
+        QVERIFY(s.ui.texts().isEmpty());
+        s.ui.shown.clear();
 
         // A tab reopens its window without asking again.
         s.f.book().exec(QStringLiteral("UPDATE LIMITVIEW SET IsLimit = 0"));
@@ -572,9 +574,9 @@ private slots:
         QTest::newRow("operators") << "actMSysUser"
                                    << "quorlin::TFSysUser" << false;
         QTest::newRow("dictionary") << "actMDict"
-                                    << "quorlin::TFDict" << true;
+                                    << "数据字典" << true;
         QTest::newRow("print set-up") << "actMReport"
-                                      << "quorlin::TFReportConfig" << true;
+                                      << "打印配置" << true;
     }
     void basicDataWindowsOpenFromMenuAndTiles()
     {
@@ -588,6 +590,8 @@ private slots:
             s.main->show();
             QAction *a = s.main->action(action);
             QVERIFY(a && a->isEnabled());
+            if (modal)
+                s.ui.rejectDialog();
             if (byTile) {
                 auto *guide = qobject_cast<TFGuide *>(s.main->childWindow(200));
                 QVERIFY(guide);
@@ -603,7 +607,8 @@ private slots:
                 a->trigger();
             }
             if (modal) {
-                QCOMPARE(s.dialogs, QStringList({windowClass}));
+                QCOMPARE(s.ui.dialogTitles(), QStringList({windowClass}));
+                s.ui.shown.clear();
             } else {
                 QVERIFY(s.main->activeChild());
                 QCOMPARE(QString::fromLatin1(s.main->activeChild()->metaObject()->className()), windowClass);
@@ -628,7 +633,7 @@ private slots:
 
         QSignalSpy ended(s.main.get(), &TFmain::ended);
         bool wasHidden = false;
-        s.answerDialog = [&](QDialog &dialog) {
+        s.ui.answerDialog([&](QDialog &dialog) {
             auto *login = qobject_cast<TFSelectLogin *>(&dialog);
             if (!login)
                 return int(QDialog::Rejected);
@@ -639,11 +644,12 @@ private slots:
             login->findChild<QPushButton *>(QStringLiteral("BtnOpen"))->click();
             login->hide();
             return login->result();
-        };
+        });
         s.trigger("actMLogout");
         flushDeletes();
         QVERIFY(wasHidden);
-        QVERIFY(s.ui.shown.isEmpty());
+        QCOMPARE(s.ui.dialogTitles(), QStringList{QStringLiteral("登录")});
+        QVERIFY(s.ui.texts().isEmpty());
         QVERIFY(s.main->isVisible());
         QCOMPARE(ended.count(), 0);
         QVERIFY(stock.isNull()); // the previous operator's windows are closed
@@ -682,14 +688,14 @@ private slots:
             QStringLiteral("INSERT INTO DATAPATH(Name, Path, CreateDate, IsDefault) VALUES(?,?,?,1)"),
             {QStringLiteral("旧账套"), QStringLiteral("Vexadb1.vds"), QStringLiteral("2026-01-02")});
         s.main->show();
-        s.answerDialog = [&](QDialog &dialog) {
+        s.ui.answerDialog([&](QDialog &dialog) {
             auto *login = qobject_cast<TFSelectLogin *>(&dialog);
             login->show();
             login->findChild<QComboBox *>(QStringLiteral("CBoxUser"))->setEditText(QStringLiteral("王五"));
             login->findChild<QPushButton *>(QStringLiteral("BtnOpen"))->click();
             login->hide();
             return login->result();
-        };
+        });
         s.trigger("actMLogout");
         QVERIFY(s.main->isVisible());
         QCOMPARE(s.main->statusPanel(1)->text(), QStringLiteral("账套：旧账套"));
@@ -703,9 +709,9 @@ private slots:
         QVERIFY(s.f.ok());
         s.main->show();
         QSignalSpy ended(s.main.get(), &TFmain::ended);
-        s.trigger("actMLogout"); // the scripted login dialog is cancelled
-        QCOMPARE(s.dialogs.size(), 1);
-        QCOMPARE(s.dialogs.first(), QStringLiteral("quorlin::TFSelectLogin"));
+        s.ui.rejectDialog(); // the login dialog is cancelled
+        s.trigger("actMLogout");
+        QCOMPARE(s.ui.dialogTitles(), QStringList{QStringLiteral("登录")});
         QVERIFY(!s.main->isVisible());
         QCOMPARE(ended.count(), 1);
         QVERIFY(QApplication::quitOnLastWindowClosed() == false); // as the test set it
@@ -756,6 +762,8 @@ private slots:
         s.trigger("actSaveAS");
         QCOMPARE(s.ui.shown.last().kind, QStringLiteral("save"));
         QCOMPARE(QDir::cleanPath(s.ui.shown.last().text), QDir::cleanPath(proposed));
+        // The backup refuses an existing file itself: the dialog does not offer to replace it.
+        QVERIFY(!s.ui.shown.last().confirmOverwrite);
         QCOMPARE(s.ui.shown.size(), 1);
 
         // An existing file is never overwritten.
@@ -946,13 +954,15 @@ private slots:
         QCOMPARE(s.ui.texts(), QStringList{QStringLiteral("尚未配置在线更新服务。")});
         QCOMPARE(s.ui.shown.first().caption, QStringLiteral("提示"));
 
+        s.ui.rejectDialog();
         s.trigger("actMAbout");
-        QCOMPARE(s.dialogs.size(), 1);
-        QCOMPARE(s.dialogs.last(), QStringLiteral("quorlin::TFAbout"));
+        QCOMPARE(s.ui.dialogTitles(), QStringList{QStringLiteral("关于")});
 
         // The settings dialog: decimals chosen there reach the session, and the main window says so.
-        QSignalSpy changed(s.main.get(), &TFmain::displaySettingsChanged);
-        s.answerDialog = [](QDialog &dialog) {
+        DisplayNotifier *notifier = DisplayNotifier::of(s.main.get());
+        QVERIFY(notifier);
+        QSignalSpy changed(notifier, &DisplayNotifier::displaySettingsChanged);
+        s.ui.answerDialog([](QDialog &dialog) {
             auto *config = qobject_cast<TFSysConfig *>(&dialog);
             if (!config)
                 return int(QDialog::Rejected);
@@ -960,13 +970,35 @@ private slots:
             config->moneyDecimals()->setCurrentIndex(4);
             config->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
             return config->result();
-        };
+        });
         s.trigger("actSysconfig");
-        QCOMPARE(s.dialogs.size(), 2);
-        QCOMPARE(s.dialogs.last(), QStringLiteral("quorlin::TFSysConfig"));
+        QCOMPARE(s.ui.dialogTitles(), QStringList({QStringLiteral("关于"), QStringLiteral("系统设置")}));
         QCOMPARE(s.f.session().settings.hnum, 4);
         QCOMPARE(ReadIntSetting(s.f.login(), QStringLiteral("HNum"), 2), 4);
         QCOMPARE(changed.count(), 1);
+    }
+
+    void openListsFollowNewDecimals()
+    {
+        Shell s;
+        QVERIFY(s.f.ok());
+        s.f.writeDefaultReportConfig();
+        s.main->show();
+        auto *clients = qobject_cast<TFBrowseBase *>(s.main->openWindowByTag(windowtags::Client));
+        QVERIFY(clients);
+        QCOMPARE(clients->grid()->model()->moneyDecimals(), s.f.session().settings.hnum);
+        s.ui.answerDialog([](QDialog &dialog) {
+            auto *config = qobject_cast<TFSysConfig *>(&dialog);
+            config->show();
+            config->moneyDecimals()->setCurrentIndex(3);
+            config->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+            return config->result();
+        });
+        s.trigger("actSysconfig");
+        // Chosen decimals stay for the run even when the dialog is cancelled, and the open list shows them.
+        QCOMPARE(s.f.session().settings.hnum, 3);
+        QCOMPARE(clients->grid()->model()->moneyDecimals(), 3);
+        QVERIFY(s.ui.texts().isEmpty());
     }
 
     void settingsAreReadWhenTheWindowIsMade()

@@ -157,6 +157,7 @@ private:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         const Walk walk = Walker(main, ui).walkEverything();
+        qInfo("walked: %s", qPrintable(walk.opened.join(QStringLiteral(", "))));
         QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(u'\n')));
         QVERIFY2(ui.failures.isEmpty(), qPrintable(ui.failures.join(u'\n')));
         // The basic data windows at least, each from the menu and from its tile.
@@ -197,8 +198,9 @@ private slots:
         QProcess demo;
         demo.setProcessChannelMode(QProcess::MergedChannels);
         demo.start(QStringLiteral(QUORLIN_GENERATED_SYS_DIR "/../quorlin"),
-                   {QStringLiteral("--home"), home.path(), QStringLiteral("--demo"), QStringLiteral("--products"),
-                    QStringLiteral("30"), QStringLiteral("--bills"), QStringLiteral("40")});
+                   {QStringLiteral("--home"), home.path(), QStringLiteral("--demo"),
+                    QStringLiteral("--products"), QStringLiteral("30"), QStringLiteral("--bills"),
+                    QStringLiteral("40")});
         QVERIFY(demo.waitForFinished(120000));
         QVERIFY2(demo.exitCode() == 0, demo.readAll().constData());
         Session session(home.path());

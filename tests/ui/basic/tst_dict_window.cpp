@@ -35,9 +35,6 @@ struct DictFixture
     BookFixture f;
     ScriptedInteraction ui;
     std::unique_ptr<TFDict> dict;
-    // What the value dialog is answered with, in order: a text typed and confirmed with Enter, or an
-    // invalid QVariant for 取消.
-    QList<QVariant> answers;
     QStringList startTexts; // the text each value dialog started with
 
     DictFixture()
@@ -49,13 +46,18 @@ struct DictFixture
         f.session().values.operatorName = QStringLiteral("Admin");
         LoadOperatorRights(f.book(), id);
     }
-    int answerValueDialog(QDialog &dialog)
+    // The next value dialog is answered with a text typed and confirmed with Enter, or with 取消 for an
+    // invalid QVariant.
+    void answerValue(const QVariant &answer)
+    {
+        ui.answerDialog([this, answer](QDialog &dialog) { return answerValueDialog(dialog, answer); });
+    }
+    int answerValueDialog(QDialog &dialog, const QVariant &answer)
     {
         auto *add = qobject_cast<TFAddDict *>(&dialog);
-        if (!add || answers.isEmpty())
+        if (!add)
             return QDialog::Rejected;
         startTexts << add->edit()->text();
-        const QVariant answer = answers.takeFirst();
         dialog.show();
         if (!answer.isValid()) {
             for (QPushButton *b : dialog.findChildren<QPushButton *>())
@@ -70,7 +72,6 @@ struct DictFixture
     TFDict &open()
     {
         dict = std::make_unique<TFDict>(f.session(), ui);
-        dict->setDialogRunner([this](QDialog &dialog) { return answerValueDialog(dialog); });
         dict->show();
         return *dict;
     }
@@ -147,7 +148,7 @@ private slots:
         QVERIFY(dict.currentItem().isEmpty());
         QVERIFY(dict.currentSection().isEmpty());
         QVERIFY(!dict.addButton()->isEnabled());
-        QVERIFY(d.ui.shown.isEmpty());
+        QVERIFY(d.ui.texts().isEmpty());
     }
 
     void addKeepsTheTextAsTyped_data()
@@ -173,10 +174,11 @@ private slots:
         const QStringList before = dict.valueTexts();
         const int rows = d.dictRows();
 
-        d.answers << answer;
+        d.answerValue(answer);
         QTest::mouseClick(dict.addButton(), Qt::LeftButton);
         QCOMPARE(d.startTexts, QStringList({QString()})); // the dialog starts empty
-        QVERIFY(d.ui.shown.isEmpty());
+        QCOMPARE(d.ui.dialogTitles(), QStringList({"新增数据项"}));
+        QVERIFY(d.ui.texts().isEmpty());
         if (stored.isEmpty()) {
             QCOMPARE(d.dictRows(), rows);
             QCOMPARE(dict.valueTexts(), before);
@@ -233,18 +235,18 @@ private slots:
         QVERIFY(!dict.editButton()->isEnabled());
         QVERIFY(dict.deleteButton()->isEnabled());
         dict.editValue();
-        QVERIFY(d.startTexts.isEmpty());
+        QVERIFY(d.ui.dialogTitles().isEmpty());
 
         QCOMPARE(dict.selectValues({QStringLiteral("件")}), 1);
         QVERIFY(dict.editButton()->isEnabled());
-        d.answers << answer;
+        d.answerValue(answer);
         QTest::mouseClick(dict.editButton(), Qt::LeftButton);
         QCOMPARE(d.startTexts, QStringList({QStringLiteral("件")}));
         QStringList after = before;
         after[at] = expected;
         QCOMPARE(dict.valueTexts(), after);
         QCOMPARE(d.stored(kUnit), after); // same place in the pick list, nothing else touched
-        QVERIFY(d.ui.shown.isEmpty());
+        QVERIFY(d.ui.texts().isEmpty());
     }
 
     void aValueAddedJustNowCanBeEditedAndDeleted()
@@ -253,7 +255,8 @@ private slots:
         QVERIFY(d.f.ok());
         TFDict &dict = d.open();
         QVERIFY(dict.selectItem(QStringLiteral("客户信息"), QStringLiteral("性别")));
-        d.answers << QStringLiteral("未知") << QStringLiteral("保密");
+        d.answerValue(QStringLiteral("未知"));
+        d.answerValue(QStringLiteral("保密"));
         dict.addValue();
         QCOMPARE(dict.selectValues({QStringLiteral("未知")}), 1);
         dict.editValue();
@@ -276,7 +279,7 @@ private slots:
         QCOMPARE(dict.selectValues({QStringLiteral("国产品牌"), QStringLiteral("无品牌")}), 2);
         const int rows = d.dictRows();
         QTest::mouseClick(dict.deleteButton(), Qt::LeftButton);
-        QVERIFY(d.ui.shown.isEmpty());
+        QVERIFY(d.ui.texts().isEmpty());
         QCOMPARE(d.dictRows(), rows - 2);
         QCOMPARE(dict.valueTexts(), QStringList({"自有品牌", "进口品牌"}));
         QCOMPARE(d.stored(kBrand), QStringList({"自有品牌", "进口品牌"}));
@@ -308,27 +311,24 @@ private slots:
         WindowRegistry registry = ProgramWindows();
         registry.addModal<TFDict>(QStringLiteral("actMDict"));
         TFmain main(d.f.session(), d.ui, std::move(registry));
-        QStringList ran;
         bool added = false;
-        main.hooks().runDialog = [&](QDialog &dialog) {
-            ran << QString::fromLatin1(dialog.metaObject()->className());
+        d.ui.answerDialog([&](QDialog &dialog) {
             if (auto *dict = qobject_cast<TFDict *>(&dialog)) {
                 if (dict->selectItem(kProduct, kUnit)) {
-                    d.answers << QStringLiteral("打");
+                    d.answerValue(QStringLiteral("打"));
                     dict->addValue();
                     added = true;
                 }
-                return int(QDialog::Rejected);
             }
-            return d.answerValueDialog(dialog);
-        };
+            return int(QDialog::Rejected);
+        });
         main.show();
         QAction *menu = main.action(QStringLiteral("actMDict"));
         QVERIFY(menu);
         QVERIFY(menu->isEnabled());
         menu->trigger();
         QVERIFY(added);
-        QCOMPARE(ran, QStringList({"quorlin::TFDict", "quorlin::TFAddDict"}));
+        QCOMPARE(d.ui.dialogTitles(), QStringList({"数据字典", "新增数据项"}));
         QCOMPARE(d.stored(kUnit).count(QStringLiteral("打")), 1);
         QVERIFY(d.ui.failures.isEmpty());
     }
@@ -343,16 +343,11 @@ private slots:
         WindowRegistry registry = ProgramWindows();
         registry.addModal<TFDict>(QStringLiteral("actMDict"));
         TFmain main(d.f.session(), d.ui, std::move(registry));
-        int runs = 0;
-        main.hooks().runDialog = [&](QDialog &) {
-            ++runs;
-            return int(QDialog::Rejected);
-        };
         main.show();
         d.ui.shown.clear();
         main.action(QStringLiteral("actMDict"))->trigger();
-        QCOMPARE(runs, 0);
         QCOMPARE(d.ui.texts(), QStringList({"您没有权限执行此操作!"}));
+        QVERIFY(d.ui.dialogTitles().isEmpty());
     }
 
     void grabForALook()

@@ -897,31 +897,32 @@ void TestImportWindow::runImport()
     QVERIFY(x.f.ok());
     QString openedFor;
     const QString file = path(QStringLiteral("clients.csv"));
-    const bool imported =
-        RunImport(x.f.session(), x.ui, QStringLiteral("CLIENT"), nullptr, [&](QDialog &dialog) {
-            auto &w = dynamic_cast<TFInputBase &>(dialog);
-            openedFor = w.tableName();
-            w.setFilePath(file);
-            w.readFile();
-            w.importData();
-            w.closeButton()->click();
-            return int(w.result());
-        });
-    QVERIFY(imported);
+    x.ui.answerDialog([&](QDialog &dialog) {
+        auto &w = dynamic_cast<TFInputBase &>(dialog);
+        openedFor = w.tableName();
+        w.setFilePath(file);
+        w.readFile();
+        w.importData();
+        w.closeButton()->click();
+        return int(w.result());
+    });
+    QVERIFY(RunImport(x.f.session(), x.ui, QStringLiteral("CLIENT")));
     QCOMPARE(openedFor, QStringLiteral("CLIENT"));
     QCOMPARE(x.count(QStringLiteral("CLIENT")), 2);
 
     // Closed without importing, or an import that stopped on its first row: nothing to refresh.
-    QVERIFY(!RunImport(x.f.session(), x.ui, QStringLiteral("CLIENT"), nullptr, [](QDialog &) { return 0; }));
+    x.ui.rejectDialog();
+    QVERIFY(!RunImport(x.f.session(), x.ui, QStringLiteral("CLIENT")));
     const QString bad = path(QStringLiteral("bad_first_row.csv"));
     QVERIFY(writeFile(bad, QStringLiteral("姓名,登记日期\n甲,明天\n").toUtf8()));
-    QVERIFY(!RunImport(x.f.session(), x.ui, QStringLiteral("CLIENT"), nullptr, [&](QDialog &dialog) {
+    x.ui.answerDialog([&](QDialog &dialog) {
         auto &w = dynamic_cast<TFInputBase &>(dialog);
         w.setFilePath(bad);
         w.readFile();
         w.importData();
         return 0;
-    }));
+    });
+    QVERIFY(!RunImport(x.f.session(), x.ui, QStringLiteral("CLIENT")));
     QCOMPARE(x.count(QStringLiteral("CLIENT")), 2);
     QVERIFY(x.ui.failures.isEmpty());
 }
@@ -941,8 +942,9 @@ void TestImportWindow::runProductImport()
         return 0;
     };
     // "是": the user goes to make a backup first; the window does not open.
+    x.ui.answerDialog(runner);
     x.ui.answer(true);
-    QVERIFY(!RunProductImport(x.f.session(), x.ui, nullptr, runner));
+    QVERIFY(!RunProductImport(x.f.session(), x.ui));
     QCOMPARE(runs, 0);
     QCOMPARE(x.ui.shown.last().kind, QStringLiteral("yesno"));
     QCOMPARE(
@@ -952,7 +954,7 @@ void TestImportWindow::runProductImport()
     QCOMPARE(x.ui.shown.last().caption, QString());
     // "否": the import window for the products.
     x.ui.answer(false);
-    QVERIFY(RunProductImport(x.f.session(), x.ui, nullptr, runner));
+    QVERIFY(RunProductImport(x.f.session(), x.ui));
     QCOMPARE(runs, 1);
     QCOMPARE(column(x.f.book(), kProductQuery), kProductRows);
     QVERIFY(x.ui.failures.isEmpty());

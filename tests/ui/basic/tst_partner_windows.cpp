@@ -89,8 +89,6 @@ struct Fixture
     BookFixture f;
     ScriptedInteraction ui;
     std::unique_ptr<TFBasicBrowse> win;
-    // What the test does with an edit dialog the window runs (shown first).
-    std::function<void(TFPartnerInfo &)> onDialog;
     int dialogsRun = 0;
 
     explicit Fixture(int grade = 0)
@@ -130,18 +128,21 @@ struct Fixture
     TFBasicBrowse &open(PartnerKind kind)
     {
         win.reset(CreatePartnerBrowse(f.session(), ui, kind));
-        win->setDialogRunner([this](QDialog &dialog) {
-            ++dialogsRun;
-            if (auto *info = qobject_cast<TFPartnerInfo *>(&dialog)) {
-                info->show();
-                if (onDialog)
-                    onDialog(*info);
-            }
-            return dialog.result();
-        });
         win->resize(1000, 600);
         win->show();
         return *win;
+    }
+    // What the test does with the next edit dialog the window runs (shown first).
+    void answerInfo(std::function<void(TFPartnerInfo &)> handle)
+    {
+        ui.answerDialog([this, handle = std::move(handle)](QDialog &dialog) {
+            ++dialogsRun;
+            if (auto *info = qobject_cast<TFPartnerInfo *>(&dialog)) {
+                info->show();
+                handle(*info);
+            }
+            return dialog.result();
+        });
     }
     GridModel *model() const { return win->grid()->model(); }
     QString nameAt(int row) const { return model()->value(row, infoOf(win->kind()).nameColumn).toString(); }
@@ -314,14 +315,12 @@ private slots:
             x.addRow(kind, QStringLiteral("乙方实业"));
             TFBasicBrowse &w = x.open(kind);
             QString printed;
-            PrintRunner runner;
-            runner.runDialog = [&printed](QDialog &dialog) {
+            x.ui.answerDialog([&printed](QDialog &dialog) {
                 if (auto *preview = qobject_cast<TFReportPreview *>(&dialog))
                     for (const PreparedPage &page : preview->report().pages)
                         printed += page.text();
                 return 0;
-            };
-            w.setPrintRunner(runner);
+            });
             w.searchBox()->setText(QStringLiteral("甲方"));
             w.search();
             QMenu *menu = nullptr;
@@ -332,7 +331,7 @@ private slots:
             QVERIFY(!menu->actions().isEmpty());
             menu->actions().first()->trigger();
             if (allowed) {
-                QVERIFY2(x.ui.shown.isEmpty(), qPrintable(x.ui.texts().join(u'|')));
+                QVERIFY2(x.ui.texts().isEmpty(), qPrintable(x.ui.texts().join(u'|')));
                 QVERIFY2(printed.contains(title), qPrintable(printed));
                 QVERIFY(printed.contains(QStringLiteral("甲方商贸")));
                 QVERIFY(!printed.contains(QStringLiteral("乙方实业")));
@@ -368,7 +367,7 @@ private slots:
         QCOMPARE(remark.size(), 3000);
 
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        x.onDialog = [&](TFPartnerInfo &d) {
+        x.answerInfo([&](TFPartnerInfo &d) {
             QCOMPARE(d.mode(), PartnerDialogMode::New);
             QCOMPARE(d.windowTitle(), k.dialogCaption);
             QCOMPARE(d.objectName(), k.dialogClass);
@@ -380,7 +379,7 @@ private slots:
             d.setValue(remarkColumn(kind), remark);
             QTest::mouseClick(d.saveCloseButton(), Qt::LeftButton);
             QCOMPARE(d.result(), int(QDialog::Accepted));
-        };
+        });
         w.action(QStringLiteral("actInsert"))->trigger();
         QCOMPARE(x.dialogsRun, 1);
         QCOMPARE(x.ui.texts(), QStringList());
@@ -430,7 +429,7 @@ private slots:
         TFBasicBrowse &w = x.open(kind);
         QVERIFY(w.grid()->setCurrentKey(id));
 
-        x.onDialog = [&](TFPartnerInfo &d) {
+        x.answerInfo([&](TFPartnerInfo &d) {
             QCOMPARE(d.mode(), PartnerDialogMode::Edit);
             QCOMPARE(d.recordId(), id);
             QCOMPARE(d.value(k.nameColumn).toString(), QStringLiteral("旧名"));
@@ -440,7 +439,7 @@ private slots:
             d.setValue(other, QStringLiteral("新值"));
             // Saving the default record itself as default is no second default.
             QTest::mouseClick(d.saveCloseButton(), Qt::LeftButton);
-        };
+        });
         w.action(QStringLiteral("actEdit"))->trigger();
         QCOMPARE(x.dialogsRun, 1);
         QCOMPARE(x.ui.texts(), QStringList());
@@ -454,10 +453,10 @@ private slots:
 
         // A double-click on a row edits it too.
         int seen = 0;
-        x.onDialog = [&](TFPartnerInfo &d) {
+        x.answerInfo([&](TFPartnerInfo &d) {
             seen = d.recordId();
             QTest::mouseClick(d.closeButton(), Qt::LeftButton);
-        };
+        });
         const int row = w.grid()->currentRow();
         const int name = x.model()->columnOfField(k.nameColumn);
         doubleClickCell(*w.grid(), row, name);
@@ -492,7 +491,7 @@ private slots:
         QVERIFY(w.grid()->setCurrentKey(first));
 
         bool stillOpen = false;
-        x.onDialog = [&](TFPartnerInfo &d) {
+        x.answerInfo([&](TFPartnerInfo &d) {
             QCOMPARE(d.defaultBox()->text(), k.defaultCaption);
             if (!editTheDefault)
                 d.setValue(k.nameColumn, QStringLiteral("乙"));
@@ -503,7 +502,7 @@ private slots:
                 QVERIFY(!d.defaultBox()->isChecked());
                 QTest::mouseClick(d.closeButton(), Qt::LeftButton);
             }
-        };
+        });
         w.action(QLatin1String(editTheDefault ? "actEdit" : "actInsert"))->trigger();
         QCOMPARE(stillOpen, refused);
         if (refused) {
@@ -535,7 +534,7 @@ private slots:
 
         // Opened to edit the default record: after 保存并新增 the dialog makes new records, so ticking
         // 默认 there is a second default.
-        x.onDialog = [&](TFPartnerInfo &d) {
+        x.answerInfo([&](TFPartnerInfo &d) {
             d.setValue(secondTextColumn(kind), QStringLiteral("改过"));
             QTest::mouseClick(d.saveNewButton(), Qt::LeftButton);
             QVERIFY(d.isVisible());
@@ -558,7 +557,7 @@ private slots:
             d.setValue(k.nameColumn, QStringLiteral("新乙"));
             QTest::mouseClick(d.saveCloseButton(), Qt::LeftButton);
             QVERIFY(!d.isVisible());
-        };
+        });
         w.action(QStringLiteral("actEdit"))->trigger();
         QCOMPARE(x.rows(kind), 3);
         QCOMPARE(x.stored(kind, theDefault, secondTextColumn(kind)).toString(), QStringLiteral("改过"));
@@ -582,13 +581,13 @@ private slots:
         QVERIFY(w.grid()->setCurrentKey(id));
         x.f.book().exec(QStringLiteral("DELETE FROM %1").arg(k.table));
 
-        x.onDialog = [&](TFPartnerInfo &d) {
+        x.answerInfo([&](TFPartnerInfo &d) {
             QCOMPARE(d.value(k.nameColumn).toString(), QString());
             d.setValue(k.nameColumn, QStringLiteral("复活"));
             QTest::mouseClick(d.saveCloseButton(), Qt::LeftButton);
             QVERIFY(d.isVisible());
             QTest::mouseClick(d.closeButton(), Qt::LeftButton);
-        };
+        });
         w.action(QStringLiteral("actEdit"))->trigger();
         // Clients say so at once; the others open empty and say so when saved. Nothing is written.
         QCOMPARE(x.dialogsRun, k.reportsMissing ? 0 : 1);
@@ -732,53 +731,50 @@ private slots:
         QString title;
         bool pickerShape = false;
         bool searchKeptOpen = false;
-        int editorsOpened = 0;
-        const std::optional<PickedPartner> picked =
-            PickPartner(x.f.session(), x.ui, kind, nullptr, [&](QDialog &dialog) {
-                auto *picker = qobject_cast<TFPartnerPicker *>(&dialog);
-                if (!picker) {
-                    ++editorsOpened;
-                    return int(QDialog::Rejected);
-                }
-                dialog.show();
-                title = dialog.windowTitle();
-                TFBasicBrowse *b = picker->browse();
-                pickerShape = b->isPicker() && b->mode() == PartnerBrowseMode::Picker &&
-                              b->action(QStringLiteral("actSelect"))->isVisible() &&
-                              b->action(QStringLiteral("actSelect"))->isEnabled() &&
-                              b->grid()->model()->rowCount() == 3;
-                // Enter in the search box searches and leaves the picker open.
-                b->searchBox()->setText(QStringLiteral("O'Neil"));
-                QTest::keyClick(b->searchBox(), Qt::Key_Return);
-                searchKeptOpen =
-                    dialog.isVisible() && dialog.result() == 0 && b->grid()->model()->rowCount() == 1;
-                b->grid()->setCurrentKey(target);
-                const int row = b->grid()->currentRow();
-                if (gesture == QLatin1String("select")) {
-                    b->action(QStringLiteral("actSelect"))->trigger();
-                } else if (gesture == QLatin1String("double-click")) {
-                    // Also on a column that is edited in place outside picking.
-                    const int column = editableOrNameColumn(*b->grid(), kind);
-                    doubleClickCell(*b->grid(), row, column);
-                } else if (gesture == QLatin1String("enter")) {
-                    QTest::keyClick(b->grid()->tableView(), Qt::Key_Return);
-                } else if (gesture == QLatin1String("exit")) {
-                    b->action(QStringLiteral("actExit"))->trigger();
-                } else {
-                    QTest::keyClick(&dialog, Qt::Key_Escape);
-                }
-                return dialog.result();
-            });
+        x.ui.answerDialog([&](QDialog &dialog) {
+            auto *picker = qobject_cast<TFPartnerPicker *>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            title = dialog.windowTitle();
+            TFBasicBrowse *b = picker->browse();
+            pickerShape = b->isPicker() && b->mode() == PartnerBrowseMode::Picker &&
+                          b->action(QStringLiteral("actSelect"))->isVisible() &&
+                          b->action(QStringLiteral("actSelect"))->isEnabled() &&
+                          b->grid()->model()->rowCount() == 3;
+            // Enter in the search box searches and leaves the picker open.
+            b->searchBox()->setText(QStringLiteral("O'Neil"));
+            QTest::keyClick(b->searchBox(), Qt::Key_Return);
+            searchKeptOpen =
+                dialog.isVisible() && dialog.result() == 0 && b->grid()->model()->rowCount() == 1;
+            b->grid()->setCurrentKey(target);
+            const int row = b->grid()->currentRow();
+            if (gesture == QLatin1String("select")) {
+                b->action(QStringLiteral("actSelect"))->trigger();
+            } else if (gesture == QLatin1String("double-click")) {
+                // Also on a column that is edited in place outside picking.
+                const int column = editableOrNameColumn(*b->grid(), kind);
+                doubleClickCell(*b->grid(), row, column);
+            } else if (gesture == QLatin1String("enter")) {
+                QTest::keyClick(b->grid()->tableView(), Qt::Key_Return);
+            } else if (gesture == QLatin1String("exit")) {
+                b->action(QStringLiteral("actExit"))->trigger();
+            } else {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            }
+            return dialog.result();
+        });
+        const std::optional<PickedPartner> picked = PickPartner(x.f.session(), x.ui, kind, nullptr);
         QCOMPARE(title, k.browseCaption);
         QVERIFY(pickerShape);
         QVERIFY(searchKeptOpen);
-        QCOMPARE(editorsOpened, 0);
+        QCOMPARE(x.ui.dialogTitles(), QStringList{k.browseCaption}); // no editor opened
         QCOMPARE(picked.has_value(), chosen);
         if (chosen) {
             QCOMPARE(picked->id, target);
             QCOMPARE(picked->name, QStringLiteral("乙 O'Neil"));
         }
-        QVERIFY(x.ui.shown.isEmpty());
+        QVERIFY(x.ui.texts().isEmpty());
         // A picker leaves the browse window's remembered place alone.
         QVERIFY(x.f.login().isEmpty(QStringLiteral("SELECT * FROM SAVEFORM WHERE Caption = ?"),
                                     {k.browseCaption}));
@@ -789,20 +785,22 @@ private slots:
         Fixture x;
         QVERIFY2(x.f.ok(), qPrintable(x.f.error()));
         x.addRow(PartnerKind::Client, QStringLiteral("老客户"));
+        x.ui.answerDialog([](QDialog &dialog) {
+            auto *picker = qobject_cast<TFPartnerPicker *>(&dialog);
+            dialog.show();
+            picker->browse()->action(QStringLiteral("actInsert"))->trigger(); // the next dialog
+            picker->browse()->action(QStringLiteral("actSelect"))->trigger();
+            return dialog.result();
+        });
+        x.ui.answerDialog([](QDialog &dialog) {
+            auto *info = qobject_cast<TFPartnerInfo *>(&dialog);
+            info->show();
+            info->setValue(QStringLiteral("Name"), QStringLiteral("新客户"));
+            info->save(TFPartnerInfo::SaveButton::Close);
+            return info->result();
+        });
         const std::optional<PickedPartner> picked =
-            PickPartner(x.f.session(), x.ui, PartnerKind::Client, nullptr, [&](QDialog &dialog) {
-                if (auto *info = qobject_cast<TFPartnerInfo *>(&dialog)) {
-                    info->show();
-                    info->setValue(QStringLiteral("Name"), QStringLiteral("新客户"));
-                    info->save(TFPartnerInfo::SaveButton::Close);
-                    return info->result();
-                }
-                auto *picker = qobject_cast<TFPartnerPicker *>(&dialog);
-                dialog.show();
-                picker->browse()->action(QStringLiteral("actInsert"))->trigger();
-                picker->browse()->action(QStringLiteral("actSelect"))->trigger();
-                return dialog.result();
-            });
+            PickPartner(x.f.session(), x.ui, PartnerKind::Client, nullptr);
         QVERIFY(picked);
         QCOMPARE(picked->name, QStringLiteral("新客户"));
         QCOMPARE(picked->id, x.idOfName(PartnerKind::Client, QStringLiteral("新客户")));
@@ -833,11 +831,6 @@ private slots:
 
         TFPartnerPicker picker(x.f.session(), x.ui, kind);
         TFBasicBrowse &w = *picker.browse();
-        bool dialogRun = false;
-        w.setDialogRunner([&](QDialog &) {
-            dialogRun = true;
-            return 0;
-        });
         picker.show();
         QVERIFY(w.grid()->setCurrentKey(id));
         x.ui.answer(false); // should the delete get as far as its question
@@ -845,7 +838,7 @@ private slots:
         if (guarded) {
             QCOMPARE(x.ui.texts(), QStringList({"您没有权限执行此操作!"}));
             QCOMPARE(x.ui.shown.last().caption, QStringLiteral("提示"));
-            QVERIFY(!dialogRun);
+            QVERIFY(x.ui.dialogTitles().isEmpty());
             QVERIFY(!w.wasChosen());
             QVERIFY(picker.isVisible());
         } else {

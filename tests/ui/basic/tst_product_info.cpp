@@ -42,8 +42,8 @@ Q_DECLARE_METATYPE(quorlin::ProductDialogMode)
 namespace {
 
 // A book with the categories 服装 (上衣, 裤子) and 鞋帽 and a few dictionary values; the dialog's child
-// dialogs are answered by the runner: the chooser checks `chooserChecks` (or is cancelled), the others
-// are only recorded.
+// dialogs are answered by run() (queued with answerChildDialog()): the chooser checks `chooserChecks`
+// (or is cancelled), the others are only recorded.
 struct ProductFixture
 {
     BookFixture f;
@@ -55,7 +55,6 @@ struct ProductFixture
     QStringList chooserChecks;
     bool chooserCancel = false;
     QStringList chooserOpenedWith; // the captions checked when the chooser opened
-    QStringList dialogsRun;        // window titles of the dialogs run from the product dialog
     ColumnSettingsMode setMode{};
     QString setKey;
     QSize previewSize;
@@ -85,14 +84,18 @@ struct ProductFixture
         dlg = std::make_unique<TFProductInfo>(f.session(), ui);
         dlg->setMode(mode);
         dlg->setProductId(productId);
-        dlg->setDialogRunner([this](QDialog &d) { return run(d); });
         dlg->show();
         return *dlg;
     }
 
+    // The next child dialog is answered by run().
+    void answerChildDialog()
+    {
+        ui.answerDialog([this](QDialog &d) { return run(d); });
+    }
+
     int run(QDialog &d)
     {
-        dialogsRun << d.windowTitle();
         if (auto *chooser = qobject_cast<TFSelectSort *>(&d)) {
             chooser->show();
             TvxCheckTreeView *tree = chooser->tree();
@@ -169,7 +172,7 @@ struct ProductFixture
     }
     QStringList filings(const QString &productId) { return GetProductCategories(f.book(), productId); }
     int productCount() { return f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM PRODUCT")).toInt(); }
-    bool noSurprises() const { return ui.failures.isEmpty() && !ui.answersLeft(); }
+    bool noSurprises() const { return ui.failures.isEmpty() && !ui.answersLeft() && !ui.dialogAnswersLeft(); }
 };
 
 QStringList sorted(QStringList list)
@@ -226,8 +229,9 @@ private slots:
 
         // Categories from the chooser.
         p.chooserChecks = {QStringLiteral("鞋帽"), QStringLiteral("上衣")};
+        p.answerChildDialog();
         dlg.sortButton()->click();
-        QCOMPARE(p.dialogsRun, QStringList{QStringLiteral("分组选择")});
+        QCOMPARE(p.ui.dialogTitles(), QStringList{QStringLiteral("分组选择")});
         QCOMPARE(p.text(QStringLiteral("SortView")), QStringLiteral("上衣/鞋帽"));
         QVERIFY(qobject_cast<QLineEdit *>(dlg.editor(QStringLiteral("SortView")))->isReadOnly());
         QVERIFY(dlg.categoriesChanged());
@@ -275,7 +279,8 @@ private slots:
         const QImage stored = DecodeProductPicture(q.value(15).toByteArray());
         QCOMPARE(stored.size(), QSize(40, 30));
         QCOMPARE(sorted(p.filings(id)), sorted({QString::number(p.tops), QString::number(p.shoes)}));
-        QCOMPARE(p.ui.shown.size(), 1); // only the file dialog
+        QCOMPARE(p.ui.shown.size(), 2); // only the category chooser and the file dialog
+        QCOMPARE(p.ui.dialogTitles(), QStringList{QStringLiteral("分组选择")});
         QVERIFY(p.noSurprises());
     }
 
@@ -308,6 +313,7 @@ private slots:
 
         // The chooser opens with the product's own category; a cancelled chooser changes nothing.
         p.chooserCancel = true;
+        p.answerChildDialog();
         dlg.sortButton()->click();
         QCOMPARE(p.chooserOpenedWith, QStringList{QStringLiteral("鞋帽")});
         QCOMPARE(p.text(QStringLiteral("SortView")), QStringLiteral("鞋帽"));
@@ -323,7 +329,7 @@ private slots:
         QCOMPARE(p.filings(r.id), QStringList{QString::number(p.shoes)});
         QCOMPARE(DecodeProductPicture(p.column(r.id, QStringLiteral("Image")).toByteArray()).size(),
                  QSize(20, 10));
-        QVERIFY(p.ui.shown.isEmpty());
+        QVERIFY(p.ui.texts().isEmpty());
         QVERIFY(p.noSurprises());
     }
 
@@ -370,6 +376,7 @@ private slots:
         p.ui.answer(p.picturePath(QStringLiteral("red.jpg"), QSize(16, 16)));
         dlg.action(QStringLiteral("actLoad"))->trigger();
         p.chooserChecks = {QStringLiteral("上衣")};
+        p.answerChildDialog();
         dlg.sortButton()->click();
         const QString first = dlg.productId();
 
@@ -427,10 +434,11 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("设置类似内容"));
+        p.answerChildDialog();
         menu->actions().first()->trigger();
         QCOMPARE(p.setMode, ColumnSettingsMode::AddSimilar);
         QCOMPARE(p.setKey, QStringLiteral("PRODUCT"));
-        QCOMPARE(p.dialogsRun, QStringList{QStringLiteral("添加类似设置")});
+        QCOMPARE(p.ui.dialogTitles(), QStringList{QStringLiteral("添加类似设置")});
         QCOMPARE(p.productCount(), 0);
     }
 
@@ -480,7 +488,7 @@ private slots:
         p.open(ProductDialogMode::Edit, id);
         p.typeAndLeave(QStringLiteral("Name"), QStringLiteral("衬衫"));
         p.typeAndLeave(QStringLiteral("NewID"), QStringLiteral("A001"));
-        QVERIFY(p.ui.shown.isEmpty());
+        QVERIFY(p.ui.texts().isEmpty());
         p.ui.answer(false);
         p.typeAndLeave(QStringLiteral("Name"), QStringLiteral("裤子"));
         QCOMPARE(p.ui.texts(), QStringList{QString::fromUtf8(producttexts::NameExists)});
@@ -496,7 +504,7 @@ private slots:
         dlg.numberButton()->click();
         QCOMPARE(p.text(QStringLiteral("NewID")), QStringLiteral("A042"));
         p.typeAndLeave(QStringLiteral("NewID"), QString());
-        QVERIFY(p.ui.shown.isEmpty());
+        QVERIFY(p.ui.texts().isEmpty());
         p.typeAndLeave(QStringLiteral("NewID"), QStringLiteral("A041"));
         QCOMPARE(p.ui.shown.size(), 1);
         QCOMPARE(p.ui.shown.last().text, QStringLiteral("当前商品编号已经存在,请修改此名称"));
@@ -597,11 +605,12 @@ private slots:
         p.setText(QStringLiteral("Name"), QStringLiteral("不能丢"));
         p.amount(QStringLiteral("Price"))->setValue(8.5);
         p.chooserChecks = {QStringLiteral("裤子")};
+        p.answerChildDialog();
         dlg.sortButton()->click();
 
         QSignalSpy saved(&dlg, &TFProductInfo::productSaved);
         dlg.saveCloseButton()->click();
-        QCOMPARE(p.ui.shown.size(), 1);
+        QCOMPARE(p.ui.texts().size(), 1);
         QVERIFY2(p.ui.shown.last().text.startsWith(QStringLiteral("商品保存失败：")),
                  qPrintable(p.ui.lastText()));
         QVERIFY(p.ui.shown.last().text.contains(QLatin1String("disk is full")));
@@ -621,7 +630,7 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(p.column(id, QStringLiteral("Name")).toString(), QStringLiteral("不能丢"));
         QCOMPARE(p.filings(id), QStringList{QString::number(p.trousers)});
-        QCOMPARE(p.ui.shown.size(), 1);
+        QCOMPARE(p.ui.texts().size(), 1);
     }
 
     void aFailingEditIsReported()
@@ -754,8 +763,9 @@ private slots:
         QVERIFY(dlg.isPictureStretched());
 
         // The preview window fits the picture and its 5-pixel border.
+        p.answerChildDialog();
         dlg.action(QStringLiteral("actPreview"))->trigger();
-        QCOMPARE(p.dialogsRun.last(), QStringLiteral("预览窗口"));
+        QCOMPARE(p.ui.dialogTitles().last(), QStringLiteral("预览窗口"));
         QVERIFY(p.previewSize.width() >= 64 + 10 && p.previewSize.width() <= 64 + 10 + 8);
         QVERIFY(p.previewSize.height() >= 48 + 10 && p.previewSize.height() <= 48 + 10 + 8);
 
@@ -796,6 +806,7 @@ private slots:
         p.amount(QStringLiteral("MPrice"))->setValue(1269);
         p.amount(QStringLiteral("MinAmount"))->setValue(10);
         p.chooserChecks = {QStringLiteral("上衣"), QStringLiteral("鞋帽")};
+        p.answerChildDialog();
         dlg.sortButton()->click();
         p.ui.answer(path);
         dlg.action(QStringLiteral("actLoad"))->trigger();

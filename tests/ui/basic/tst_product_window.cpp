@@ -99,14 +99,18 @@ struct ProductFixture
     TFProduct &open()
     {
         window = std::make_unique<TFProduct>(f.session(), ui);
-        window->setDialogRunner([this](QDialog &dialog) {
+        window->resize(1100, 640);
+        window->show();
+        return *window;
+    }
+    // The next dialog is a product dialog that is noted (mode and product) and closed.
+    void noteProductDialog()
+    {
+        ui.answerDialog([this](QDialog &dialog) {
             if (auto *info = qobject_cast<TFProductInfo *>(&dialog))
                 dialogs.append({info->mode(), info->productId()});
             return 0;
         });
-        window->resize(1100, 640);
-        window->show();
-        return *window;
     }
     CategoryTreePanel &panel() { return *window->categoryPanel(); }
     GridModel *model() { return window->grid()->model(); }
@@ -735,6 +739,8 @@ private slots:
         ProductFixture p;
         QVERIFY(p.f.ok());
         TFProduct &w = p.open();
+        for (int i = 0; i < 3; ++i)
+            p.noteProductDialog();
         p.trigger(QStringLiteral("actInsert"));
         w.grid()->setCurrentKey(p.trousers);
         p.trigger(QStringLiteral("actEdit"));
@@ -750,7 +756,7 @@ private slots:
         QCOMPARE(p.dialogs.at(0), std::make_pair(ProductDialogMode::New, QString()));
         QCOMPARE(p.dialogs.at(1), std::make_pair(ProductDialogMode::Edit, p.trousers));
         QCOMPARE(p.dialogs.at(2), std::make_pair(ProductDialogMode::Edit, p.bread));
-        QVERIFY(p.ui.shown.isEmpty());
+        QVERIFY(p.ui.texts().isEmpty());
     }
 
     void refusedActionsOnlyTellWhy_data()
@@ -768,17 +774,12 @@ private slots:
         ProductFixture p(1); // an operator without a rights string is refused every guarded action
         QVERIFY(p.f.ok());
         p.f.addVariant(p.shirt);
-        TFProduct &w = p.open();
-        bool dialogRun = false;
-        w.setDialogRunner([&](QDialog &) {
-            dialogRun = true;
-            return 0;
-        });
+        p.open();
         p.selectProducts({p.shirt, p.trousers});
         p.trigger(action);
         QCOMPARE(p.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("提示"));
-        QVERIFY(!dialogRun);
+        QVERIFY(p.ui.dialogTitles().isEmpty());
         QCOMPARE(p.count(QStringLiteral("SELECT count(*) FROM PRODUCT")), 5);
     }
 
@@ -787,9 +788,10 @@ private slots:
         ProductFixture p(1);
         QVERIFY(p.f.ok());
         p.open();
+        p.noteProductDialog();
         p.trigger(QStringLiteral("actInsert"));
         QCOMPARE(p.dialogs.size(), 1);
-        QVERIFY(p.ui.shown.isEmpty());
+        QVERIFY(p.ui.texts().isEmpty());
     }
 
     void categoryActionsAskTheirRights_data()
@@ -873,13 +875,15 @@ private slots:
     {
         ProductFixture p;
         QVERIFY(p.f.ok());
-        TFProduct &w = p.open();
+        p.open();
         QList<std::pair<ColumnSettingsMode, QString>> opened;
-        w.setDialogRunner([&](QDialog &dialog) {
+        const auto note = [&](QDialog &dialog) {
             if (auto *set = qobject_cast<TFSet *>(&dialog))
                 opened.append({set->mode(), set->gridKey()});
             return 0;
-        });
+        };
+        p.ui.answerDialog(note);
+        p.ui.answerDialog(note);
         p.trigger(QStringLiteral("actSetGrid"));
         p.trigger(QStringLiteral("actSetSeach"));
         QCOMPARE(opened, (QList<std::pair<ColumnSettingsMode, QString>>{
@@ -996,8 +1000,7 @@ private slots:
         TFProduct &w = p.open();
         QStringList printed;
         QStringList designed;
-        PrintRunner runner;
-        runner.runDialog = [&printed](QDialog &dialog) {
+        const auto print = [&printed](QDialog &dialog) {
             QString text;
             if (auto *preview = qobject_cast<TFReportPreview *>(&dialog))
                 for (const PreparedPage &page : preview->report().pages)
@@ -1005,6 +1008,9 @@ private slots:
             printed << text;
             return 0;
         };
+        p.ui.answerDialog(print);
+        p.ui.answerDialog(print);
+        PrintRunner runner;
         runner.openDesigner = [&designed](Interaction &, const QString &path, const ReportDataSets *data,
                                           QWidget *) {
             designed << QFileInfo(path).fileName();
@@ -1029,7 +1035,7 @@ private slots:
 
         p.trigger(QStringLiteral("actSetPrint"));
         QCOMPARE(designed, QStringList({QStringLiteral("product.fr3")}));
-        QVERIFY(p.ui.shown.isEmpty());
+        QVERIFY(p.ui.texts().isEmpty());
 
         QVERIFY(QFile::remove(ReportTemplateDir(p.f.appDir()) + QStringLiteral("/product.fr3")));
         p.trigger(QStringLiteral("actPrint"));
@@ -1045,7 +1051,7 @@ private slots:
         QVERIFY(p.f.ok());
         TFProduct &w = p.open();
         std::function<void(TFProductInfo &)> fill;
-        w.setDialogRunner([&fill](QDialog &dialog) {
+        const auto save = [&fill](QDialog &dialog) {
             auto *info = qobject_cast<TFProductInfo *>(&dialog);
             if (!info)
                 return 0;
@@ -1053,7 +1059,9 @@ private slots:
             fill(*info);
             info->saveCloseButton()->click();
             return info->result();
-        });
+        };
+        p.ui.answerDialog(save);
+        p.ui.answerDialog(save);
         w.showCategory(6);
         QCOMPARE(p.names(), QStringList({QStringLiteral("面包")}));
 
@@ -1075,7 +1083,7 @@ private slots:
         p.trigger(QStringLiteral("actEdit"));
         QVERIFY(p.names().contains(QStringLiteral("全麦面包")));
         QCOMPARE(w.grid()->currentKey().toString(), p.bread);
-        QVERIFY2(p.ui.shown.isEmpty(), qPrintable(p.ui.texts().join(u'|')));
+        QVERIFY2(p.ui.texts().isEmpty(), qPrintable(p.ui.texts().join(u'|')));
     }
 
     // 设置打印 opens product.fr3 in the designer; a change saved there shows in the next 打印.
@@ -1086,14 +1094,13 @@ private slots:
         p.f.copyShippedTemplates();
         TFProduct &w = p.open();
         QString printed;
-        PrintRunner runner;
-        runner.runDialog = [&printed](QDialog &dialog) {
-            printed.clear();
+        p.ui.answerDialog([&printed](QDialog &dialog) {
             if (auto *preview = qobject_cast<TFReportPreview *>(&dialog))
                 for (const PreparedPage &page : preview->report().pages)
                     printed += page.text();
             return 0;
-        };
+        });
+        PrintRunner runner;
         runner.openDesigner = [](Interaction &ui, const QString &path, const ReportDataSets *data,
                                  QWidget *) {
             TFReportDesigner designer(ui, path, data);
@@ -1129,7 +1136,7 @@ private slots:
         p.trigger(QStringLiteral("actLoad"));
         QCOMPARE(p.ui.shown.size(), 1);
         QVERIFY(p.ui.lastText().startsWith(QStringLiteral("导入数据之前，请最好作一下数据的备份")));
-        QVERIFY(p.dialogs.isEmpty());
+        QVERIFY(p.ui.dialogTitles().isEmpty());
     }
 
     void grabForALook()

@@ -113,7 +113,7 @@ private slots:
         ClientList list(b.f.session(), b.ui, false);
         list.show();
         QString opened;
-        list.setDialogRunner([&](QDialog &dialog) {
+        b.ui.answerDialog([&](QDialog &dialog) {
             opened = QString::fromLatin1(dialog.metaObject()->className());
             return 0;
         });

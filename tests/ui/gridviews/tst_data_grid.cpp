@@ -428,7 +428,7 @@ private slots:
         g.build();
         QStringList offered;
         QString title;
-        g.grid->setDialogRunner([&](QDialog &d) -> int {
+        g.ui.answerDialog([&](QDialog &d) -> int {
             auto &builder = static_cast<FilterBuilderDialog &>(d);
             title = builder.windowTitle();
             auto *field = builder.findChild<QComboBox *>(QStringLiteral("field"));
@@ -451,7 +451,7 @@ private slots:
         QVERIFY(g.grid->findChild<QWidget *>(QStringLiteral("gridFilterBar"))->isVisibleTo(g.grid.get()));
 
         // A value that is no number is refused and nothing changes.
-        g.grid->setDialogRunner([&](QDialog &d) -> int {
+        g.ui.answerDialog([&](QDialog &d) -> int {
             auto &builder = static_cast<FilterBuilderDialog &>(d);
             builder.clearConditions();
             const int row = builder.addCondition(QStringLiteral("Qty"));

@@ -120,11 +120,9 @@ struct SeenPreview
     bool printEnabled = false;
 };
 
-PrintRunner recordingRunner(SeenPreview &seen, QStringList *designed = nullptr,
-                            QStringList *designData = nullptr)
+ScriptedInteraction::DialogHandler recordPreview(SeenPreview &seen)
 {
-    PrintRunner runner;
-    runner.runDialog = [&seen](QDialog &dialog) {
+    return [&seen](QDialog &dialog) {
         auto *preview = qobject_cast<TFReportPreview *>(&dialog);
         seen.ran = preview != nullptr;
         if (preview) {
@@ -135,11 +133,15 @@ PrintRunner recordingRunner(SeenPreview &seen, QStringList *designed = nullptr,
         }
         return int(QDialog::Rejected);
     };
+}
+
+PrintRunner recordDesigner(QStringList *designed, QStringList *designData)
+{
+    PrintRunner runner;
     runner.openDesigner = [designed, designData](Interaction &, const QString &path,
                                                  const ReportDataSets *data, QWidget *) {
-        if (designed)
-            *designed << path;
-        if (designData && data)
+        *designed << path;
+        if (data)
             *designData = data->names();
     };
     return runner;
@@ -166,8 +168,8 @@ private slots:
             MakePrintData(productRows(), ProductAliases, header, {QStringLiteral("ID=出货单号")});
         QCOMPARE(data.names().size(), 2);
         QVERIFY(data.find(QStringLiteral("dbt")));
-        QVERIFY(PrintWithTemplate(f.session(), ui, data, path, PrintMode::Preview, nullptr,
-                                  recordingRunner(seen)));
+        ui.answerDialog(recordPreview(seen));
+        QVERIFY(PrintWithTemplate(f.session(), ui, data, path, PrintMode::Preview));
         QVERIFY(seen.ran);
         QCOMPARE(seen.pages, 3);
         QCOMPARE(seen.windowTitle, QStringLiteral("打印预览 - depot"));
@@ -175,7 +177,8 @@ private slots:
         QVERIFY(seen.firstPageText.contains(QStringLiteral("SP1000")));
         QVERIFY(seen.firstPageText.contains(QStringLiteral("Page 1 of 3")));
         QVERIFY(seen.printEnabled);
-        QVERIFY(ui.shown.isEmpty());
+        QCOMPARE(ui.dialogTitles(), QStringList{QStringLiteral("打印预览 - depot")});
+        QVERIFY(ui.texts().isEmpty());
     }
 
     void missingTemplateGivesAnEmptyPreview()
@@ -184,13 +187,13 @@ private slots:
         QVERIFY(f.ok());
         ScriptedInteraction ui;
         SeenPreview seen;
+        ui.answerDialog(recordPreview(seen));
         QVERIFY(PrintWithTemplate(f.session(), ui, MakePrintData(productRows(), ProductAliases),
-                                  f.appDir() + QStringLiteral("report/stock.fr3"), PrintMode::Preview,
-                                  nullptr, recordingRunner(seen)));
+                                  f.appDir() + QStringLiteral("report/stock.fr3"), PrintMode::Preview));
         QVERIFY(seen.ran);
         QCOMPARE(seen.pages, 0);
         QVERIFY(!seen.printEnabled);
-        QVERIFY(ui.shown.isEmpty());
+        QVERIFY(ui.texts().isEmpty());
 
         PreviewFixture p;
         QVERIFY(p.f.ok());
@@ -211,17 +214,15 @@ private slots:
         BookFixture f(false);
         QVERIFY(f.ok());
         ScriptedInteraction ui;
-        SeenPreview seen;
         QStringList designed;
         QStringList names;
         const QString path = f.appDir() + QStringLiteral("report/new.fr3");
         auto header = std::make_shared<MemoryDataSet>(QStringList{QStringLiteral("ID")});
         QVERIFY(PrintWithTemplate(f.session(), ui, MakePrintData(productRows(), ProductAliases, header, {}),
-                                  path, PrintMode::Design, nullptr,
-                                  recordingRunner(seen, &designed, &names)));
+                                  path, PrintMode::Design, nullptr, recordDesigner(&designed, &names)));
         QCOMPARE(designed, QStringList{path});
         QCOMPARE(names.size(), 2);
-        QVERIFY(!seen.ran);
+        QVERIFY(ui.shown.isEmpty()); // no preview
     }
 
     void designModeRunsTheDesignerModally()
@@ -275,11 +276,9 @@ private slots:
         ScriptedInteraction ui;
         const QString path = f.appDir() + QStringLiteral("report/bad.fr3");
         QVERIFY(writeFile(path, content));
-        SeenPreview seen;
         QVERIFY(!PrintWithTemplate(f.session(), ui, MakePrintData(productRows(), ProductAliases), path,
-                                   PrintMode::Preview, nullptr, recordingRunner(seen)));
-        QVERIFY(!seen.ran);
-        QCOMPARE(ui.shown.size(), 1);
+                                   PrintMode::Preview));
+        QCOMPARE(ui.shown.size(), 1); // the message, no preview
         QCOMPARE(ui.shown.first().kind, QStringLiteral("message"));
         QCOMPARE(ui.shown.first().icon, MsgIcon::Error);
         QCOMPARE(ui.shown.first().caption, QStringLiteral("错误"));
@@ -505,6 +504,7 @@ private slots:
         QCOMPARE(p.ui.shown.size(), 1);
         QCOMPARE(p.ui.shown.first().kind, QStringLiteral("save"));
         QCOMPARE(p.ui.shown.first().caption, QStringLiteral("导出PDF"));
+        QVERIFY(p.ui.shown.first().confirmOverwrite); // an existing file is replaced only after asking
         QVERIFY(p.ui.shown.first().text.endsWith(QStringLiteral("list.pdf"))); // the suggested name
         QVERIFY(!p.ui.answersLeft());
 

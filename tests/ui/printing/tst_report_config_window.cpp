@@ -578,7 +578,7 @@ private slots:
         QString selectedKind;
         TemplateMenuActions actions;
         actions.preselectKind = true;
-        actions.runDialog = [&](QDialog &dialog) {
+        const auto look = [&](QDialog &dialog) {
             opened << QString::fromLatin1(dialog.metaObject()->className());
             if (auto *w = qobject_cast<TFReportConfig *>(&dialog)) {
                 w->show();
@@ -586,6 +586,8 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
+        c.ui.answerDialog(look);
+        c.ui.answerDialog(look);
         QMenu menu;
         // The missing file opens the window, on the menu's kind.
         QVERIFY(!BuildTemplateMenu(c.f.session(), c.ui, QStringLiteral("销售单据汇总"), &menu, actions));
@@ -613,16 +615,17 @@ private slots:
         registry.addModal<TFReportConfig>(QStringLiteral("actMReport"));
         TFmain main(f.session(), ui, std::move(registry));
         QStringList ran;
-        main.hooks().runDialog = [&](QDialog &dialog) {
+        ui.answerDialog([&](QDialog &dialog) {
             ran << QString::fromLatin1(dialog.metaObject()->className());
             return int(QDialog::Rejected);
-        };
+        });
         QAction *action = main.action(QStringLiteral("actMReport"));
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("打印配置"));
         QVERIFY(action->isEnabled());
         action->trigger();
         QCOMPARE(ran, QStringList{"quorlin::TFReportConfig"});
+        QCOMPARE(ui.dialogTitles(), QStringList{QStringLiteral("打印配置")});
     }
 
     void grabForALook()

@@ -726,7 +726,7 @@ private slots:
         QStringList groups;
         QStringList fields;
         QString sample;
-        f.designer->setDialogRunner([&](QDialog &dialog) {
+        f.ui.answerDialog([&](QDialog &dialog) {
             auto *picker = qobject_cast<ExpressionPickerDialog *>(&dialog);
             if (!picker)
                 return int(QDialog::Rejected);
@@ -801,7 +801,7 @@ private slots:
         QStringList groups;
         QStringList variables;
         QString sample;
-        f.designer->setDialogRunner([&](QDialog &dialog) {
+        f.ui.answerDialog([&](QDialog &dialog) {
             auto *picker = qobject_cast<ExpressionPickerDialog *>(&dialog);
             groups = picker->groups();
             variables = picker->entries(ExpressionPickerDialog::systemVariablesCaption());
@@ -828,7 +828,7 @@ private slots:
         f.designer->selectBand(QStringLiteral("MasterData1"));
         f.action(QStringLiteral("actAddBandGroupHeader"))->trigger();
         QCOMPARE(f.designer->selectedBandName(), QStringLiteral("GroupHeader1"));
-        f.designer->setDialogRunner([&](QDialog &dialog) {
+        f.ui.answerDialog([&](QDialog &dialog) {
             auto *picker = qobject_cast<ExpressionPickerDialog *>(&dialog);
             picker->choose(QStringLiteral("dbs"), QStringLiteral("商品名称"));
             return int(QDialog::Accepted);
@@ -843,7 +843,7 @@ private slots:
     void pageSetupChangesPaperAndBandWidths()
     {
         Fixture f;
-        f.designer->setDialogRunner([](QDialog &dialog) {
+        f.ui.answerDialog([](QDialog &dialog) {
             auto *setup = qobject_cast<PageSetupDialog *>(&dialog);
             setup->setPaper(11); // A5
             setup->setOrientation(PageOrientation::Landscape);
@@ -876,7 +876,7 @@ private slots:
         Fixture f;
         int pages = -1;
         QString notes;
-        f.designer->setDialogRunner([&](QDialog &dialog) {
+        f.ui.answerDialog([&](QDialog &dialog) {
             auto *preview = qobject_cast<DesignerPreviewDialog *>(&dialog);
             pages = preview->pageCount();
             notes = preview->notes();
@@ -885,7 +885,8 @@ private slots:
         f.action(QStringLiteral("actPreview"))->trigger();
         QCOMPARE(pages, 1);
         QVERIFY(notes.contains(QStringLiteral("TfrxBarCodeView"))); // the bar code is named as left out
-        QVERIFY(f.ui.shown.isEmpty());
+        QCOMPARE(f.ui.dialogTitles(), QStringList{QStringLiteral("预览（共 1 页）")});
+        QVERIFY(f.ui.texts().isEmpty());
     }
 
     void savesAndReloadsKeepingUnknownContent()
@@ -1129,7 +1130,7 @@ private slots:
         picker.show();
         QTest::qWait(50);
         QVERIFY(picker.grab().save(QDir(folder).filePath(QStringLiteral("report_designer_picker.png"))));
-        f.designer->setDialogRunner([&](QDialog &dialog) {
+        f.ui.answerDialog([&](QDialog &dialog) {
             dialog.show();
             QTest::qWait(50);
             dialog.grab().save(QDir(folder).filePath(QStringLiteral("report_designer_preview.png")));

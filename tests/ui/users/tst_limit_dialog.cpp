@@ -282,20 +282,23 @@ private slots:
         ScriptedInteraction ui;
         QVERIFY(GuardAction(f.session(), ui, 5011));
 
-        bool sawDialog = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dlg = qobject_cast<TFLimit *>(QApplication::activeModalWidget());
-            sawDialog = dlg != nullptr;
+        bool clerkWhileOpen = false;
+        ui.answerDialog([&](QDialog &dialog) {
+            auto *dlg = qobject_cast<TFLimit *>(&dialog);
+            if (!dlg)
+                return int(QDialog::Accepted);
+            dlg->show();
             // While it is open the catalogue describes the clerk.
-            QVERIFY(IsActionRefused(f.book(), 110));
-            if (dlg)
-                button(dlg, "BtnClose")->click();
+            clerkWhileOpen = IsActionRefused(f.book(), 110);
+            button(dlg, "BtnClose")->click();
+            return dlg->result();
         });
         QCOMPARE(TFLimit::EditRights(f.session(), ui, clerk, QStringLiteral("店员")), int(QDialog::Rejected));
-        QVERIFY(sawDialog);
+        QCOMPARE(ui.dialogTitles(), QStringList{QStringLiteral("权限管理")});
+        QVERIFY(clerkWhileOpen);
         QCOMPARE(flags(f.book()), catalogue.flags(u'1'));
         QVERIFY(GuardAction(f.session(), ui, 110));
-        QVERIFY(ui.shown.isEmpty());
+        QVERIFY(ui.texts().isEmpty());
     }
 
     void guardRefusesAndSaysWhy()

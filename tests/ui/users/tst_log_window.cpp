@@ -262,31 +262,28 @@ private slots:
         LogFixture l(5, 1); // an operator without a rights string is refused every guarded action
         QVERIFY(l.f.ok());
         TFLog &log = l.open();
-        bool dialogRun = false;
-        log.setDialogRunner([&](QDialog &) {
-            dialogRun = true;
-            return 0;
-        });
         log.grid()->setCurrentRow(0);
         log.action(action)->trigger();
         QCOMPARE(l.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(l.ui.shown.last().caption, QStringLiteral("提示"));
         QCOMPARE(l.stored(), 5);
-        QVERIFY(!dialogRun);
+        QVERIFY(l.ui.dialogTitles().isEmpty());
     }
 
     void settingsOpenTheColumnSettingsOfTheLog()
     {
         LogFixture l(3);
         QVERIFY(l.f.ok());
-        TFLog &log = l.open();
+        l.open();
         QList<std::pair<ColumnSettingsMode, QString>> opened;
-        log.setDialogRunner([&](QDialog &dialog) {
+        const auto note = [&](QDialog &dialog) {
             auto *set = qobject_cast<TFSet *>(&dialog);
             if (set)
                 opened.append({set->mode(), set->gridKey()});
             return 0;
-        });
+        };
+        l.ui.answerDialog(note);
+        l.ui.answerDialog(note);
         l.trigger("actSetGrid");
         l.trigger("actSetSeach");
         QCOMPARE(opened.size(), 2);
@@ -304,6 +301,9 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("日志.html"));
         l.ui.answer(file);
         l.trigger("actExport");
+        // An existing file is replaced only after Qt's usual question.
+        QCOMPARE(l.ui.shown.first().kind, QStringLiteral("save"));
+        QVERIFY(l.ui.shown.first().confirmOverwrite);
         QFile html(file);
         QVERIFY(html.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(html.readAll());

@@ -38,9 +38,6 @@ using namespace quorlin::test;
 
 namespace {
 
-// What a test does with a dialog the list runs; returns the dialog's result.
-using DialogScript = std::function<int(QDialog &)>;
-
 // A book with operators: the administrator "Admin" (password "admin"), a second administrator "老板",
 // "张三" (超级用户, password "zs") and "李四" (操作员, no password). The viewer logs in as one of them.
 struct UserFixture
@@ -49,8 +46,6 @@ struct UserFixture
     ScriptedInteraction ui;
     std::unique_ptr<TFSysUser> list;
     int admin = 0, boss = 0, zhang = 0, li = 0;
-    QList<DialogScript> scripts;
-    QStringList ran; // class names of the dialogs run
 
     UserFixture()
     {
@@ -95,12 +90,6 @@ struct UserFixture
     TFSysUser &open()
     {
         list = std::make_unique<TFSysUser>(f.session(), ui);
-        list->setDialogRunner([this](QDialog &dialog) {
-            ran << QString::fromLatin1(dialog.metaObject()->className());
-            if (scripts.isEmpty())
-                return int(QDialog::Rejected);
-            return scripts.takeFirst()(dialog);
-        });
         list->resize(900, 500);
         list->show();
         return *list;
@@ -191,7 +180,7 @@ private slots:
                 bar << a->text();
         QCOMPARE(bar, QStringList(
                           {"增加", "编辑", "删除", "刷新", "导出", "修改密码", "修改权限", "设置", "退出"}));
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
     }
 
     void addDialogStartsEmptyWithSuperUser()
@@ -318,10 +307,11 @@ private slots:
         UserFixture u;
         QVERIFY(u.f.ok());
         TFSysUser &list = u.open();
-        u.scripts << [&](QDialog &d) { return fillAndConfirm(d, name, password1, password2, grade, hidden); };
+        u.ui.answerDialog(
+            [&](QDialog &d) { return fillAndConfirm(d, name, password1, password2, grade, hidden); });
         u.trigger("actInsert");
-        QCOMPARE(u.ran, QStringList({"quorlin::TFSysUserInfo"}));
-        QVERIFY(u.ui.shown.isEmpty());
+        QCOMPARE(u.ui.dialogTitles(), QStringList({"操作员信息"}));
+        QVERIFY(u.ui.texts().isEmpty());
         QCOMPARE(u.operators(), 5);
         const int id = list.currentOperatorId();
         QVERIFY(id > u.li);
@@ -348,15 +338,15 @@ private slots:
         UserFixture u;
         QVERIFY(u.f.ok());
         u.open();
-        u.scripts << [](QDialog &d) {
+        u.ui.answerDialog([](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
             info->userEdit()->setText(QStringLiteral("王五"));
             QTest::mouseClick(info->cancelButton(), Qt::LeftButton);
             return info->result();
-        };
+        });
         u.trigger("actInsert");
         QCOMPARE(u.operators(), 4);
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
     }
 
     void editChangesNameGradeAndHiddenFlag()
@@ -366,7 +356,7 @@ private slots:
         TFSysUser &list = u.open();
         u.select(u.zhang);
         const QString password = u.column(u.zhang, "Pword").toString();
-        u.scripts << [](QDialog &d) {
+        u.ui.answerDialog([](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
             if (!info || info->header() != QStringLiteral("修改操作员") ||
                 info->password1Edit()->isVisibleTo(info) ||
@@ -377,9 +367,9 @@ private slots:
             info->hideBox()->setChecked(true);
             QTest::mouseClick(info->okButton(), Qt::LeftButton);
             return info->result();
-        };
+        });
         u.trigger("actEdit");
-        QCOMPARE(u.ran, QStringList({"quorlin::TFSysUserInfo"}));
+        QCOMPARE(u.ui.dialogTitles(), QStringList({"操作员信息"}));
         QCOMPARE(u.column(u.zhang, "Name").toString(), QStringLiteral("张三丰"));
         QCOMPARE(u.column(u.zhang, "Grade").toInt(), 2);
         QCOMPARE(u.column(u.zhang, "GradeName").toString(), QStringLiteral("操作员"));
@@ -387,15 +377,15 @@ private slots:
         QCOMPARE(u.column(u.zhang, "Pword").toString(), password); // untouched
         QCOMPARE(list.currentOperatorId(), u.zhang);
         QCOMPARE(list.grid()->currentValue(QStringLiteral("GradeName")).toString(), QStringLiteral("操作员"));
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
 
         // A double-click edits too.
-        u.scripts << [](QDialog &d) {
+        u.ui.answerDialog([](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
             info->gradeBox()->setCurrentIndex(3);
             QTest::mouseClick(info->okButton(), Qt::LeftButton);
             return info->result();
-        };
+        });
         emit list.grid()->rowActivated(list.grid()->currentRow());
         QCOMPARE(u.column(u.zhang, "GradeName").toString(), QStringLiteral("浏览用户"));
     }
@@ -408,7 +398,7 @@ private slots:
         u.open();
         u.select(u.admin);
         QStringList messages;
-        u.scripts << [&](QDialog &d) {
+        u.ui.answerDialog([&](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
             info->userEdit()->setText(QStringLiteral("  "));
             QTest::mouseClick(info->okButton(), Qt::LeftButton);
@@ -418,7 +408,7 @@ private slots:
             QTest::mouseClick(info->okButton(), Qt::LeftButton);
             messages << u.ui.lastText();
             return info->result();
-        };
+        });
         u.trigger("actEdit");
         QCOMPARE(messages, QStringList({"请正确填写内容!", "至少要保留一个管理员，此操作不能执行！"}));
         QCOMPARE(u.column(u.admin, "Grade").toInt(), 0);
@@ -431,14 +421,14 @@ private slots:
         QVERIFY(u.f.ok());
         TFSysUser &list = u.open();
         u.select(u.admin);
-        u.scripts << [](QDialog &d) {
+        u.ui.answerDialog([](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
             info->gradeBox()->setCurrentIndex(1);
             QTest::mouseClick(info->okButton(), Qt::LeftButton);
             return info->result();
-        };
+        });
         u.trigger("actEdit"); // 老板 stays an administrator
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
         QCOMPARE(u.column(u.admin, "Grade").toInt(), 1);
         QCOMPARE(u.f.session().values.operatorGrade, 1);
         QVERIFY(!list.viewerIsAdministrator());
@@ -483,7 +473,7 @@ private slots:
         QVERIFY(remember->isChecked());
         remember->trigger();
         QCOMPARE(u.column(u.boss, "RememberPassword").toInt(), 0);
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
     }
 
     void deleteFollowsTheRules_data()
@@ -580,7 +570,7 @@ private slots:
         // Adding and editing are there, though nobody can be made an administrator.
         QVERIFY(u.enabled("actInsert"));
         u.select(u.li);
-        u.scripts << [&](QDialog &d) {
+        u.ui.answerDialog([&](QDialog &d) {
             auto *info = qobject_cast<TFSysUserInfo *>(&d);
             auto *grades = qobject_cast<QStandardItemModel *>(info->gradeBox()->model());
             if (grades->item(0)->isEnabled())
@@ -588,12 +578,12 @@ private slots:
             info->gradeBox()->setCurrentIndex(0); // as if it could be chosen
             QTest::mouseClick(info->okButton(), Qt::LeftButton);
             return info->result();
-        };
+        });
         u.trigger("actEdit");
         QCOMPARE(u.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(u.column(u.li, "Grade").toInt(), 2);
-        u.scripts <<
-            [&](QDialog &d) { return fillAndConfirm(d, QStringLiteral("王五"), QString(), QString(), 0); };
+        u.ui.answerDialog(
+            [&](QDialog &d) { return fillAndConfirm(d, QStringLiteral("王五"), QString(), QString(), 0); });
         u.trigger("actInsert");
         QCOMPARE(u.operators(), 4);
 
@@ -639,7 +629,7 @@ private slots:
         list.action(action)->trigger();
         QCOMPARE(u.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(u.ui.shown.last().caption, QStringLiteral("提示"));
-        QVERIFY(u.ran.isEmpty());
+        QVERIFY(u.ui.dialogTitles().isEmpty());
         QVERIFY(list.isVisible());
         QCOMPARE(u.f.book()
                      .scalar(QStringLiteral(
@@ -703,7 +693,7 @@ private slots:
         u.select(u.zhang);
         const QString before = u.column(u.zhang, "Pword").toString();
         bool checked = false;
-        u.scripts << [&](QDialog &d) {
+        u.ui.answerDialog([&](QDialog &d) {
             auto *dialog = qobject_cast<TFModifyPword *>(&d);
             if (!dialog)
                 return int(QDialog::Rejected);
@@ -732,9 +722,9 @@ private slots:
                         checked && box->text() == (emptied.contains(box->objectName()) ? QString() : typed);
             }
             return dialog->result();
-        };
+        });
         list.action(QStringLiteral("actModifyPword"))->trigger();
-        QCOMPARE(u.ran, QStringList({"quorlin::TFModifyPword"}));
+        QCOMPARE(u.ui.dialogTitles(), QStringList({"修改密码"}));
         QVERIFY(checked);
         const QString stored = u.column(u.zhang, "Pword").toString();
         if (!message.isEmpty()) {
@@ -745,7 +735,7 @@ private slots:
             QVERIFY(TFMsg::openNotices().isEmpty());
             return;
         }
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
         const QString expected = newPassword.trimmed();
         QVERIFY(VerifyPassword(stored, expected));
         QVERIFY(!VerifyPassword(stored, QStringLiteral("zs")));
@@ -762,15 +752,15 @@ private slots:
         QVERIFY(u.f.ok());
         TFSysUser &list = u.open();
         u.select(u.li);
-        u.scripts << [](QDialog &d) {
+        u.ui.answerDialog([](QDialog &d) {
             auto *dialog = qobject_cast<TFModifyPword *>(&d);
             dialog->newEdit()->setText(QStringLiteral("li"));
             dialog->confirmEdit()->setText(QStringLiteral("li"));
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
             return dialog->result();
-        };
+        });
         list.action(QStringLiteral("actModifyPword"))->trigger();
-        QVERIFY(u.ui.shown.isEmpty());
+        QVERIFY(u.ui.texts().isEmpty());
         QVERIFY(VerifyPassword(u.column(u.li, "Pword").toString(), QStringLiteral("li")));
     }
 
@@ -781,7 +771,7 @@ private slots:
         u.open();
         u.select(u.li);
         bool sawClerk = false;
-        u.scripts << [&](QDialog &d) {
+        u.ui.answerDialog([&](QDialog &d) {
             auto *limit = qobject_cast<TFLimit *>(&d);
             if (!limit)
                 return int(QDialog::Rejected);
@@ -791,9 +781,9 @@ private slots:
             limit->grantAll();
             limit->save();
             return limit->result();
-        };
+        });
         u.trigger("actLimit");
-        QCOMPARE(u.ran, QStringList({"quorlin::TFLimit"}));
+        QCOMPARE(u.ui.dialogTitles(), QStringList({"权限管理"}));
         QVERIFY(sawClerk);
         QVERIFY(!u.f.book().isEmpty(QStringLiteral("SELECT * FROM SYSLIMIT WHERE OperatorID = ?"), {u.li}));
         // Afterwards the catalogue describes the logged-in administrator again.
