@@ -26,13 +26,6 @@ PartnerField pick(const char *column, const char *label, const char *section, co
                         QString::fromUtf8(section), QString::fromUtf8(item)};
 }
 
-PartnerRightsTags tagsFrom(int select, int insert, int edit, int remove, int print, int refresh, int settings,
-                           int setGrid, int setSearch, int exit)
-{
-    return PartnerRightsTags{select,  insert,   edit,    remove,    print,
-                             refresh, settings, setGrid, setSearch, exit};
-}
-
 PartnerKindInfo clientInfo()
 {
     PartnerKindInfo i{};
@@ -60,13 +53,13 @@ PartnerKindInfo clientInfo()
                 text("WoNumber", "旺旺"),
                 text("Remark", "备注", PartnerEditor::Memo)};
     i.falseColumns = {QStringLiteral("IsSelect")};
-    i.tags = tagsFrom(1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309);
+    i.tags = clienttags::Browse;
     i.selectGuarded = true;
     i.refreshGuarded = true;
     i.inPlaceEditing = true;
     i.printSection = QStringLiteral("客户汇总");
-    i.printTag = 1003;
-    i.designTag = 1008;
+    i.printTag = producttags::Print;
+    i.designTag = producttags::SetPrint;
     i.reportsMissing = true;
     return i;
 }
@@ -95,12 +88,12 @@ PartnerKindInfo supplierInfo()
                 text("PWeb", "网址", PartnerEditor::Hyperlink),
                 text("PRemark", "备注", PartnerEditor::Memo)};
     i.falseColumns = {QStringLiteral("IsSelete")};
-    i.tags = tagsFrom(1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209);
+    i.tags = providetags::Browse;
     i.refreshGuarded = true;
     i.inPlaceEditing = true;
     i.printSection = QStringLiteral("供应商汇总");
-    i.printTag = 3003;
-    i.designTag = 3008;
+    i.printTag = salelisttags::Print;
+    i.designTag = salelisttags::SetPrint;
     return i;
 }
 
@@ -123,7 +116,7 @@ PartnerKindInfo employeeInfo()
                 text("Address", "联系地址"),
                 text("Remark", "备注", PartnerEditor::Memo)};
     i.falseColumns = {QStringLiteral("IsSelect"), QStringLiteral("HideFlag")};
-    i.tags = tagsFrom(1500, 1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509);
+    i.tags = employeetags::Browse;
     i.refreshGuarded = true;
     return i;
 }
@@ -142,7 +135,7 @@ PartnerKindInfo depotInfo()
     i.defaultCaption = QStringLiteral("默认仓库");
     i.fields = {text("Name", "仓库名称"), text("Man", "负责人"), text("Tel", "联系电话"),
                 text("Address", "仓库地址"), text("Remark", "备注", PartnerEditor::Memo)};
-    i.tags = tagsFrom(1400, 1401, 1402, 1403, 1404, 1406, 1405, 1407, 1408, 1409);
+    i.tags = depottags::Browse;
     i.selectGuarded = true;
     i.hasAdvancedDelete = true;
     return i;
@@ -389,7 +382,7 @@ ListQuery PartnerListQuery(Connection &book, PartnerKind kind, const QString &se
         query.sql += QStringLiteral(" WHERE (%1)").arg(search.sql);
         query.values = search.values;
     }
-    query.sql += GetOrderBySQL(book, info.table);
+    query.order = GetOrderBySQL(book, info.table);
     return query;
 }
 

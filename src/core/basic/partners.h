@@ -1,6 +1,7 @@
 #pragma once
 
-#include "basic/list_query.h"
+#include "data/right_tags.h"
+#include "gridviews/list_query.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,12 @@ enum class PartnerKind { Client, Supplier, Employee, Depot };
 
 inline constexpr PartnerKind AllPartnerKinds[] = {PartnerKind::Client, PartnerKind::Supplier,
                                                   PartnerKind::Employee, PartnerKind::Depot};
+
+// What a browse window of a kind is for (the legacy numbers): browsing, or picking one row for a bill.
+enum class PartnerBrowseMode { Browse = 0, Picker = 30 };
+
+// The modes of a kind's edit dialog (the legacy numbers).
+enum class PartnerDialogMode { New = 1, Edit = 2 };
 
 namespace partnertexts {
 inline constexpr auto OneDefault = "默认只能有一个。请先去掉原先的默认";
@@ -49,21 +56,6 @@ struct PartnerField
     QString dictItem;
 };
 
-// Rights tags of a browse window's actions.
-struct PartnerRightsTags
-{
-    int select = 0;
-    int insert = 0;
-    int edit = 0;
-    int remove = 0;
-    int print = 0;
-    int refresh = 0;
-    int settings = 0;
-    int setGrid = 0;
-    int setSearch = 0;
-    int exit = 0;
-};
-
 struct PartnerKindInfo
 {
     PartnerKind kind;
@@ -81,9 +73,9 @@ struct PartnerKindInfo
     bool selectGuarded = false;
     bool refreshGuarded = false;
     bool inPlaceEditing = false;
-    QString printSection; // section of the print kinds; empty: no print submenu
-    int printTag = 0;
-    int designTag = 0;
+    QString printSection;           // section of the print kinds; empty: no print submenu
+    RightTag printTag;              // printing from the print submenu
+    RightTag designTag;             // changing and configuring its templates
     bool reportsMissing = false;    // editing a vanished row shows partnertexts::Missing and closes
     bool hasAdvancedDelete = false; // "高级删除" shown without behaviour (depots)
 };

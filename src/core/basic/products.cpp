@@ -492,9 +492,20 @@ ListQuery ProductListQuery(Connection &book, const ProductListFilter &filter)
         conditions << search.sql;
         query.values << search.values;
     }
-    if (!conditions.isEmpty())
-        query.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    query.sql += GetOrderBySQL(book, QString::fromLatin1(ProductGridKey), QStringLiteral("P."));
+    if (!conditions.isEmpty()) {
+        QString where = conditions.join(QStringLiteral(" AND "));
+        if (!filter.keptIds.isEmpty()) {
+            // Kept products only matter where the list is narrowed; unnarrowed it holds them anyway.
+            QStringList marks;
+            for (const QString &id : filter.keptIds) {
+                marks << QStringLiteral("?");
+                query.values << id;
+            }
+            where = QStringLiteral("(%1) OR P.ID IN (%2)").arg(where, marks.join(QLatin1Char(',')));
+        }
+        query.sql += QStringLiteral(" WHERE ") + where;
+    }
+    query.order = GetOrderBySQL(book, QString::fromLatin1(ProductGridKey), QStringLiteral("P."));
     return query;
 }
 

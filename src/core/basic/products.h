@@ -1,8 +1,8 @@
 #pragma once
 
 #include "basic/categories.h"
-#include "basic/list_query.h"
 #include "data/money.h"
+#include "gridviews/list_query.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -205,10 +205,13 @@ struct ProductListFilter
     int categoryId = RootSortID; // the focused category: its products and those of its branch
     QString searchText;          // keyword search of the key's search fields; blank = none
     bool withPictures = true;    // false: Image is read as NULL, for the table view of large books
+    // Products listed whatever the category and the search (those just saved or moved in the window).
+    QStringList keptIds{};
 };
 
 // The product list: every product at most once (one filed in several categories of the branch too),
-// filtered by category and search, sorted by the key's sort field. Throws DbError.
+// filtered by category and search, plus the kept products; the order is the key's sort fields ("P."
+// in front). Throws DbError.
 ListQuery ProductListQuery(Connection &book, const ProductListFilter &filter = {});
 
 } // namespace quorlin

@@ -206,16 +206,17 @@ bool SaveColumnPositions(Connection &book, const QString &key, const QStringList
     });
 }
 
-ViewFlag ViewFlagOfMode(int mode)
+ViewFlag ViewFlagOfMode(ColumnSettingsMode mode)
 {
     switch (mode) {
-    case 2:
+    case ColumnSettingsMode::Grid:
+        break;
+    case ColumnSettingsMode::Search:
         return ViewFlag::Seach;
-    case 3:
+    case ColumnSettingsMode::AddSimilar:
         return ViewFlag::Again;
-    default:
-        return ViewFlag::Display;
     }
+    return ViewFlag::Display;
 }
 
 QList<FieldConfig> LoadSettingsRows(Connection &book, const QString &key, ViewFlag flag)

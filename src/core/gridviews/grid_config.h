@@ -148,12 +148,17 @@ bool SaveColumnPositions(Connection &book, const QString &key, const QStringList
 
 // The three flags of the column settings dialog.
 enum class ViewFlag {
-    Display, // IsDisplay: ticked = column hidden (dialog mode 1, "表格设置")
-    Seach,   // IsSeach: ticked = searched (mode 2, "查找设置")
-    Again,   // IsAgain: ticked = carried over (mode 3, "添加类似设置")
+    Display, // IsDisplay: ticked = column hidden
+    Seach,   // IsSeach: ticked = searched
+    Again,   // IsAgain: ticked = carried over by "保存并新增类似"
 };
-// Modes 1 to 3 of the column settings dialog; any other number gives Display.
-ViewFlag ViewFlagOfMode(int mode);
+// The modes of the column settings dialog (the legacy numbers), one per flag.
+enum class ColumnSettingsMode {
+    Grid = 1,       // "表格设置", IsDisplay: "设置表格" of the lists
+    Search = 2,     // "查找设置", IsSeach: "设置查询" of the lists
+    AddSimilar = 3, // "添加类似设置", IsAgain: "设置类似内容" of the product dialog
+};
+ViewFlag ViewFlagOfMode(ColumnSettingsMode mode);
 
 // The rows the column settings dialog offers in the mode of `flag`, in column order:
 //  Display: not hidden-display, not switched off; Seach: the same and offered for search (IsSeachView

@@ -68,8 +68,9 @@ QStringList OperatorListFields()
 ListQuery OperatorListQuery(Connection &book)
 {
     return {QStringLiteral("SELECT ") + OperatorListFields().join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM SYSUSER") + GetOrderBySQL(book, QString::fromLatin1(UserTable)),
-            {}};
+                QStringLiteral(" FROM SYSUSER"),
+            {},
+            GetOrderBySQL(book, QString::fromLatin1(UserTable))};
 }
 
 bool IsAdministrator(Connection &book, int operatorId)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basic/list_query.h"
+#include "gridviews/list_query.h"
 
 #include <QList>
 #include <QString>

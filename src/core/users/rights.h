@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/right_tags.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,9 +14,6 @@ class Session;
 // one operator (the logged-in one, or the one being edited in the rights dialog) and are rewritten by
 // every load. An operator's rights are stored as SYSLIMIT.LimitDoc: one "1" (allowed) or other
 // character (refused) per catalogue row, in AllTaxis order.
-
-// The tag whose refusal hides cost prices and stock values.
-inline constexpr int CostVisibilityTag = 5800;
 
 // Rewrites LIMITVIEW.IsLimit for the operator: an administrator (grade 0) is allowed everything; any
 // other operator is refused everything until a rights string has been saved for him, and then gets

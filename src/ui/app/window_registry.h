@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/interaction.h"
+#include "data/right_tags.h" // windowtags
 
 #include <QHash>
 #include <QList>
@@ -15,36 +16,6 @@ namespace quorlin {
 
 class Session;
 class TFmain;
-
-// Tags of the main window's child windows.
-namespace windowtags {
-inline constexpr int Product = 110;
-inline constexpr int Provide = 112;
-inline constexpr int Client = 113;
-inline constexpr int Depot = 114;
-inline constexpr int Employee = 115;
-inline constexpr int Dict = 116;
-inline constexpr int SysUser = 117;
-inline constexpr int Log = 118;
-inline constexpr int DepotProd = 120;
-inline constexpr int DepotCheck = 121;
-inline constexpr int Switch = 122;
-inline constexpr int Exit = 140;
-inline constexpr int Logout = 141;
-inline constexpr int Book = 142;
-inline constexpr int Help = 150;
-inline constexpr int About = 151;
-inline constexpr int SaleList = 170;
-inline constexpr int SaleBill = 171;
-inline constexpr int SaleBack = 172;
-inline constexpr int SaleBackList = 173;
-inline constexpr int StockList = 180;
-inline constexpr int StockBill = 181;
-inline constexpr int StockBack = 182;
-inline constexpr int StockBackList = 183;
-inline constexpr int Calculator = 190;
-inline constexpr int Guide = 200;
-} // namespace windowtags
 
 // One row of the tag table: the tab caption (with its blanks) and, for kinds whose class serves
 // several windows, the fixed caption that tells them apart.

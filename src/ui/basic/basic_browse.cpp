@@ -39,55 +39,13 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
     : TFBrowseBase(session, ui, parent), m_kind(kind)
 {
     const PartnerKindInfo &k = info();
-    const PartnerRightsTags &tags = k.tags;
     setObjectName(k.browseClass);
     setWindowTitle(k.browseCaption);
 
-    // Unguarded actions still carry their tag, so the rights catalogue and the window agree.
-    m_select = addGuardedAction(
-        QStringLiteral("actSelect"), QStringLiteral("选择"), k.selectGuarded ? tags.select : 0,
-        [this] { choose(); }, StandardIcon(QStyle::SP_DialogApplyButton));
-    m_select->setData(tags.select);
-    m_select->setVisible(false);
-    addGuardedAction(
-        QStringLiteral("actInsert"), QStringLiteral("增加"), tags.insert, [this] { insertRecord(); },
-        StandardIcon(QStyle::SP_FileIcon));
-    m_edit = addGuardedAction(
-        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags.edit, [this] { editRecord(); },
-        StandardIcon(QStyle::SP_FileDialogContentsView));
-    m_delete = addGuardedAction(
-        QStringLiteral("actDelete"), QStringLiteral("删除"), tags.remove, [this] { deleteRecords(); },
-        StandardIcon(QStyle::SP_TrashIcon));
-    QAction *refresh = addGuardedAction(
-        QStringLiteral("actRefresh"), QStringLiteral("刷新"), k.refreshGuarded ? tags.refresh : 0,
-        [this] { reloadAll(); }, StandardIcon(QStyle::SP_BrowserReload));
-    refresh->setData(tags.refresh);
-    addGuardedAction(
-        QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importRecords(); },
-        StandardIcon(QStyle::SP_DialogOpenButton));
-    addGuardedAction(
-        QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-        StandardIcon(QStyle::SP_DialogSaveButton));
-    // 打印 is kept for its right but not offered: printing goes through the print submenu.
-    QAction *print = addGuardedAction(QStringLiteral("actPrint"), QStringLiteral("打印"), tags.print, [] {});
-    print->setVisible(false);
-
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
-    settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    settings->menuAction()->setData(tags.settings);
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
-                                         tags.setSearch, [this] { openColumnSettings(2); });
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags.setGrid, [this] { openColumnSettings(1); });
-    toolBar()->removeAction(setSeach);
-    toolBar()->removeAction(setGrid);
-    settings->addAction(setSeach);
-    settings->addAction(setGrid);
-
-    QAction *exit = addGuardedAction(
-        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { closeWindow(); },
-        StandardIcon(QStyle::SP_DialogCloseButton));
-    exit->setData(tags.exit);
+    createActions(actionTable());
+    m_select = action(QStringLiteral("actSelect"));
+    m_edit = action(QStringLiteral("actEdit"));
+    m_delete = action(QStringLiteral("actDelete"));
 
     if (k.hasAdvancedDelete) {
         // Offered by the depot window's menu of old without anything behind it; kept as a named action
@@ -114,7 +72,64 @@ TFBasicBrowse::TFBasicBrowse(Session &session, Interaction &ui, PartnerKind kind
 
 TFBasicBrowse::~TFBasicBrowse() = default;
 
-void TFBasicBrowse::setMode(int mode)
+QList<BrowseAction> TFBasicBrowse::actionTable()
+{
+    using S = QStyle;
+    const PartnerKindInfo &k = info();
+    const PartnerRightsTags &tags = k.tags;
+    // Actions the kind does not guard still carry their tag, so the rights catalogue and the window agree.
+    return {
+        {.name = "actSelect",
+         .right = tags.select,
+         .icon = S::SP_DialogApplyButton,
+         .run = [this] { choose(); },
+         .checksRight = k.selectGuarded,
+         .visible = false}, // shown in picker mode
+        {.name = "actInsert",
+         .right = tags.insert,
+         .icon = S::SP_FileIcon,
+         .run = [this] { insertRecord(); }},
+        {.name = "actEdit",
+         .right = tags.edit,
+         .icon = S::SP_FileDialogContentsView,
+         .run = [this] { editRecord(); }},
+        {.name = "actDelete",
+         .right = tags.remove,
+         .icon = S::SP_TrashIcon,
+         .run = [this] { deleteRecords(); }},
+        {.name = "actRefresh",
+         .right = tags.refresh,
+         .icon = S::SP_BrowserReload,
+         .run = [this] { reloadAll(); },
+         .checksRight = k.refreshGuarded},
+        {.name = "actLoad",
+         .caption = u"导入",
+         .icon = S::SP_DialogOpenButton,
+         .run = [this] { importRecords(); }},
+        {.name = "actExport",
+         .caption = u"导出",
+         .icon = S::SP_DialogSaveButton,
+         .run = [this] { exportList(); }},
+        // Kept for its right but not offered: printing goes through the print submenu.
+        {.name = "actPrint", .right = tags.print, .run = [] {}, .visible = false},
+        {.name = "menuSettings", .right = tags.settings, .icon = S::SP_FileDialogDetailedView},
+        {.name = "actSetSeach",
+         .right = tags.setSearch,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Search); },
+         .menu = "menuSettings"},
+        {.name = "actSetGrid",
+         .right = tags.setGrid,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Grid); },
+         .menu = "menuSettings"},
+        {.name = "actExit",
+         .right = tags.exit,
+         .icon = S::SP_DialogCloseButton,
+         .run = [this] { closeWindow(); },
+         .checksRight = false},
+    };
+}
+
+void TFBasicBrowse::setMode(PartnerBrowseMode mode)
 {
     m_mode = mode;
     m_select->setVisible(isPicker());
@@ -257,7 +272,7 @@ void TFBasicBrowse::closeWindow()
 
 void TFBasicBrowse::insertRecord()
 {
-    runInfoDialog(1, 0);
+    runInfoDialog(PartnerDialogMode::New, 0);
 }
 
 void TFBasicBrowse::editRecord()
@@ -265,10 +280,10 @@ void TFBasicBrowse::editRecord()
     const int id = focusedId();
     if (id == 0)
         return;
-    runInfoDialog(2, id);
+    runInfoDialog(PartnerDialogMode::Edit, id);
 }
 
-void TFBasicBrowse::runInfoDialog(int mode, int id)
+void TFBasicBrowse::runInfoDialog(PartnerDialogMode mode, int id)
 {
     std::unique_ptr<TFPartnerInfo> dialog(createInfoDialog(this));
     dialog->setMode(mode);

@@ -22,8 +22,8 @@ class TFPartnerInfo;
 // derived window; everything else is shared here.
 //
 // The window keeps the ID and the name of its focused row (each only when the row has one). In picker
-// mode (setMode(PickerMode)) 选择, a double-click and Enter on a row choose it: the kept ID and name
-// are then final and the window closes (or ends the dialog it is shown in, see TFPartnerPicker).
+// mode (setMode(PartnerBrowseMode::Picker)) 选择, a double-click and Enter on a row choose it: the kept ID
+// and name are then final and the window closes (or ends the dialog it is shown in, see TFPartnerPicker).
 //
 // Deleting a row that bills, transfers or stock refer to is refused with what refers to it, since the
 // bill lists join those rows and the bills would drop out of them.
@@ -31,17 +31,15 @@ class TFBasicBrowse : public TFBrowseBase
 {
     Q_OBJECT
 public:
-    static constexpr int PickerMode = 30;
-
     ~TFBasicBrowse() override;
 
     PartnerKind kind() const { return m_kind; }
     const PartnerKindInfo &info() const { return partnerKindInfo(m_kind); }
 
-    // 0 browse, PickerMode pick one row. Set before the window is shown.
-    void setMode(int mode);
-    int mode() const { return m_mode; }
-    bool isPicker() const { return m_mode == PickerMode; }
+    // Browse, or Picker to pick one row. Set before the window is shown.
+    void setMode(PartnerBrowseMode mode);
+    PartnerBrowseMode mode() const { return m_mode; }
+    bool isPicker() const { return m_mode == PartnerBrowseMode::Picker; }
 
     // The ID and name of the focused row, kept as the focus moves (0 / empty before any row had one).
     int keptId() const { return m_keptId; }
@@ -92,17 +90,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<BrowseAction> actionTable();
     // The ID of the focused row, 0 when it has none.
     int focusedId() const;
     void focusedRowChanged();
     void updateActions();
     void rowActivated(int row);
     // Runs the edit dialog in `mode` for `id`; the list follows every record it saves.
-    void runInfoDialog(int mode, int id);
+    void runInfoDialog(PartnerDialogMode mode, int id);
     void showSaved(int id);
 
     PartnerKind m_kind;
-    int m_mode = 0;
+    PartnerBrowseMode m_mode = PartnerBrowseMode::Browse;
     int m_keptId = 0;
     QString m_keptName;
     bool m_chosen = false;

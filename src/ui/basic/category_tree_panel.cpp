@@ -5,6 +5,7 @@
 #include "base/rights_guard.h"
 #include "base/show_failure.h"
 #include "data/db_error.h"
+#include "data/right_tags.h"
 #include "data/session.h"
 
 #include <QAction>
@@ -23,15 +24,28 @@ namespace quorlin {
 
 namespace {
 
-namespace tags {
-constexpr int SortAddNew = 1100;
-constexpr int SortAddSub = 1101;
-constexpr int SortDel = 1102;
-constexpr int SortEdit = 1103;
-constexpr int SortUp = 1104;
-constexpr int SortDown = 1105;
-constexpr int SortRefresh = 1106;
-} // namespace tags
+// The category actions, in the order of the pane's toolbar and pop-up menu; the caption is the tag's.
+struct CategoryAction
+{
+    const char *name;
+    RightTag right;
+    QStyle::StandardPixmap icon;
+    void (CategoryTreePanel::*slot)();
+    bool separatorBefore = false;
+};
+
+const CategoryAction CategoryActions[] = {
+    {"actSortAddNew", producttags::SortAddNew, QStyle::SP_FileDialogNewFolder,
+     &CategoryTreePanel::addSibling},
+    {"actSortAddSub", producttags::SortAddSub, QStyle::SP_FileDialogDetailedView,
+     &CategoryTreePanel::addChild},
+    {"actSortEdit", producttags::SortEdit, QStyle::SP_FileDialogContentsView,
+     &CategoryTreePanel::renameCurrent},
+    {"actSortDel", producttags::SortDel, QStyle::SP_TrashIcon, &CategoryTreePanel::deleteCurrent},
+    {"actSortUp", producttags::SortUp, QStyle::SP_ArrowUp, &CategoryTreePanel::moveUp, true},
+    {"actSortDown", producttags::SortDown, QStyle::SP_ArrowDown, &CategoryTreePanel::moveDown},
+    {"actSortRefresh", producttags::SortRefresh, QStyle::SP_BrowserReload, &CategoryTreePanel::reload, true},
+};
 
 QString text(const char *utf8)
 {
@@ -185,24 +199,22 @@ CategoryTreePanel::CategoryTreePanel(Session &session, Interaction &ui, QWidget 
     m_tree->setFrameShape(QFrame::NoFrame);
 
     m_popup = new QMenu(this);
-    addCategoryAction(QStringLiteral("actSortAddNew"), QStringLiteral("添加分组"), tags::SortAddNew,
-                      StandardIcon(QStyle::SP_FileDialogNewFolder), &CategoryTreePanel::addSibling);
-    addCategoryAction(QStringLiteral("actSortAddSub"), QStringLiteral("添加子分组"), tags::SortAddSub,
-                      StandardIcon(QStyle::SP_FileDialogDetailedView), &CategoryTreePanel::addChild);
-    addCategoryAction(QStringLiteral("actSortEdit"), QStringLiteral("编辑分组"), tags::SortEdit,
-                      StandardIcon(QStyle::SP_FileDialogContentsView), &CategoryTreePanel::renameCurrent);
-    addCategoryAction(QStringLiteral("actSortDel"), QStringLiteral("删除分组"), tags::SortDel,
-                      StandardIcon(QStyle::SP_TrashIcon), &CategoryTreePanel::deleteCurrent);
-    m_popup->addSeparator();
-    m_toolBar->addSeparator();
-    addCategoryAction(QStringLiteral("actSortUp"), QStringLiteral("向上移动"), tags::SortUp,
-                      StandardIcon(QStyle::SP_ArrowUp), &CategoryTreePanel::moveUp);
-    addCategoryAction(QStringLiteral("actSortDown"), QStringLiteral("向下移动"), tags::SortDown,
-                      StandardIcon(QStyle::SP_ArrowDown), &CategoryTreePanel::moveDown);
-    m_popup->addSeparator();
-    m_toolBar->addSeparator();
-    addCategoryAction(QStringLiteral("actSortRefresh"), QStringLiteral("刷新分组"), tags::SortRefresh,
-                      StandardIcon(QStyle::SP_BrowserReload), &CategoryTreePanel::reload);
+    for (const CategoryAction &def : CategoryActions) {
+        if (def.separatorBefore) {
+            m_popup->addSeparator();
+            m_toolBar->addSeparator();
+        }
+        auto *a = new QAction(StandardIcon(def.icon), def.right.text(), this);
+        a->setObjectName(QString::fromLatin1(def.name));
+        a->setData(def.right.tag);
+        a->setToolTip(a->text());
+        connect(a, &QAction::triggered, this, [this, tag = def.right.tag, slot = def.slot] {
+            if (guard(tag))
+                (this->*slot)();
+        });
+        m_toolBar->addAction(a);
+        m_popup->addAction(a);
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,33 +230,17 @@ CategoryTreePanel::CategoryTreePanel(Session &session, Interaction &ui, QWidget 
     // A category dragged elsewhere is moved, so it asks both move rights; products dropped onto a
     // category change what it holds, so they ask its edit right.
     connect(m_tree, &CategoryTreeWidget::nodeDropped, this, [this](int movedId, int targetId) {
-        if (movedId != targetId && guard(tags::SortUp) && guard(tags::SortDown))
+        if (movedId != targetId && guard(producttags::SortUp) && guard(producttags::SortDown))
             moveNode(movedId, targetId);
     });
     connect(m_tree, &CategoryTreeWidget::productsDropped, this, [this](int targetId) {
-        if (guard(tags::SortEdit))
+        if (guard(producttags::SortEdit))
             emit productsDropped(targetId);
     });
 
     // The fixed root is there from the start, so the tree is never empty.
     m_root.caption = text(sorttexts::ListRootCaption);
     fill(m_root);
-}
-
-QAction *CategoryTreePanel::addCategoryAction(const QString &name, const QString &caption, int tag,
-                                              const QIcon &icon, void (CategoryTreePanel::*slot)())
-{
-    auto *a = new QAction(icon, caption, this);
-    a->setObjectName(name);
-    a->setData(tag);
-    a->setToolTip(caption);
-    connect(a, &QAction::triggered, this, [this, tag, slot] {
-        if (guard(tag))
-            (this->*slot)();
-    });
-    m_toolBar->addAction(a);
-    m_popup->addAction(a);
-    return a;
 }
 
 bool CategoryTreePanel::guard(int tag)

@@ -67,7 +67,7 @@ private:
 // The tree is read with one query (and one more for the counts), on the user-interface thread: that is
 // a few milliseconds even for thousands of categories, so there is no worker thread to wait for.
 //
-// Actions (object names, captions and rights tags): actSortAddNew "添加分组" 1100, actSortAddSub
+// Actions (object names, captions and rights tags, producttags): actSortAddNew "添加分组" 1100, actSortAddSub
 // "添加子分组" 1101, actSortDel "删除分组" 1102, actSortEdit "编辑分组" 1103, actSortUp "向上移动" 1104,
 // actSortDown "向下移动" 1105, actSortRefresh "刷新分组" 1106. Each asks the operator's right first; a
 // category dragged onto another asks both move rights (1104, 1105), products dropped onto a category
@@ -127,8 +127,6 @@ signals:
 private:
     // 添加分组 (beside the focused category) and 添加子分组 (under it).
     void addCategory(bool asChild);
-    QAction *addCategoryAction(const QString &name, const QString &caption, int tag, const QIcon &icon,
-                               void (CategoryTreePanel::*slot)());
     void fill(const CategoryNode &root);
     QTreeWidgetItem *makeItem(const CategoryNode &node);
     // The focused node, or null after "当前没有选中任何分组" was shown.

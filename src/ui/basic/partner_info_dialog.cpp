@@ -166,8 +166,8 @@ void TFPartnerInfo::buildForm(const QStringList &wideColumns)
         b->setAutoDefault(false);
         b->setMinimumWidth(88);
     }
-    connect(m_saveClose, &QPushButton::clicked, this, [this] { save(1); });
-    connect(m_saveNew, &QPushButton::clicked, this, [this] { save(2); });
+    connect(m_saveClose, &QPushButton::clicked, this, [this] { save(SaveButton::Close); });
+    connect(m_saveNew, &QPushButton::clicked, this, [this] { save(SaveButton::New); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
@@ -190,7 +190,7 @@ void TFPartnerInfo::buildForm(const QStringList &wideColumns)
     setMinimumWidth(600);
 }
 
-void TFPartnerInfo::setMode(int mode)
+void TFPartnerInfo::setMode(PartnerDialogMode mode)
 {
     m_mode = mode;
     m_prepared = false;
@@ -208,7 +208,7 @@ bool TFPartnerInfo::prepare()
     try {
         loadCaptions();
         switchOffHiddenFields();
-        if (m_mode != 2) {
+        if (m_mode != PartnerDialogMode::Edit) {
             clearEditors();
             return true;
         }
@@ -324,11 +324,11 @@ void TFPartnerInfo::refuseSecondDefault()
     m_default->setChecked(false);
 }
 
-bool TFPartnerInfo::save(int tag)
+bool TFPartnerInfo::save(SaveButton button)
 {
     const bool isDefault = m_default->isChecked();
     // After 保存并新增 the dialog makes a new record, so it checks the default as for one.
-    const int id = m_mode == 2 ? m_id : 0;
+    const int id = m_mode == PartnerDialogMode::Edit ? m_id : 0;
     int savedId = 0;
     try {
         if (isDefault && PartnerDefaultTaken(session().book(), m_kind, id)) {
@@ -350,11 +350,11 @@ bool TFPartnerInfo::save(int tag)
         return false;
     }
     emit saved(savedId);
-    if (tag == 1) {
+    if (button == SaveButton::Close) {
         accept();
     } else {
         clearEditors();
-        m_mode = 1;
+        m_mode = PartnerDialogMode::New;
         m_id = 0;
         if (QWidget *first = m_editors.value(info().fields.first().column))
             first->setFocus();

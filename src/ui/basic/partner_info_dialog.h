@@ -18,11 +18,11 @@ class Interaction;
 
 // The edit dialog of one partner record (client, supplier, employee, depot): one editor per column of
 // the kind (partnerKindInfo), a 默认 check box, and the buttons 保存并关闭, 保存并新增 and 关闭.
-// Mode 1 makes a new record, mode 2 edits the record of recordId().
+// Mode New makes a new record, Edit edits the record of recordId().
 //
 // Before it is shown, prepare() sets the labels from the VIEWCFG captions of the kind's grid key,
-// switches off the editors of fields the settings have hidden, and fills the editors (mode 2: from the
-// record; mode 1: empty, a date editor set to now). Saving refuses a second default record with
+// switches off the editors of fields the settings have hidden, and fills the editors (Edit: from the
+// record; New: empty, a date editor set to now). Saving refuses a second default record with
 // "默认只能有一个。请先去掉原先的默认" and clears the box; it writes all columns in one statement and
 // tells the caller through saved(). 保存并新增 then empties the dialog for the next new record.
 class TFPartnerInfo : public TFbaseDialog
@@ -35,13 +35,13 @@ public:
     const PartnerKindInfo &info() const { return partnerKindInfo(m_kind); }
     Interaction &ui() const { return m_ui; }
 
-    // 1 new, 2 edit. Set before the dialog is prepared or shown.
-    void setMode(int mode);
-    int mode() const { return m_mode; }
+    // Set before the dialog is prepared or shown.
+    void setMode(PartnerDialogMode mode);
+    PartnerDialogMode mode() const { return m_mode; }
     void setRecordId(int id);
     int recordId() const { return m_id; }
 
-    // Fills the dialog for its mode. False when it must not be shown: the record of mode 2 is gone and
+    // Fills the dialog for its mode. False when it must not be shown: the record to edit is gone and
     // the kind reports that (the user has been told), or the book could not be read. Showing the
     // dialog prepares it when nobody has.
     bool prepare();
@@ -58,10 +58,13 @@ public:
     QVariant value(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
 
+    // The two save buttons (their legacy tags): "保存并关闭" closes the dialog afterwards, "保存并新增"
+    // empties it for a new record.
+    enum class SaveButton { Close = 1, New = 2 };
+
 public slots:
-    // The save of both save buttons: 1 closes the dialog afterwards, 2 empties it for a new record.
-    // Returns whether the record was saved.
-    bool save(int tag);
+    // The save of both save buttons. Returns whether the record was saved.
+    bool save(SaveButton button);
     // Empties every editor as for a new record: dates set to now, 默认 cleared.
     void clearEditors();
 
@@ -86,7 +89,7 @@ private:
 
     Interaction &m_ui;
     PartnerKind m_kind;
-    int m_mode = 1;
+    PartnerDialogMode m_mode = PartnerDialogMode::New;
     int m_id = 0;
     bool m_prepared = false;
     QHash<QString, QWidget *> m_editors;

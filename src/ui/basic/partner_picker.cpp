@@ -15,7 +15,7 @@ TFPartnerPicker::TFPartnerPicker(Session &session, Interaction &ui, PartnerKind 
     setObjectName(QStringLiteral("TFPartnerPicker"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(m_browse->windowTitle());
-    m_browse->setMode(TFBasicBrowse::PickerMode);
+    m_browse->setMode(PartnerBrowseMode::Picker);
     // The place of the browse window of this caption belongs to its own window in the main window:
     // a picker neither moves itself there nor overwrites it.
     m_browse->removeEventFilter(m_browse->placeKeeper());

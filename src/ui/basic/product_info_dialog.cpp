@@ -408,7 +408,7 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
 
 TFProductInfo::~TFProductInfo() = default;
 
-void TFProductInfo::setMode(int mode)
+void TFProductInfo::setMode(ProductDialogMode mode)
 {
     m_mode = mode;
     applyModeButtons();
@@ -466,7 +466,7 @@ void TFProductInfo::prepare()
     applyLabelsAndHiddenFields();
     clearFields();
     m_loadedName.clear();
-    if (m_mode == int(ProductDialogMode::New)) {
+    if (m_mode == ProductDialogMode::New) {
         m_productId = NewGuidText();
     } else {
         // A choice made for another product must not be offered for this one: the chooser then starts
@@ -485,7 +485,7 @@ void TFProductInfo::prepare()
 
 void TFProductInfo::applyModeButtons()
 {
-    const ProductDialogButtons enabled = ProductButtonsForMode(static_cast<ProductDialogMode>(m_mode));
+    const ProductDialogButtons enabled = ProductButtonsForMode(m_mode);
     m_saveClose->setEnabled(enabled.saveClose);
     m_saveNew->setEnabled(enabled.saveNew);
     m_saveSimilar->setEnabled(enabled.saveSimilar);
@@ -577,8 +577,7 @@ void TFProductInfo::checkName()
         return;
     QScopedValueRollback<bool> guard(m_checking, true);
     const QString name = m_name->text();
-    if (!ShouldCheckProductName(static_cast<ProductDialogMode>(m_mode), session().settings.checkProdName,
-                                name, m_loadedName))
+    if (!ShouldCheckProductName(m_mode, session().settings.checkProdName, name, m_loadedName))
         return;
     try {
         if (!ProductNameTaken(session().book(), name, m_productId))
@@ -647,8 +646,7 @@ bool TFProductInfo::saveAndNewSimilar()
 
 bool TFProductInfo::save(SaveButton button)
 {
-    const ProductDialogMode mode = static_cast<ProductDialogMode>(m_mode);
-    const ProductDialogButtons allowed = ProductButtonsForMode(mode);
+    const ProductDialogButtons allowed = ProductButtonsForMode(m_mode);
     if ((button == SaveButton::Close && !allowed.saveClose) ||
         (button == SaveButton::New && !allowed.saveNew) ||
         (button == SaveButton::Similar && !allowed.saveSimilar))
@@ -662,7 +660,7 @@ bool TFProductInfo::save(SaveButton button)
     const int hnum = ClampDecimals(session().settings.hnum);
     const int pnum = ClampDecimals(session().settings.pnum);
     try {
-        if (mode == ProductDialogMode::New) {
+        if (m_mode == ProductDialogMode::New) {
             SaveNewProduct(book, r, categories, hnum, pnum);
         } else {
             if (IsProductInUse(book, r.id) &&
@@ -704,7 +702,7 @@ bool TFProductInfo::save(SaveButton button)
         }
         break;
     }
-    m_mode = int(ProductDialogMode::New);
+    m_mode = ProductDialogMode::New;
     m_loadedName.clear();
     applyModeButtons();
     m_name->setFocus();
@@ -714,7 +712,7 @@ bool TFProductInfo::save(SaveButton button)
 void TFProductInfo::setSimilarFields()
 {
     TFSet settings(session(), m_ui, this);
-    settings.setMode(3);
+    settings.setMode(ColumnSettingsMode::AddSimilar);
     settings.setGridKey(QString::fromLatin1(ProductGridKey));
     m_ui.runDialog(settings);
 }

@@ -24,8 +24,8 @@ namespace quorlin {
 class Interaction;
 class ProductPictureBox;
 
-// "商品信息": adds, edits or shows one product. Opened modally by the product list (modes 1 and 2) and
-// by the bill line dialogs (4: edit, only "保存并关闭"; 12: show, nothing can be saved).
+// "商品信息": adds, edits or shows one product. Opened modally by the product list (New and Edit) and
+// by the bill line dialogs (PurchaseEdit: only "保存并关闭"; SaleView: nothing can be saved).
 //
 // A save that fails is reported ("商品保存失败：" and the reason) and the dialog stays open with
 // everything typed, so nothing is lost without the user knowing.
@@ -36,10 +36,10 @@ public:
     TFProductInfo(Session &session, Interaction &ui, QWidget *parent = nullptr);
     ~TFProductInfo() override;
 
-    // 1 new, 2 edit, 4 edit from a purchase line, 12 show from a sale line. Set before the dialog is shown.
-    void setMode(int mode);
-    int mode() const { return m_mode; }
-    // The product edited in modes 2, 4 and 12.
+    // Set before the dialog is shown.
+    void setMode(ProductDialogMode mode);
+    ProductDialogMode mode() const { return m_mode; }
+    // The product edited in every mode but New.
     void setProductId(const QString &productId);
     QString productId() const { return m_productId; }
 
@@ -106,7 +106,7 @@ private:
     void setPicture(const QImage &image, const QByteArray &jpeg);
 
     Interaction &m_ui;
-    int m_mode = 1;
+    ProductDialogMode m_mode = ProductDialogMode::New;
     QString m_productId;
     QStringList m_savedIds;
     QString m_loadedName;

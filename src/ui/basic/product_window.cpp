@@ -38,15 +38,6 @@ namespace quorlin {
 
 namespace {
 
-namespace tags {
-constexpr int Edit = 1001;
-constexpr int Delete = 1002;
-constexpr int Print = 1003;
-constexpr int SetGrid = 1006;
-constexpr int SetSeach = 1007;
-constexpr int SetPrint = 1008;
-} // namespace tags
-
 const QString kProductTable = QStringLiteral("PRODUCT");
 
 QString text(const char *utf8)
@@ -114,17 +105,6 @@ private:
     QPoint m_pressed;
     bool m_armed = false;
 };
-
-// The ORDER BY the list statement ends with, cut off so the grid can put the user's column sort in
-// its place.
-QString cutOrder(QString &sql, const QString &order)
-{
-    if (!order.isEmpty() && sql.endsWith(order)) {
-        sql.chop(order.size());
-        return order;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -196,104 +176,103 @@ QString TFProduct::caption()
     return QStringLiteral("商品");
 }
 
+QList<BrowseAction> TFProduct::actionTable()
+{
+    using S = QStyle;
+    // 打印 prints report/product.fr3 with the fixed product aliases; the templates of 商品汇总 are on its
+    // drop-down (buildPrintMenu).
+    const auto printFixed = [this](PrintMode mode) {
+        PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), mode, ProductListAliases());
+    };
+    return {
+        {.name = "actInsert", .caption = u"添加", .icon = S::SP_FileIcon, .run = [this] { addProduct(); }},
+        {.name = "actEdit",
+         .right = producttags::Edit,
+         .icon = S::SP_FileDialogContentsView,
+         .run = [this] { editProduct(); }},
+        {.name = "actDelete",
+         .right = producttags::Delete,
+         .icon = S::SP_TrashIcon,
+         .run = [this] { deleteProducts(); }},
+        // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
+        {.name = "actAdvDelete",
+         .caption = u"高级删除",
+         .right = producttags::Delete,
+         .icon = S::SP_DialogDiscardButton,
+         .run = [this] { advancedDeleteProducts(); }},
+        {.name = "actRefresh",
+         .caption = u"刷新",
+         .icon = S::SP_BrowserReload,
+         .run = [this] { reloadList(); }},
+        {.name = "actExportExcel",
+         .caption = u"导出",
+         .icon = S::SP_DialogSaveButton,
+         .run = [this] { exportList(); }},
+        {.name = "actLoad",
+         .caption = u"导入",
+         .icon = S::SP_DialogOpenButton,
+         .run = [this] { importProducts(); }},
+        {.name = "menuOrder", .caption = u"排序", .icon = S::SP_ArrowDown}, // filled by fillOrderMenu
+        {.name = "menuViews", .caption = u"显示方式", .icon = S::SP_FileDialogListView},
+        {.name = "actTableView",
+         .caption = u"表格方式",
+         .run = [this] { setPictureView(false); },
+         .menu = "menuViews"},
+        {.name = "actCardView",
+         .caption = u"图片方式",
+         .run = [this] { setPictureView(true); },
+         .menu = "menuViews"},
+        {.name = "actPrint",
+         .right = producttags::Print,
+         .icon = S::SP_FileDialogInfoView,
+         .run = [printFixed] { printFixed(PrintMode::Preview); }},
+        {.name = "menuSettings", .caption = u"设置", .icon = S::SP_FileDialogDetailedView},
+        {.name = "actSetGrid",
+         .right = producttags::SetGrid,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Grid); },
+         .menu = "menuSettings"},
+        {.name = "actSetSeach",
+         .right = producttags::SetSeach,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Search); },
+         .menu = "menuSettings"},
+        {.name = "actSetPrint",
+         .right = producttags::SetPrint,
+         .run = [printFixed] { printFixed(PrintMode::Design); },
+         .menu = "menuSettings"},
+        {.name = "actExit", .caption = u"退出", .icon = S::SP_DialogCloseButton, .run = [this] { close(); }},
+    };
+}
+
 void TFProduct::buildActions()
 {
-    addGuardedAction(
-        QStringLiteral("actInsert"), QStringLiteral("添加"), 0, [this] { addProduct(); },
-        StandardIcon(QStyle::SP_FileIcon));
-    addGuardedAction(
-        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editProduct(); },
-        StandardIcon(QStyle::SP_FileDialogContentsView));
-    addGuardedAction(
-        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteProducts(); },
-        StandardIcon(QStyle::SP_TrashIcon));
-    // Deleting with every trace is at least as much a deletion as 删除, so it asks the same right.
-    addGuardedAction(
-        QStringLiteral("actAdvDelete"), QStringLiteral("高级删除"), tags::Delete,
-        [this] { advancedDeleteProducts(); }, StandardIcon(QStyle::SP_DialogDiscardButton));
-    addGuardedAction(
-        QStringLiteral("actRefresh"), QStringLiteral("刷新"), 0, [this] { reloadList(); },
-        StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(
-        QStringLiteral("actExportExcel"), QStringLiteral("导出"), 0, [this] { exportList(); },
-        StandardIcon(QStyle::SP_DialogSaveButton));
-    addGuardedAction(
-        QStringLiteral("actLoad"), QStringLiteral("导入"), 0, [this] { importProducts(); },
-        StandardIcon(QStyle::SP_DialogOpenButton));
-
-    m_orderMenu = addToolMenu(QStringLiteral("排序"), StandardIcon(QStyle::SP_ArrowDown));
-    m_orderMenu->menuAction()->setObjectName(QStringLiteral("menuOrder"));
+    createActions(actionTable());
+    m_orderMenu = toolMenu(QStringLiteral("menuOrder"));
     m_orderGroup = new QActionGroup(this);
     m_orderGroup->setExclusive(true);
 
-    QMenu *views = addToolMenu(QStringLiteral("显示方式"), StandardIcon(QStyle::SP_FileDialogListView));
-    views->menuAction()->setObjectName(QStringLiteral("menuViews"));
     auto *viewGroup = new QActionGroup(this);
-    QAction *table = views->addAction(QStringLiteral("表格方式"));
-    table->setObjectName(QStringLiteral("actTableView"));
-    QAction *cards = views->addAction(QStringLiteral("图片方式"));
-    cards->setObjectName(QStringLiteral("actCardView"));
-    for (QAction *a : {table, cards}) {
+    for (const char *name : {"actTableView", "actCardView"}) {
+        QAction *a = action(QLatin1String(name));
         a->setCheckable(true);
         viewGroup->addAction(a);
     }
-    table->setChecked(true);
-    connect(table, &QAction::triggered, this, [this] { setPictureView(false); });
-    connect(cards, &QAction::triggered, this, [this] { setPictureView(true); });
+    action(QStringLiteral("actTableView"))->setChecked(true);
 
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
-    settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags::SetGrid, [this] { openColumnSettings(1); });
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
-                                         tags::SetSeach, [this] { openColumnSettings(2); });
-    // Both live in the "设置" menu, not on the bar itself.
-    toolBar()->removeAction(setGrid);
-    toolBar()->removeAction(setSeach);
-    settings->addAction(setGrid);
-    settings->addAction(setSeach);
-
-    addPrintActions(settings);
-
-    addGuardedAction(
-        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-        StandardIcon(QStyle::SP_DialogCloseButton));
-}
-
-void TFProduct::addPrintActions(QMenu *settingsMenu)
-{
-    // "打印" prints report/product.fr3 with the fixed product aliases; its drop-down holds the templates
-    // of 商品汇总, printed with the column captions of the list.
-    QAction *print = addGuardedAction(
-        QStringLiteral("actPrint"), QStringLiteral("打印"), tags::Print,
-        [this] {
-            PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), PrintMode::Preview,
-                                 ProductListAliases());
-        },
-        StandardIcon(QStyle::SP_FileDialogInfoView));
+    // 打印 is a split button: a click prints, its arrow opens the template menu.
     m_printMenu = new QMenu(QStringLiteral("打印"), this);
     m_printMenu->setObjectName(QStringLiteral("menuPrint"));
-    // In front of 设置, beside the other output actions.
-    toolBar()->removeAction(print);
-    toolBar()->insertAction(settingsMenu->menuAction(), print);
-    if (auto *button = qobject_cast<QToolButton *>(toolBar()->widgetForAction(print))) {
+    if (auto *button =
+            qobject_cast<QToolButton *>(toolBar()->widgetForAction(action(QStringLiteral("actPrint"))))) {
         button->setMenu(m_printMenu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
-    QAction *setPrint =
-        addGuardedAction(QStringLiteral("actSetPrint"), QStringLiteral("设置打印"), tags::SetPrint, [this] {
-            PrintBrowseListFixed(*this, QStringLiteral("product.fr3"), PrintMode::Design,
-                                 ProductListAliases());
-        });
-    toolBar()->removeAction(setPrint);
-    settingsMenu->addAction(setPrint);
 }
 
 void TFProduct::buildPrintMenu()
 {
     AttachTemplateMenu(
         *this, m_printMenu, QString::fromUtf8(printkind::ProductSummary),
-        [this] { return guard(tags::Print); }, [this] { return guard(tags::SetPrint); });
+        [this] { return guard(producttags::Print); }, [this] { return guard(producttags::SetPrint); });
 }
 
 void TFProduct::fillOrderMenu()
@@ -386,44 +365,16 @@ QStringList TFProduct::selectedProductIds() const
 void TFProduct::reloadList()
 {
     const QVariant current = grid()->currentKey();
-    ProductListFilter filter;
-    filter.categoryId = m_categoryId;
-    filter.searchText = m_searchText;
-    filter.withPictures = grid()->isCardViewShown();
-    QString select;
-    QVariantList values;
-    const bool built = runGuardedWork([&] {
-        Connection &book = session().book();
-        const QString key = QString::fromLatin1(ProductGridKey);
-        const QString order = GetOrderBySQL(book, key, QStringLiteral("P."));
-        ListQuery list = ProductListQuery(book, filter);
-        m_order = cutOrder(list.sql, order);
-        select = list.sql;
-        values = list.values;
-        if (!m_keptIds.isEmpty() &&
-            (filter.categoryId != RootSortID || !filter.searchText.trimmed().isEmpty())) {
-            // Every product of the list, and the kept ones besides.
-            ProductListFilter all;
-            all.withPictures = filter.withPictures;
-            ListQuery plain = ProductListQuery(book, all);
-            if (cutOrder(plain.sql, order) == m_order && !plain.sql.contains(QLatin1String(" WHERE "))) {
-                QStringList marks;
-                for (const QString &id : std::as_const(m_keptIds)) {
-                    marks << QStringLiteral("?");
-                    values << id;
-                }
-                select = plain.sql + QStringLiteral(" WHERE P.ID IN (SELECT L.ID FROM (") + list.sql +
-                         QStringLiteral(") AS L) OR P.ID IN (") + marks.join(QLatin1Char(',')) +
-                         QLatin1Char(')');
-            }
-        }
-    });
-    if (!built) {
+    const ProductListFilter filter{m_categoryId, m_searchText, grid()->isCardViewShown(), m_keptIds};
+    ListQuery list;
+    if (!runGuardedWork([&] { list = ProductListQuery(session().book(), filter); })) {
         grid()->closeQuery();
         return;
     }
+    // The grid sorts by the list's order until the user sorts by a column.
+    m_order = list.order;
     m_picturesRead = filter.withPictures;
-    openStatement(select, values);
+    openStatement(list.sql, list.values);
     hidePictureColumns();
     if (current.isValid() && !current.toString().isEmpty())
         grid()->setCurrentKey(current);
@@ -468,7 +419,7 @@ void TFProduct::setPictureView(bool pictures)
     reloadList();
 }
 
-QStringList TFProduct::runProductDialog(int mode, const QString &productId)
+QStringList TFProduct::runProductDialog(ProductDialogMode mode, const QString &productId)
 {
     TFProductInfo dialog(session(), ui(), this);
     dialog.setMode(mode);
@@ -493,7 +444,7 @@ void TFProduct::afterProductsSaved(const QStringList &saved)
 
 void TFProduct::addProduct()
 {
-    afterProductsSaved(runProductDialog(int(ProductDialogMode::New), {}));
+    afterProductsSaved(runProductDialog(ProductDialogMode::New, {}));
 }
 
 void TFProduct::editProduct()
@@ -501,7 +452,7 @@ void TFProduct::editProduct()
     const QString id = grid()->currentKey().toString();
     if (id.isEmpty())
         return;
-    afterProductsSaved(runProductDialog(int(ProductDialogMode::Edit), id));
+    afterProductsSaved(runProductDialog(ProductDialogMode::Edit, id));
 }
 
 void TFProduct::deleteProducts()

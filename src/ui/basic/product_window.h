@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basic/products.h"
 #include "gridviews/browse_window.h"
 
 #include <QStringList>
@@ -18,12 +19,12 @@ class Session;
 // category (or of a keyword search over all products) on the right, in the table view or the picture
 // view of grid key PRODUCT.
 //
-// Actions (object name, caption, rights tag when the action asks for it):
-//   actInsert "添加" (no check), actEdit "编辑" 1001 (also a double-click on a row), actDelete "删除"
-//   1002, actAdvDelete "高级删除" 1002, actRefresh "刷新", actExportExcel "导出", the menu "排序" (the
-//   key's sort fields), the views actTableView "表格方式" and actCardView "图片方式", the menu "设置"
-//   with actSetGrid "设置表格" 1006 and actSetSeach "设置查询" 1007, actExit "退出". The category
-//   actions are the pane's.
+// Actions (actionTable(), rights tags in producttags): actInsert "添加" (no check), actEdit "编辑" (also a
+//   double-click on a row), actDelete "删除", actAdvDelete "高级删除" (the right of 删除), actRefresh
+//   "刷新", actExportExcel "导出", actLoad "导入", the menu "排序" (the key's sort fields), the menu
+//   "显示方式" with actTableView "表格方式" and actCardView "图片方式", actPrint "打印" (its arrow: the
+//   template menu), the menu "设置" with actSetGrid "设置表格", actSetSeach "设置查询" and actSetPrint
+//   "设置打印", actExit "退出". The category actions are the pane's.
 //
 // The list is the key's product list: each product once, however many categories of the focused
 // branch it is filed in. The table view reads no pictures (a list of many thousand products opens as
@@ -60,7 +61,7 @@ public slots:
     void showCategory(int categoryId);
     // Reloads the list with its current category or search, keeping the current row.
     void reloadList();
-    // "添加" and "编辑": the product dialog in mode 1 or, for the current row, mode 2.
+    // "添加" and "编辑": the product dialog for a new product or, for the current row, to edit it.
     void addProduct();
     void editProduct();
     // "删除" and "高级删除" of the selected products.
@@ -77,10 +78,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<BrowseAction> actionTable();
+    // The actions of the table, the order and view menus' groups, the print button's template menu.
     void buildActions();
-    // "打印" (report/product.fr3, with the template menu of 商品汇总 on its drop-down) and "设置打印" in
-    // the 设置 menu.
-    void addPrintActions(QMenu *settingsMenu);
     // Fills the template menu; once, when the window is first shown.
     void buildPrintMenu();
     // "导入": the backup advice, then the import window for PRODUCT.
@@ -88,7 +88,7 @@ private:
     void fillOrderMenu();
     void chooseOrder(int viewcfgId);
     // Opens the product dialog in a mode; returns the products it saved.
-    QStringList runProductDialog(int mode, const QString &productId);
+    QStringList runProductDialog(ProductDialogMode mode, const QString &productId);
     void afterProductsSaved(const QStringList &saved);
     void hidePictureColumns();
     // Runs work that may fail in the database or be refused; shows why. True when it ran through.

@@ -1,5 +1,6 @@
 #include "browse_window.h"
 
+#include "base/app_icons.h"
 #include "base/display_notifier.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
@@ -104,11 +105,11 @@ SearchOptions TFBrowseBase::searchOptions() const
 
 bool TFBrowseBase::openStatement(const QString &select, const QVariantList &values)
 {
-    m_select = select;
-    m_values = values;
+    m_list = {select, values, {}};
     m_opened = true;
     try {
-        m_grid->setQuery(select, values, listOrder());
+        m_list.order = listOrder();
+        m_grid->setQuery(select, values, m_list.order);
         return true;
     } catch (const DbError &e) {
         m_grid->closeQuery();
@@ -149,7 +150,7 @@ void TFBrowseBase::search()
 
 void TFBrowseBase::refreshList()
 {
-    if (m_select.isEmpty()) {
+    if (m_list.sql.isEmpty()) {
         openList();
         return;
     }
@@ -175,7 +176,7 @@ int TFBrowseBase::deleteSelected()
     return m_grid->deleteSelectedRows();
 }
 
-void TFBrowseBase::openColumnSettings(int mode)
+void TFBrowseBase::openColumnSettings(ColumnSettingsMode mode)
 {
     m_grid->flushLayout();
     TFSet dialog(session(), m_ui, this);
@@ -192,6 +193,46 @@ bool TFBrowseBase::exportList()
 bool TFBrowseBase::guard(int tag)
 {
     return GuardAction(session(), m_ui, tag);
+}
+
+void TFBrowseBase::createActions(const QList<BrowseAction> &table)
+{
+    for (const BrowseAction &row : table) {
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = row.caption ? QString::fromUtf16(row.caption) : row.right.text();
+        const QIcon icon = row.icon ? StandardIcon(*row.icon) : QIcon();
+        QAction *a = nullptr;
+        if (row.run) {
+            a = addGuardedAction(name, caption, row.checksRight ? row.right.tag : 0, row.run, icon);
+            a->setData(row.right.tag);
+        } else {
+            a = addToolMenu(caption, icon)->menuAction();
+            a->setObjectName(name);
+            if (row.right.tag != 0)
+                a->setData(row.right.tag);
+        }
+        // A drop-down comes before its items in the table.
+        QMenu *menu = row.menu ? toolMenu(QString::fromLatin1(row.menu)) : nullptr;
+        Q_ASSERT(menu || !row.menu);
+        if (menu) {
+            m_toolBar->removeAction(a);
+            menu->addAction(a);
+        }
+        if (row.separatorBefore) {
+            if (menu)
+                menu->insertSeparator(a);
+            else
+                m_toolBar->insertSeparator(a);
+        }
+        if (!row.visible)
+            a->setVisible(false);
+    }
+}
+
+QMenu *TFBrowseBase::toolMenu(const QString &name) const
+{
+    QAction *a = action(name);
+    return a ? a->menu() : nullptr;
 }
 
 QAction *TFBrowseBase::addGuardedAction(const QString &name, const QString &caption, int tag,

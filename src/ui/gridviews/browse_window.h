@@ -1,12 +1,18 @@
 #pragma once
 
 #include "base/base_window.h"
+#include "data/right_tags.h"
+#include "gridviews/grid_config.h"
 #include "gridviews/grid_queries.h"
+#include "gridviews/list_query.h"
 #include "printing/print_with_template.h"
 
 #include <QIcon>
+#include <QList>
+#include <QStyle>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -20,6 +26,22 @@ class DataGrid;
 class Interaction;
 class Session;
 
+// One row of a browse window's action table, as the main window has one: the window lists its
+// actions in the order of its toolbar, each drop-down's items after the drop-down, and
+// TFBrowseBase::createActions makes them (in front of the keyword box).
+struct BrowseAction
+{
+    const char *name;                  // object name: "actEdit", a drop-down "menuSettings"
+    const char16_t *caption = nullptr; // null: the caption of `right` (the catalogue's caption)
+    RightTag right{};                  // carried as the action's data and asked before `run`
+    std::optional<QStyle::StandardPixmap> icon{};
+    std::function<void()> run{}; // null: a drop-down button, filled by the rows that name it in `menu`
+    const char *menu = nullptr;  // the drop-down the action is an item of; null: the toolbar
+    bool separatorBefore = false;
+    bool checksRight = true; // false: `right` is carried only (the window asks it itself, or nobody)
+    bool visible = true;     // false: made and in its place, but not shown
+};
+
 // The base of the browse windows (the log, the basic-data lists and the later lists on one table or
 // query): a toolbar with the window's actions and, at its right, the keyword box with its grey hint
 // "请输入查询关键字" and the button "查询"; below, the configured grid of one grid key.
@@ -31,10 +53,11 @@ class Session;
 //     prefix), "SELECT * FROM (base) AS UT WHERE (condition)"; an empty box lists every row;
 //   - 刷新: the same statement again, back on the row that was current;
 //   - 删除: the grid's own delete command on the selected rows of the table;
-//   - 设置表格 / 设置查询: the column settings dialog (modes 1 and 2) for the key;
+//   - 设置表格 / 设置查询: the column settings dialog (Grid and Search) for the key;
 //   - 导出: every row of the list to .xlsx, .html or .txt;
 //   - column moves and widths written back; written before the window closes.
-// Actions made with addGuardedAction() first ask the operator's right for their tag.
+// The window's actions come from its action table (createActions); each first asks the operator's
+// right for its tag.
 class TFBrowseBase : public TFbase
 {
     Q_OBJECT
@@ -54,9 +77,11 @@ public:
 
     static QString searchHint();
 
-    // The statement the list was last opened with and its values (empty while it is closed).
-    QString currentSelect() const { return m_select; }
-    QVariantList currentValues() const { return m_values; }
+    // The statement the list was last opened with, its values and the order it was listed in (empty
+    // while it is closed).
+    QString currentSelect() const { return m_list.sql; }
+    QVariantList currentValues() const { return m_list.values; }
+    const ListQuery &currentList() const { return m_list; }
 
     // How the window's prints open the designer (tests replace it).
     void setPrintRunner(PrintRunner runner) { m_printRunner = std::move(runner); }
@@ -71,8 +96,8 @@ public slots:
     void openList();
     // The grid's delete command; returns how many rows were deleted.
     int deleteSelected();
-    // The column settings dialog for the grid key (1 grid, 2 search).
-    void openColumnSettings(int mode);
+    // The column settings dialog for the grid key.
+    void openColumnSettings(ColumnSettingsMode mode);
     // 导出.
     bool exportList();
 
@@ -90,6 +115,10 @@ protected:
     // empty. Returns whether it opened.
     bool openStatement(const QString &select, const QVariantList &values = {});
 
+    // Makes the actions of the window's table (see BrowseAction).
+    void createActions(const QList<BrowseAction> &table);
+    // The drop-down menu of a drop-down row of the table (by its name), or null.
+    QMenu *toolMenu(const QString &name) const;
     // A toolbar action that runs `handler` after the rights check of `tag` (0: no check).
     QAction *addGuardedAction(const QString &name, const QString &caption, int tag,
                               std::function<void()> handler, const QIcon &icon = {});
@@ -112,8 +141,7 @@ private:
     QPushButton *m_searchButton;
     QString m_key;
     QString m_table;
-    QString m_select;
-    QVariantList m_values;
+    ListQuery m_list;
     bool m_opened = false;
     PrintRunner m_printRunner;
 };

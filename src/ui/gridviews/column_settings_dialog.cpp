@@ -61,28 +61,30 @@ TFSet::TFSet(Session &session, Interaction &ui, QWidget *parent) : TFbaseDialog(
     });
 }
 
-QString TFSet::titleOf(int mode)
+QString TFSet::titleOf(ColumnSettingsMode mode)
 {
     switch (mode) {
-    case 2:
+    case ColumnSettingsMode::Grid:
+        break;
+    case ColumnSettingsMode::Search:
         return QStringLiteral("查找设置");
-    case 3:
+    case ColumnSettingsMode::AddSimilar:
         return QStringLiteral("添加类似设置");
-    default:
-        return QStringLiteral("表格设置");
     }
+    return QStringLiteral("表格设置");
 }
 
-QString TFSet::checkCaptionOf(int mode)
+QString TFSet::checkCaptionOf(ColumnSettingsMode mode)
 {
     switch (mode) {
-    case 2:
+    case ColumnSettingsMode::Grid:
+        break;
+    case ColumnSettingsMode::Search:
         return QStringLiteral("是否查找");
-    case 3:
+    case ColumnSettingsMode::AddSimilar:
         return QStringLiteral("是否保留");
-    default:
-        return QStringLiteral("是否隐藏");
     }
+    return QStringLiteral("是否隐藏");
 }
 
 QString TFSet::selectAllWarning()
@@ -95,9 +97,9 @@ QString TFSet::clearAllWarning()
     return QStringLiteral("请至少保留一项显示内容。不然会搜索不到任何内容!");
 }
 
-void TFSet::setMode(int mode)
+void TFSet::setMode(ColumnSettingsMode mode)
 {
-    m_mode = mode >= 1 && mode <= 3 ? mode : 1;
+    m_mode = mode;
     // The title is the place key too, so it is set before the dialog is shown.
     setWindowTitle(titleOf(m_mode));
 }
@@ -211,7 +213,7 @@ void TFSet::selectAll()
         m_ui.error(e.message());
         return;
     }
-    if (m_mode == 1)
+    if (m_mode == ColumnSettingsMode::Grid)
         m_ui.info(selectAllWarning(), QStringLiteral("提示"));
     reload();
 }
@@ -225,7 +227,7 @@ void TFSet::clearAll()
         m_ui.error(e.message());
         return;
     }
-    if (m_mode == 2)
+    if (m_mode == ColumnSettingsMode::Search)
         m_ui.info(clearAllWarning(), QStringLiteral("提示"));
     reload();
 }

@@ -16,26 +16,26 @@ class Interaction;
 class Session;
 
 // The column settings dialog "设置窗口": one tick per field of a grid key for one VIEWCFG flag.
-//   mode 1 "表格设置"     IsDisplay  "是否隐藏" (ticked = the column is hidden)
-//   mode 2 "查找设置"     IsSeach    "是否查找" (ticked = the keyword search uses the field)
-//   mode 3 "添加类似设置" IsAgain    "是否保留" (ticked = "保存并新增类似" carries the value over)
+//   Grid       "表格设置"     IsDisplay  "是否隐藏" (ticked = the column is hidden)
+//   Search     "查找设置"     IsSeach    "是否查找" (ticked = the keyword search uses the field)
+//   AddSimilar "添加类似设置" IsAgain    "是否保留" (ticked = "保存并新增类似" carries the value over)
 // A tick is written when the user moves to another row or presses "保存" (which also closes);
 // "退出" closes and drops a tick still pending on the current row. "全选" and "清空" set the flag on
 // every row of the key (also rows the dialog does not offer) and warn where that leaves the grid
-// without columns (mode 1) or the search without fields (mode 2).
+// without columns (Grid) or the search without fields (Search).
 class TFSet : public TFbaseDialog
 {
     Q_OBJECT
 public:
     TFSet(Session &session, Interaction &ui, QWidget *parent = nullptr);
 
-    void setMode(int mode);
-    int mode() const { return m_mode; }
+    void setMode(ColumnSettingsMode mode);
+    ColumnSettingsMode mode() const { return m_mode; }
     void setGridKey(const QString &key) { m_key = key; }
     QString gridKey() const { return m_key; }
 
-    static QString titleOf(int mode);
-    static QString checkCaptionOf(int mode);
+    static QString titleOf(ColumnSettingsMode mode);
+    static QString checkCaptionOf(ColumnSettingsMode mode);
     static QString selectAllWarning();
     static QString clearAllWarning();
 
@@ -63,7 +63,7 @@ private:
     void itemChanged(QTableWidgetItem *item);
 
     Interaction &m_ui;
-    int m_mode = 1;
+    ColumnSettingsMode m_mode = ColumnSettingsMode::Grid;
     QString m_key;
     QToolBar *m_toolBar;
     QTableWidget *m_grid;

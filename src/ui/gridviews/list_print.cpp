@@ -5,7 +5,7 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "gridviews/browse_window.h"
-#include "gridviews/grid_config.h"
+#include "gridviews/list_print_data.h"
 #include "printing/report_config.h"
 #include "printing/report_config_window.h"
 #include "printing/report_data.h"
@@ -23,13 +23,7 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
     Session &session = window.session();
     ReportDataSets data;
     try {
-        QSqlQuery query = session.book().exec(window.currentSelect(), window.currentValues());
-        std::shared_ptr<MemoryDataSet> rows = DataSetFromQuery(query);
-        const QStringList lines =
-            aliases.isEmpty()
-                ? LoadFieldAliases(session.book(), window.gridKey()).aliasLines(rows->fieldNames())
-                : aliases;
-        data = MakePrintData(rows, lines);
+        data = ListPrintData(session.book(), window.gridKey(), window.currentList(), aliases);
     } catch (const DbError &e) {
         window.ui().error(QStringLiteral("读取打印数据出错：%1").arg(e.message()));
         return;

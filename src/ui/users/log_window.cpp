@@ -1,6 +1,5 @@
 #include "log_window.h"
 
-#include "base/app_icons.h"
 #include "base/interaction.h"
 #include "data/session.h"
 #include "gridviews/data_grid.h"
@@ -9,21 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QStyle>
-#include <QToolBar>
 
 namespace quorlin {
 
 namespace {
-
-namespace tags {
-constexpr int Delete = 5200;
-constexpr int DeleteAll = 5201;
-constexpr int Refresh = 5202;
-constexpr int SetGrid = 5205;
-constexpr int SetSeach = 5206;
-} // namespace tags
 
 const QString kLogTable = QStringLiteral("XLOG");
 
@@ -34,36 +23,43 @@ TFLog::TFLog(Session &session, Interaction &ui, QWidget *parent) : TFBrowseBase(
     setObjectName(QStringLiteral("TFLog"));
     setWindowTitle(caption());
 
-    addGuardedAction(
-        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteSelected(); },
-        StandardIcon(QStyle::SP_TrashIcon));
-    addGuardedAction(
-        QStringLiteral("actDeleteAll"), QStringLiteral("删除全部"), tags::DeleteAll, [this] { deleteAll(); },
-        StandardIcon(QStyle::SP_DialogDiscardButton));
-    addGuardedAction(
-        QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
-        StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(
-        QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-        StandardIcon(QStyle::SP_DialogSaveButton));
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
-    settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setSeach = addGuardedAction(QStringLiteral("actSetSeach"), QStringLiteral("设置查询"),
-                                         tags::SetSeach, [this] { openColumnSettings(2); });
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags::SetGrid, [this] { openColumnSettings(1); });
-    // Both live in the "设置" menu, not on the bar itself.
-    toolBar()->removeAction(setSeach);
-    toolBar()->removeAction(setGrid);
-    settings->addAction(setSeach);
-    settings->addAction(setGrid);
-    addGuardedAction(
-        QStringLiteral("actExit"), QStringLiteral("退出"), 0, [this] { close(); },
-        StandardIcon(QStyle::SP_DialogCloseButton));
-
+    createActions(actionTable());
     setupBrowse(kLogTable, kLogTable);
     grid()->model()->setRowDeleter(
         [&book = session.book()](const QVariantList &ids) { DeleteLogEntries(book, ids); });
+}
+
+QList<BrowseAction> TFLog::actionTable()
+{
+    using S = QStyle;
+    return {
+        {.name = "actDelete",
+         .right = logtags::Delete,
+         .icon = S::SP_TrashIcon,
+         .run = [this] { deleteSelected(); }},
+        {.name = "actDeleteAll",
+         .right = logtags::DeleteAll,
+         .icon = S::SP_DialogDiscardButton,
+         .run = [this] { deleteAll(); }},
+        {.name = "actRefresh",
+         .right = logtags::Refresh,
+         .icon = S::SP_BrowserReload,
+         .run = [this] { refreshList(); }},
+        {.name = "actExport",
+         .caption = u"导出",
+         .icon = S::SP_DialogSaveButton,
+         .run = [this] { exportList(); }},
+        {.name = "menuSettings", .caption = u"设置", .icon = S::SP_FileDialogDetailedView},
+        {.name = "actSetSeach",
+         .right = logtags::SetSeach,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Search); },
+         .menu = "menuSettings"},
+        {.name = "actSetGrid",
+         .right = logtags::SetGrid,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Grid); },
+         .menu = "menuSettings"},
+        {.name = "actExit", .caption = u"退出", .icon = S::SP_DialogCloseButton, .run = [this] { close(); }},
+    };
 }
 
 QString TFLog::caption()

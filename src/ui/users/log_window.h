@@ -23,6 +23,9 @@ public:
 
 public slots:
     void deleteAll();
+
+private:
+    QList<BrowseAction> actionTable();
 };
 
 } // namespace quorlin

@@ -1,6 +1,5 @@
 #include "sys_user_window.h"
 
-#include "base/app_icons.h"
 #include "base/interaction.h"
 #include "base/show_failure.h"
 #include "data/connection.h"
@@ -27,19 +26,6 @@ namespace quorlin {
 
 namespace {
 
-namespace tags {
-constexpr int Insert = 5001;
-constexpr int Edit = 5002;
-constexpr int Delete = 5003;
-constexpr int Refresh = 5005;
-constexpr int SetGrid = 5007;
-constexpr int Exit = 5009;
-constexpr int ModifyPassword = 5010;
-constexpr int ModifyRights = 5011;
-constexpr int RememberPassword = 5012;
-constexpr int HideShow = 5013;
-} // namespace tags
-
 const QString kUserTable = QStringLiteral("SYSUSER");
 
 // The actions that change a row and so follow the grade rule.
@@ -53,38 +39,7 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     setObjectName(QStringLiteral("TFSysUser"));
     setWindowTitle(caption());
 
-    addGuardedAction(
-        QStringLiteral("actInsert"), QStringLiteral("增加"), tags::Insert, [this] { addOperator(); },
-        StandardIcon(QStyle::SP_FileDialogNewFolder));
-    addGuardedAction(
-        QStringLiteral("actEdit"), QStringLiteral("编辑"), tags::Edit, [this] { editOperator(); },
-        StandardIcon(QStyle::SP_FileDialogContentsView));
-    addGuardedAction(
-        QStringLiteral("actDelete"), QStringLiteral("删除"), tags::Delete, [this] { deleteOperators(); },
-        StandardIcon(QStyle::SP_TrashIcon));
-    addGuardedAction(
-        QStringLiteral("actRefresh"), QStringLiteral("刷新"), tags::Refresh, [this] { refreshList(); },
-        StandardIcon(QStyle::SP_BrowserReload));
-    addGuardedAction(
-        QStringLiteral("actExport"), QStringLiteral("导出"), 0, [this] { exportList(); },
-        StandardIcon(QStyle::SP_DialogSaveButton));
-    toolBar()->insertSeparator(action(QStringLiteral("actExport")));
-    addGuardedAction(
-        QStringLiteral("actModifyPword"), QStringLiteral("修改密码"), tags::ModifyPassword,
-        [this] { changePassword(); }, StandardIcon(QStyle::SP_DialogResetButton));
-    addGuardedAction(
-        QStringLiteral("actLimit"), QStringLiteral("修改权限"), tags::ModifyRights, [this] { editRights(); },
-        StandardIcon(QStyle::SP_FileDialogListView));
-    toolBar()->insertSeparator(action(QStringLiteral("actModifyPword")));
-    QMenu *settings = addToolMenu(QStringLiteral("设置"), StandardIcon(QStyle::SP_FileDialogDetailedView));
-    settings->menuAction()->setObjectName(QStringLiteral("menuSettings"));
-    QAction *setGrid = addGuardedAction(QStringLiteral("actSetGrid"), QStringLiteral("设置表格"),
-                                        tags::SetGrid, [this] { openColumnSettings(1); });
-    toolBar()->removeAction(setGrid);
-    settings->addAction(setGrid);
-    addGuardedAction(
-        QStringLiteral("actExit"), QStringLiteral("退出"), tags::Exit, [this] { close(); },
-        StandardIcon(QStyle::SP_DialogCloseButton));
+    createActions(actionTable());
 
     // This list has no keyword search.
     for (QAction *a : toolBar()->actions()) {
@@ -96,14 +51,14 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     // The two tick items of the grid's pop-up menu.
     m_rowMenu = new QMenu(this);
     m_rowMenu->setObjectName(QStringLiteral("rowMenu"));
-    m_remember = m_rowMenu->addAction(QStringLiteral("记住密码"));
+    m_remember = m_rowMenu->addAction(sysusertags::RememberPassword.text());
     m_remember->setObjectName(QStringLiteral("actRememberPassword"));
     m_remember->setCheckable(true);
-    m_remember->setData(tags::RememberPassword);
-    m_hide = m_rowMenu->addAction(QStringLiteral("隐藏显示"));
+    m_remember->setData(sysusertags::RememberPassword.tag);
+    m_hide = m_rowMenu->addAction(sysusertags::HideShow.text());
     m_hide->setObjectName(QStringLiteral("actHideShow"));
     m_hide->setCheckable(true);
-    m_hide->setData(tags::HideShow);
+    m_hide->setData(sysusertags::HideShow.tag);
     connect(m_remember, &QAction::triggered, this, &TFSysUser::setRememberPassword);
     connect(m_hide, &QAction::triggered, this, &TFSysUser::setHidden);
 
@@ -128,6 +83,52 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
 
     readViewer();
     updateActions();
+}
+
+QList<BrowseAction> TFSysUser::actionTable()
+{
+    using S = QStyle;
+    return {
+        {.name = "actInsert",
+         .right = sysusertags::Insert,
+         .icon = S::SP_FileDialogNewFolder,
+         .run = [this] { addOperator(); }},
+        {.name = "actEdit",
+         .right = sysusertags::Edit,
+         .icon = S::SP_FileDialogContentsView,
+         .run = [this] { editOperator(); }},
+        {.name = "actDelete",
+         .right = sysusertags::Delete,
+         .icon = S::SP_TrashIcon,
+         .run = [this] { deleteOperators(); }},
+        {.name = "actRefresh",
+         .right = sysusertags::Refresh,
+         .icon = S::SP_BrowserReload,
+         .run = [this] { refreshList(); }},
+        {.name = "actExport",
+         .caption = u"导出",
+         .icon = S::SP_DialogSaveButton,
+         .run = [this] { exportList(); },
+         .separatorBefore = true},
+        {.name = "actModifyPword",
+         .right = sysusertags::ModifyPassword,
+         .icon = S::SP_DialogResetButton,
+         .run = [this] { changePassword(); },
+         .separatorBefore = true},
+        {.name = "actLimit",
+         .right = sysusertags::ModifyRights,
+         .icon = S::SP_FileDialogListView,
+         .run = [this] { editRights(); }},
+        {.name = "menuSettings", .caption = u"设置", .icon = S::SP_FileDialogDetailedView},
+        {.name = "actSetGrid",
+         .right = sysusertags::SetGrid,
+         .run = [this] { openColumnSettings(ColumnSettingsMode::Grid); },
+         .menu = "menuSettings"},
+        {.name = "actExit",
+         .right = sysusertags::Exit,
+         .icon = S::SP_DialogCloseButton,
+         .run = [this] { close(); }},
+    };
 }
 
 QString TFSysUser::caption()

@@ -50,6 +50,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QList<BrowseAction> actionTable();
     void readViewer();
     // Refreshes the list and makes the operator's row current.
     void showOperator(int id);

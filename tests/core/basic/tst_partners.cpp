@@ -43,7 +43,7 @@ int rowCount(Connection &book, PartnerKind kind)
 QStringList listed(Connection &book, PartnerKind kind, const QString &search)
 {
     const ListQuery q = PartnerListQuery(book, kind, search);
-    QSqlQuery rows = book.exec(q.sql, q.values);
+    QSqlQuery rows = book.exec(q.sortedSql(), q.values);
     QStringList names;
     while (rows.next())
         names << rows.value(partnerKindInfo(kind).nameColumn).toString();

@@ -44,7 +44,7 @@ int count(Connection &book, const QString &sql, const QVariantList &values = {})
 QStringList listedNames(Connection &book, const ProductListFilter &filter)
 {
     const ListQuery q = ProductListQuery(book, filter);
-    QSqlQuery rows = book.exec(q.sql, q.values);
+    QSqlQuery rows = book.exec(q.sortedSql(), q.values);
     QStringList names;
     while (rows.next())
         names << rows.value(QStringLiteral("Name")).toString();
@@ -120,6 +120,8 @@ private slots:
     void listQuery();
     void listQueryBadInput_data();
     void listQueryBadInput();
+    void listQueryKeepsProducts_data();
+    void listQueryKeepsProducts();
 };
 
 void TestProducts::categoriesSetGetDelete()
@@ -575,6 +577,63 @@ void TestProducts::listQueryBadInput()
         QCOMPARE(LoadProduct(book, r.id)->name, name); // stored exactly
     }
     QCOMPARE(listedNames(book, {RootSortID, search, true}), found);
+}
+
+void TestProducts::listQueryKeepsProducts_data()
+{
+    // Products 甲 (A003, in 服装 and 上衣), 乙 (A001, in 上衣), 丙 (A002, in 食品); kept by name.
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("everything: kept ones are there anyway")
+        << 0 << "" << QStringList{"乙"} << QStringList{"乙", "丙", "甲"};
+    QTest::newRow("a category and one from outside, in the list's order")
+        << 3 << "" << QStringList{"甲"} << QStringList{"丙", "甲"};
+    QTest::newRow("a search and one it does not find")
+        << 0 << "乙" << QStringList{"丙"} << QStringList{"乙", "丙"};
+    QTest::newRow("category and search find nothing, the kept one stays")
+        << 3 << "甲" << QStringList{"乙"} << QStringList{"乙"};
+    QTest::newRow("kept and in the branch twice: listed once")
+        << 1 << "" << QStringList{"甲", "甲"} << QStringList{"乙", "甲"};
+    QTest::newRow("a kept product that is gone") << 3 << "" << QStringList{"gone"} << QStringList{"丙"};
+}
+
+void TestProducts::listQueryKeepsProducts()
+{
+    QFETCH(int, category);
+    QFETCH(QString, search);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, listed);
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    Connection &book = f.book();
+    addSort(book, 1, 0, QStringLiteral("服装"));
+    addSort(book, 2, 1, QStringLiteral("上衣"));
+    addSort(book, 3, 0, QStringLiteral("食品"));
+    QHash<QString, QString> ids;
+    ids.insert(QStringLiteral("甲"), f.addProduct(QStringLiteral("甲"), QStringLiteral("A003")));
+    ids.insert(QStringLiteral("乙"), f.addProduct(QStringLiteral("乙"), QStringLiteral("A001")));
+    ids.insert(QStringLiteral("丙"), f.addProduct(QStringLiteral("丙"), QStringLiteral("A002")));
+    SetProductCategories(book, ids.value(QStringLiteral("甲")), {QStringLiteral("1"), QStringLiteral("2")});
+    SetProductCategories(book, ids.value(QStringLiteral("乙")), {QStringLiteral("2")});
+    SetProductCategories(book, ids.value(QStringLiteral("丙")), {QStringLiteral("3")});
+
+    ProductListFilter filter{category, search, false, {}};
+    for (const QString &name : kept)
+        filter.keptIds << ids.value(name, name);
+    QCOMPARE(listedNames(book, filter), listed);
+
+    // The order stands apart, so a grid can put a column's sort in its place.
+    const ListQuery q = ProductListQuery(book, filter);
+    QCOMPARE(q.order, QStringLiteral(" ORDER BY P.NewID ASC"));
+    QVERIFY(!q.sql.contains(QStringLiteral("ORDER BY")));
+    QSqlQuery rows =
+        book.exec(QStringLiteral("SELECT Name FROM (%1) AS L ORDER BY NewID DESC").arg(q.sql), q.values);
+    QStringList reversed;
+    while (rows.next())
+        reversed.prepend(rows.value(0).toString());
+    QCOMPARE(reversed, listed);
 }
 
 QTEST_GUILESS_MAIN(TestProducts)

@@ -18,6 +18,8 @@
 using namespace quorlin;
 using quorlin::test::BookFixture;
 
+Q_DECLARE_METATYPE(quorlin::ColumnSettingsMode)
+
 namespace {
 
 const QStringList kGridKeys = {
@@ -684,19 +686,19 @@ void TestGridConfig::failedLayoutWriteChangesNothing()
 
 void TestGridConfig::settingsRows_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ColumnSettingsMode>("mode");
     QTest::addColumn<QStringList>("fields");
 
     // A shown; B switched off; C hidden display; D not offered for search; E not offered for add-similar;
     // F hidden by the user.
-    QTest::newRow("1 表格设置") << 1 << QStringList{"A", "D", "E", "F"};
-    QTest::newRow("2 查找设置") << 2 << QStringList{"A", "E", "F"};
-    QTest::newRow("3 添加类似设置") << 3 << QStringList{"A", "B", "C", "D", "F"};
+    QTest::newRow("1 表格设置") << ColumnSettingsMode::Grid << QStringList{"A", "D", "E", "F"};
+    QTest::newRow("2 查找设置") << ColumnSettingsMode::Search << QStringList{"A", "E", "F"};
+    QTest::newRow("3 添加类似设置") << ColumnSettingsMode::AddSimilar << QStringList{"A", "B", "C", "D", "F"};
 }
 
 void TestGridConfig::settingsRows()
 {
-    QFETCH(int, mode);
+    QFETCH(ColumnSettingsMode, mode);
     QFETCH(QStringList, fields);
 
     makeKey({"A", "B:h", "C:x", "D:v", "E:w", "F:d"});
@@ -708,27 +710,29 @@ void TestGridConfig::settingsRows()
 
 void TestGridConfig::setViewFlagForAll_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ColumnSettingsMode>("mode");
     QTest::addColumn<bool>("value");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("expected");
 
     // Rows A, B (switched off), C (hidden display: left alone), D (not offered for search or add-similar).
     QTest::newRow("全选 in mode 1 hides every offered column")
-        << 1 << true << QStringLiteral("IsDisplay") << QStringLiteral("A=1,B=1,C=0,D=1");
-    QTest::newRow("清空 in mode 1") << 1 << false << QStringLiteral("IsDisplay")
+        << ColumnSettingsMode::Grid << true << QStringLiteral("IsDisplay")
+        << QStringLiteral("A=1,B=1,C=0,D=1");
+    QTest::newRow("清空 in mode 1") << ColumnSettingsMode::Grid << false << QStringLiteral("IsDisplay")
                                     << QStringLiteral("A=0,B=0,C=1,D=0");
-    QTest::newRow("全选 in mode 2") << 2 << true << QStringLiteral("IsSeach")
+    QTest::newRow("全选 in mode 2") << ColumnSettingsMode::Search << true << QStringLiteral("IsSeach")
                                     << QStringLiteral("A=1,B=1,C=0,D=1");
     QTest::newRow("清空 in mode 2 leaves no search field")
-        << 2 << false << QStringLiteral("IsSeach") << QStringLiteral("A=0,B=0,C=1,D=0");
-    QTest::newRow("全选 in mode 3") << 3 << true << QStringLiteral("IsAgain")
+        << ColumnSettingsMode::Search << false << QStringLiteral("IsSeach")
+        << QStringLiteral("A=0,B=0,C=1,D=0");
+    QTest::newRow("全选 in mode 3") << ColumnSettingsMode::AddSimilar << true << QStringLiteral("IsAgain")
                                     << QStringLiteral("A=1,B=1,C=0,D=1");
 }
 
 void TestGridConfig::setViewFlagForAll()
 {
-    QFETCH(int, mode);
+    QFETCH(ColumnSettingsMode, mode);
     QFETCH(bool, value);
     QFETCH(QString, column);
     QFETCH(QString, expected);

@@ -368,7 +368,7 @@ private slots:
 
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         x.answerInfo([&](TFPartnerInfo &d) {
-            QCOMPARE(d.mode(), 1);
+            QCOMPARE(d.mode(), PartnerDialogMode::New);
             QCOMPARE(d.windowTitle(), k.dialogCaption);
             QCOMPARE(d.objectName(), k.dialogClass);
             QCOMPARE(d.value(k.nameColumn).toString(), QString());
@@ -430,7 +430,7 @@ private slots:
         QVERIFY(w.grid()->setCurrentKey(id));
 
         x.answerInfo([&](TFPartnerInfo &d) {
-            QCOMPARE(d.mode(), 2);
+            QCOMPARE(d.mode(), PartnerDialogMode::Edit);
             QCOMPARE(d.recordId(), id);
             QCOMPARE(d.value(k.nameColumn).toString(), QStringLiteral("旧名"));
             QCOMPARE(d.value(other).toString(), QStringLiteral("旧值"));
@@ -538,7 +538,7 @@ private slots:
             d.setValue(secondTextColumn(kind), QStringLiteral("改过"));
             QTest::mouseClick(d.saveNewButton(), Qt::LeftButton);
             QVERIFY(d.isVisible());
-            QCOMPARE(d.mode(), 1);
+            QCOMPARE(d.mode(), PartnerDialogMode::New);
             QCOMPARE(d.recordId(), 0);
             for (const PartnerField &f : k.fields) {
                 if (f.editor == PartnerEditor::DateTime)
@@ -738,9 +738,10 @@ private slots:
             dialog.show();
             title = dialog.windowTitle();
             TFBasicBrowse *b = picker->browse();
-            pickerShape =
-                b->isPicker() && b->mode() == 30 && b->action(QStringLiteral("actSelect"))->isVisible() &&
-                b->action(QStringLiteral("actSelect"))->isEnabled() && b->grid()->model()->rowCount() == 3;
+            pickerShape = b->isPicker() && b->mode() == PartnerBrowseMode::Picker &&
+                          b->action(QStringLiteral("actSelect"))->isVisible() &&
+                          b->action(QStringLiteral("actSelect"))->isEnabled() &&
+                          b->grid()->model()->rowCount() == 3;
             // Enter in the search box searches and leaves the picker open.
             b->searchBox()->setText(QStringLiteral("O'Neil"));
             QTest::keyClick(b->searchBox(), Qt::Key_Return);
@@ -795,7 +796,7 @@ private slots:
             auto *info = qobject_cast<TFPartnerInfo *>(&dialog);
             info->show();
             info->setValue(QStringLiteral("Name"), QStringLiteral("新客户"));
-            info->save(1);
+            info->save(TFPartnerInfo::SaveButton::Close);
             return info->result();
         });
         const std::optional<PickedPartner> picked =
@@ -859,7 +860,7 @@ private slots:
                                  "IN ('Mobile', 'Web')"));
         book.exec(QStringLiteral("DELETE FROM VIEWCFG WHERE TableName = 'CLIENT' AND OldFieldName = 'Fax'"));
         TFClientInfo d(x.f.session(), x.ui);
-        d.setMode(1);
+        d.setMode(PartnerDialogMode::New);
         QVERIFY(d.prepare());
         QCOMPARE(d.label(QStringLiteral("Name"))->text(), QStringLiteral("客 户 名"));
         QCOMPARE(d.label(QStringLiteral("Tel"))->text(), JustifyCaption(QStringLiteral("电话")));
@@ -917,12 +918,12 @@ private slots:
         QVERIFY(items.contains(QStringLiteral("第一")) && items.contains(QStringLiteral("第二")));
         QVERIFY(!items.contains(QStringLiteral("不该出现")));
         // Any text is taken, and it is saved as typed.
-        d->setMode(1);
+        d->setMode(PartnerDialogMode::New);
         QVERIFY(d->prepare());
         QCOMPARE(d->value(column).toString(), QString());
         d->setValue(infoOf(kind).nameColumn, QStringLiteral("某人"));
         combo->setEditText(QStringLiteral("自填"));
-        QVERIFY(d->save(1));
+        QVERIFY(d->save(TFPartnerInfo::SaveButton::Close));
         QCOMPARE(x.stored(kind, x.idOfName(kind, QStringLiteral("某人")), column).toString(),
                  QStringLiteral("自填"));
     }
@@ -1026,7 +1027,7 @@ private slots:
             QDir(folder).filePath(QStringLiteral("partner_browse_%1.png").arg(k.table.toLower()))));
 
         std::unique_ptr<TFPartnerInfo> d(w.createInfoDialog(&w));
-        d->setMode(2);
+        d->setMode(PartnerDialogMode::Edit);
         d->setRecordId(first);
         QVERIFY(d->prepare());
         d->show();

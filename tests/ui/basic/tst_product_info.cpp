@@ -37,6 +37,8 @@
 using namespace quorlin;
 using namespace quorlin::test;
 
+Q_DECLARE_METATYPE(quorlin::ProductDialogMode)
+
 namespace {
 
 // A book with the categories 服装 (上衣, 裤子) and 鞋帽 and a few dictionary values; the dialog's child
@@ -53,7 +55,7 @@ struct ProductFixture
     QStringList chooserChecks;
     bool chooserCancel = false;
     QStringList chooserOpenedWith; // the captions checked when the chooser opened
-    int setMode = 0;
+    ColumnSettingsMode setMode{};
     QString setKey;
     QSize previewSize;
 
@@ -77,7 +79,7 @@ struct ProductFixture
                      QStringLiteral("广州一厂"));
     }
 
-    TFProductInfo &open(int mode, const QString &productId = {})
+    TFProductInfo &open(ProductDialogMode mode, const QString &productId = {})
     {
         dlg = std::make_unique<TFProductInfo>(f.session(), ui);
         dlg->setMode(mode);
@@ -190,7 +192,7 @@ private slots:
     {
         ProductFixture p;
         QVERIFY2(p.f.ok(), qPrintable(p.f.error()));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("商品信息"));
         const QString id = dlg.productId();
         QCOMPARE(id.size(), 38);
@@ -298,7 +300,7 @@ private slots:
         // A choice left from another product is not offered for this one.
         p.f.session().chosenSortIds = {QString::number(p.trousers)};
 
-        TFProductInfo &dlg = p.open(2, r.id);
+        TFProductInfo &dlg = p.open(ProductDialogMode::Edit, r.id);
         QVERIFY(p.f.session().chosenSortIds.isEmpty());
         QCOMPARE(p.text(QStringLiteral("NewID")), QStringLiteral("A007"));
         QCOMPARE(p.text(QStringLiteral("Name")), QStringLiteral("运动鞋"));
@@ -335,14 +337,14 @@ private slots:
     {
         ProductFixture p;
         QVERIFY(p.f.ok());
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         const QString first = dlg.productId();
         p.setText(QStringLiteral("Name"), QStringLiteral("甲"));
         p.setText(QStringLiteral("Unit"), QStringLiteral("件"));
         QVERIFY(dlg.saveNewButton()->isEnabled());
         dlg.saveNewButton()->click();
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.mode(), 1);
+        QCOMPARE(dlg.mode(), ProductDialogMode::New);
         QVERIFY(dlg.productId() != first);
         QVERIFY(p.text(QStringLiteral("Name")).isEmpty());
         QVERIFY(p.text(QStringLiteral("Unit")).isEmpty());
@@ -364,7 +366,7 @@ private slots:
             QStringLiteral("UPDATE VIEWCFG SET IsAgain = 0, IsAgainView = 0 WHERE TableName = 'PRODUCT'"));
         p.f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsAgain = 1 WHERE TableName = 'PRODUCT' AND "
                                        "OldFieldName IN ('Unit', 'SortView')"));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         p.setText(QStringLiteral("NewID"), QStringLiteral("A010"));
         p.setText(QStringLiteral("Name"), QStringLiteral("衬衫 红"));
         p.setText(QStringLiteral("Unit"), QStringLiteral("件"));
@@ -380,7 +382,7 @@ private slots:
 
         dlg.saveSimilarButton()->click();
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.mode(), 1);
+        QCOMPARE(dlg.mode(), ProductDialogMode::New);
         QVERIFY(dlg.productId() != first);
         QCOMPARE(p.text(QStringLiteral("Unit")), QStringLiteral("件"));
         QCOMPARE(p.text(QStringLiteral("SortView")), QStringLiteral("上衣"));
@@ -410,7 +412,7 @@ private slots:
         const QString id = p.f.addProduct(QStringLiteral("帽子"), QStringLiteral("A020"));
         SetProductCategories(p.f.book(), id, {QString::number(p.shoes), QString::number(p.clothes)});
         RefreshSortViews(p.f.book(), {id});
-        TFProductInfo &dlg = p.open(2, id);
+        TFProductInfo &dlg = p.open(ProductDialogMode::Edit, id);
         QCOMPARE(p.text(QStringLiteral("SortView")), QStringLiteral("服装/鞋帽"));
         dlg.saveSimilarButton()->click();
         QCOMPARE(sorted(p.f.session().chosenSortIds),
@@ -427,14 +429,14 @@ private slots:
     {
         ProductFixture p;
         QVERIFY(p.f.ok());
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         QMenu *menu = dlg.saveSimilarButton()->menu();
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("设置类似内容"));
         p.answerChildDialog();
         menu->actions().first()->trigger();
-        QCOMPARE(p.setMode, 3);
+        QCOMPARE(p.setMode, ColumnSettingsMode::AddSimilar);
         QCOMPARE(p.setKey, QStringLiteral("PRODUCT"));
         QCOMPARE(p.ui.dialogTitles(), QStringList{QStringLiteral("添加类似设置")});
         QCOMPARE(p.productCount(), 0);
@@ -445,7 +447,7 @@ private slots:
         ProductFixture p;
         QVERIFY(p.f.ok());
         p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         const QString question = QString::fromUtf8(producttexts::NameExists);
         QVERIFY(question.contains(QStringLiteral("如果不想再进行此检查提示请选择“是”")));
 
@@ -483,7 +485,7 @@ private slots:
         QVERIFY(p.f.ok());
         const QString id = p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
         p.f.addProduct(QStringLiteral("裤子"), QStringLiteral("A002"));
-        p.open(2, id);
+        p.open(ProductDialogMode::Edit, id);
         p.typeAndLeave(QStringLiteral("Name"), QStringLiteral("衬衫"));
         p.typeAndLeave(QStringLiteral("NewID"), QStringLiteral("A001"));
         QVERIFY(p.ui.texts().isEmpty());
@@ -498,7 +500,7 @@ private slots:
         ProductFixture p;
         QVERIFY(p.f.ok());
         p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A041"));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         dlg.numberButton()->click();
         QCOMPARE(p.text(QStringLiteral("NewID")), QStringLiteral("A042"));
         p.typeAndLeave(QStringLiteral("NewID"), QString());
@@ -517,25 +519,25 @@ private slots:
 
     void buttonsOfEachMode_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<ProductDialogMode>("mode");
         QTest::addColumn<bool>("saveClose");
         QTest::addColumn<bool>("saveNew");
         QTest::addColumn<bool>("saveSimilar");
-        QTest::newRow("1 new") << 1 << true << true << true;
-        QTest::newRow("2 edit") << 2 << true << true << true;
-        QTest::newRow("4 purchase line") << 4 << true << false << false;
-        QTest::newRow("12 sale line") << 12 << false << false << false;
+        QTest::newRow("1 new") << ProductDialogMode::New << true << true << true;
+        QTest::newRow("2 edit") << ProductDialogMode::Edit << true << true << true;
+        QTest::newRow("4 purchase line") << ProductDialogMode::PurchaseEdit << true << false << false;
+        QTest::newRow("12 sale line") << ProductDialogMode::SaleView << false << false << false;
     }
     void buttonsOfEachMode()
     {
-        QFETCH(int, mode);
+        QFETCH(ProductDialogMode, mode);
         QFETCH(bool, saveClose);
         QFETCH(bool, saveNew);
         QFETCH(bool, saveSimilar);
         ProductFixture p;
         QVERIFY(p.f.ok());
         const QString id = p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"), 10);
-        TFProductInfo &dlg = p.open(mode, mode == 1 ? QString() : id);
+        TFProductInfo &dlg = p.open(mode, mode == ProductDialogMode::New ? QString() : id);
         QCOMPARE(dlg.saveCloseButton()->isEnabled(), saveClose);
         QCOMPARE(dlg.saveNewButton()->isEnabled(), saveNew);
         QCOMPARE(dlg.saveSimilarButton()->isEnabled(), saveSimilar);
@@ -544,13 +546,13 @@ private slots:
         QCOMPARE(dlg.saveNewButton()->text(), QStringLiteral("保存并新增"));
         QCOMPARE(dlg.saveSimilarButton()->text(), QStringLiteral("保存并新增类似"));
         QCOMPARE(dlg.closeButton()->text(), QStringLiteral("关闭"));
-        if (mode != 1)
+        if (mode != ProductDialogMode::New)
             QCOMPARE(p.text(QStringLiteral("Name")), QStringLiteral("衬衫"));
 
         // A disabled button saves nothing even when called.
         p.setText(QStringLiteral("Name"), QStringLiteral("改名"));
         QCOMPARE(dlg.saveAndNew(), saveNew);
-        if (mode == 12) {
+        if (mode == ProductDialogMode::SaleView) {
             QVERIFY(!dlg.saveAndClose());
             QCOMPARE(p.column(id, QStringLiteral("Name")).toString(), QStringLiteral("衬衫"));
         }
@@ -569,7 +571,7 @@ private slots:
         QVERIFY(p.f.ok());
         const QString id = p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
         p.f.addVariant(id, QStringLiteral("M"), QStringLiteral("红"));
-        TFProductInfo &dlg = p.open(4, id);
+        TFProductInfo &dlg = p.open(ProductDialogMode::PurchaseEdit, id);
         p.setText(QStringLiteral("Name"), QStringLiteral("衬衫（新）"));
 
         p.ui.answer(false);
@@ -598,7 +600,7 @@ private slots:
         QVERIFY(p.f.ok());
         p.f.book().exec(QStringLiteral("CREATE TRIGGER refuse_product BEFORE INSERT ON PRODUCT "
                                        "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         const QString id = dlg.productId();
         p.setText(QStringLiteral("Name"), QStringLiteral("不能丢"));
         p.amount(QStringLiteral("Price"))->setValue(8.5);
@@ -638,11 +640,11 @@ private slots:
         const QString id = p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
         p.f.book().exec(QStringLiteral("CREATE TRIGGER refuse_edit BEFORE UPDATE ON PRODUCT "
                                        "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-        TFProductInfo &dlg = p.open(2, id);
+        TFProductInfo &dlg = p.open(ProductDialogMode::Edit, id);
         p.setText(QStringLiteral("Name"), QStringLiteral("衬衫（改）"));
         dlg.saveNewButton()->click();
         QVERIFY(p.ui.lastText().startsWith(QStringLiteral("商品保存失败：")));
-        QCOMPARE(dlg.mode(), 2);
+        QCOMPARE(dlg.mode(), ProductDialogMode::Edit);
         QCOMPARE(dlg.productId(), id);
         QCOMPARE(p.text(QStringLiteral("Name")), QStringLiteral("衬衫（改）"));
         QCOMPARE(p.column(id, QStringLiteral("Name")).toString(), QStringLiteral("衬衫"));
@@ -666,7 +668,7 @@ private slots:
                                        "OldFieldName IN ('Trademark', 'SortView', 'MinAmount', 'NewID')"));
         p.f.book().exec(
             QStringLiteral("DELETE FROM VIEWCFG WHERE TableName = 'PRODUCT' AND OldFieldName = 'Remark'"));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         QCOMPARE(dlg.label(QStringLiteral("Unit"))->text(), QStringLiteral("计量单位"));
         QCOMPARE(dlg.label(QStringLiteral("Name"))->text(), QStringLiteral("商品名称"));
         QCOMPARE(dlg.label(QStringLiteral("Price"))->text(), JustifyCaption(QStringLiteral("单价")));
@@ -693,7 +695,7 @@ private slots:
         QVERIFY(p.f.ok());
         p.f.session().settings.hnum = 3;
         p.f.session().settings.pnum = 0;
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         QDoubleSpinBox *price = p.amount(QStringLiteral("Price"));
         QCOMPARE(price->decimals(), 3);
         QCOMPARE(p.amount(QStringLiteral("MPrice"))->decimals(), 3);
@@ -710,7 +712,7 @@ private slots:
     {
         ProductFixture p;
         QVERIFY(p.f.ok());
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         const QStringList names{"actLoad", "actOutput", "actClear", "actPreview", "actStretch"};
         const QStringList captions{"上传", "导出", "清空", "预览", "拉伸/正常"};
         for (qsizetype i = 0; i < names.size(); ++i)
@@ -790,7 +792,7 @@ private slots:
             for (int x = 100; x < 220; ++x)
                 image.setPixelColor(x, y, QColor(240, 200, 60));
         QVERIFY(image.save(path));
-        TFProductInfo &dlg = p.open(1);
+        TFProductInfo &dlg = p.open(ProductDialogMode::New);
         dlg.numberButton()->click();
         p.setText(QStringLiteral("Name"), QStringLiteral("纯棉长袖衬衫"));
         p.setText(QStringLiteral("OldID"), QStringLiteral("CS-2024-17"));

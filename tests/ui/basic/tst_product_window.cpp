@@ -58,7 +58,7 @@ struct ProductFixture
     BookFixture f;
     ScriptedInteraction ui;
     std::unique_ptr<TFProduct> window;
-    QList<std::pair<int, QString>> dialogs; // product dialogs run: mode and product
+    QList<std::pair<ProductDialogMode, QString>> dialogs; // product dialogs run: mode and product
     QString shirt, jacket, trousers, bread, loose;
 
     explicit ProductFixture(int grade = 0)
@@ -753,9 +753,9 @@ private slots:
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
         QCOMPARE(p.dialogs.size(), 3);
-        QCOMPARE(p.dialogs.at(0), std::make_pair(1, QString()));
-        QCOMPARE(p.dialogs.at(1), std::make_pair(2, p.trousers));
-        QCOMPARE(p.dialogs.at(2), std::make_pair(2, p.bread));
+        QCOMPARE(p.dialogs.at(0), std::make_pair(ProductDialogMode::New, QString()));
+        QCOMPARE(p.dialogs.at(1), std::make_pair(ProductDialogMode::Edit, p.trousers));
+        QCOMPARE(p.dialogs.at(2), std::make_pair(ProductDialogMode::Edit, p.bread));
         QVERIFY(p.ui.texts().isEmpty());
     }
 
@@ -876,7 +876,7 @@ private slots:
         ProductFixture p;
         QVERIFY(p.f.ok());
         p.open();
-        QList<std::pair<int, QString>> opened;
+        QList<std::pair<ColumnSettingsMode, QString>> opened;
         const auto note = [&](QDialog &dialog) {
             if (auto *set = qobject_cast<TFSet *>(&dialog))
                 opened.append({set->mode(), set->gridKey()});
@@ -886,8 +886,9 @@ private slots:
         p.ui.answerDialog(note);
         p.trigger(QStringLiteral("actSetGrid"));
         p.trigger(QStringLiteral("actSetSeach"));
-        QCOMPARE(opened, (QList<std::pair<int, QString>>{{1, QStringLiteral("PRODUCT")},
-                                                         {2, QStringLiteral("PRODUCT")}}));
+        QCOMPARE(opened, (QList<std::pair<ColumnSettingsMode, QString>>{
+                             {ColumnSettingsMode::Grid, QStringLiteral("PRODUCT")},
+                             {ColumnSettingsMode::Search, QStringLiteral("PRODUCT")}}));
     }
 
     void exportWritesTheListedProducts()

@@ -18,6 +18,8 @@
 using namespace quorlin;
 using namespace quorlin::test;
 
+Q_DECLARE_METATYPE(quorlin::ColumnSettingsMode)
+
 namespace {
 
 struct SetFixture
@@ -26,7 +28,7 @@ struct SetFixture
     ScriptedInteraction ui;
     std::unique_ptr<TFSet> dialog;
 
-    SetFixture(const QString &key, int mode)
+    SetFixture(const QString &key, ColumnSettingsMode mode)
     {
         if (!f.ok())
             return;
@@ -64,22 +66,22 @@ class TestColumnSettings : public QObject
 private slots:
     void threeModes_data()
     {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<ColumnSettingsMode>("mode");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("flag");
-        QTest::newRow("grid") << 1 << "表格设置"
+        QTest::newRow("grid") << ColumnSettingsMode::Grid << "表格设置"
                               << "是否隐藏" << int(ViewFlag::Display);
-        QTest::newRow("search") << 2 << "查找设置"
+        QTest::newRow("search") << ColumnSettingsMode::Search << "查找设置"
                                 << "是否查找" << int(ViewFlag::Seach);
-        QTest::newRow("add similar") << 3 << "添加类似设置"
+        QTest::newRow("add similar") << ColumnSettingsMode::AddSimilar << "添加类似设置"
                                      << "是否保留" << int(ViewFlag::Again);
-        QTest::newRow("unknown mode is the grid mode") << 7 << "表格设置"
+        QTest::newRow("unknown mode is the grid mode") << static_cast<ColumnSettingsMode>(7) << "表格设置"
                                                        << "是否隐藏" << int(ViewFlag::Display);
     }
     void threeModes()
     {
-        QFETCH(int, mode);
+        QFETCH(ColumnSettingsMode, mode);
         QFETCH(QString, title);
         QFETCH(QString, caption);
         QFETCH(int, flag);
@@ -109,7 +111,7 @@ private slots:
 
     void tickIsWrittenWhenTheRowChangesAndOnSave()
     {
-        SetFixture s(kLog, 2);
+        SetFixture s(kLog, ColumnSettingsMode::Search);
         QVERIFY(s.f.ok());
         const int op = s.rowOf(QStringLiteral("Operator"));
         const int remark = s.rowOf(QStringLiteral("Remark"));
@@ -130,7 +132,7 @@ private slots:
 
     void exitDropsTheTickStillPending()
     {
-        SetFixture s(kLog, 1);
+        SetFixture s(kLog, ColumnSettingsMode::Grid);
         QVERIFY(s.f.ok());
         const int remark = s.rowOf(QStringLiteral("Remark"));
         s.dialog->setTicked(remark, true);
@@ -141,7 +143,7 @@ private slots:
 
     void selectAllInGridModeHidesEveryOfferedColumn()
     {
-        SetFixture s(kLog, 1);
+        SetFixture s(kLog, ColumnSettingsMode::Grid);
         QVERIFY(s.f.ok());
         // A switched-off row is not offered, and still gets the flag.
         s.f.book().exec(
@@ -173,7 +175,7 @@ private slots:
 
     void clearAllInSearchModeLeavesNothingToSearch()
     {
-        SetFixture s(kLog, 2);
+        SetFixture s(kLog, ColumnSettingsMode::Search);
         QVERIFY(s.f.ok());
         s.dialog->action(QStringLiteral("actClearAll"))->trigger();
         QCOMPARE(s.ui.texts(), QStringList({"请至少保留一项显示内容。不然会搜索不到任何内容!"}));
@@ -189,7 +191,7 @@ private slots:
 
     void keyWithoutRowsShowsAnEmptyList()
     {
-        SetFixture s(QStringLiteral("NOROWS"), 1);
+        SetFixture s(QStringLiteral("NOROWS"), ColumnSettingsMode::Grid);
         QVERIFY(s.f.ok());
         QCOMPARE(s.dialog->grid()->rowCount(), 0);
         const int before = s.f.book().scalar(QStringLiteral("SELECT SUM(IsDisplay) FROM VIEWCFG")).toInt();

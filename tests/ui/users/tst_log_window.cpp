@@ -260,7 +260,7 @@ private slots:
         LogFixture l(3);
         QVERIFY(l.f.ok());
         l.open();
-        QList<std::pair<int, QString>> opened;
+        QList<std::pair<ColumnSettingsMode, QString>> opened;
         const auto note = [&](QDialog &dialog) {
             auto *set = qobject_cast<TFSet *>(&dialog);
             if (set)
@@ -272,8 +272,8 @@ private slots:
         l.trigger("actSetGrid");
         l.trigger("actSetSeach");
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened.at(0), std::make_pair(1, QStringLiteral("XLOG")));
-        QCOMPARE(opened.at(1), std::make_pair(2, QStringLiteral("XLOG")));
+        QCOMPARE(opened.at(0), std::make_pair(ColumnSettingsMode::Grid, QStringLiteral("XLOG")));
+        QCOMPARE(opened.at(1), std::make_pair(ColumnSettingsMode::Search, QStringLiteral("XLOG")));
     }
 
     void exportWritesEveryEntry()

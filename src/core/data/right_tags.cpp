@@ -1,0 +1,31 @@
+#include "right_tags.h"
+
+#include <iterator>
+
+namespace quorlin {
+
+namespace {
+
+template <std::size_t N> QList<RightTag> listOf(const RightTag (&tags)[N])
+{
+    return QList<RightTag>(std::begin(tags), std::end(tags));
+}
+
+} // namespace
+
+QList<RightTagGroup> RightTagGroups()
+{
+    return {
+        {QStringLiteral("商品"), listOf(producttags::All)},
+        {QStringLiteral("客户"), clienttags::Browse.all()},
+        {QStringLiteral("供应商"), providetags::Browse.all()},
+        {QStringLiteral("仓库"), depottags::Browse.all()},
+        {QStringLiteral("员工"), employeetags::Browse.all()},
+        {QStringLiteral("操作员"), listOf(sysusertags::All)},
+        {QStringLiteral("日志"), listOf(logtags::All)},
+        {QStringLiteral("销售查询"), listOf(salelisttags::All)},
+        {QStringLiteral("成本查看"), {CostVisibilityTag}},
+    };
+}
+
+} // namespace quorlin
