@@ -3,9 +3,11 @@
 #include "printing/report_config.h"
 
 #include "users/passwords.h"
+#include "users/rights.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace quorlin::test {
@@ -116,6 +118,24 @@ int BookFixture::addOperator(const QString &name, const QString &password, int g
               {name, EncodePassword(password), grade, hidden ? 1 : 0})
         .lastInsertId()
         .toInt();
+}
+
+void BookFixture::logIn(int operatorId)
+{
+    QSqlQuery q = book().exec(QStringLiteral("SELECT Name, Grade FROM SYSUSER WHERE ID = ?"), {operatorId});
+    if (!q.next())
+        qFatal("no operator %d", operatorId);
+    session().values.operatorId = operatorId;
+    session().values.operatorName = q.value(0).toString();
+    session().values.operatorGrade = q.value(1).toInt();
+    LoadOperatorRights(book(), operatorId);
+}
+
+int BookFixture::logInAs(const QString &name, int grade)
+{
+    const int id = addOperator(name, QString(), grade);
+    logIn(id);
+    return id;
 }
 
 } // namespace quorlin::test

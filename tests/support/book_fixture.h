@@ -43,6 +43,11 @@ public:
     QString addVariant(const QString &productId, const QString &spec = {}, const QString &color = {});
     int addOperator(const QString &name, const QString &password = {}, int grade = 0, bool hidden = false);
 
+    // Logs the operator in as the login dialog does: the session's login values from the row, then the
+    // operator's rights. logInAs adds the operator first and returns its ID.
+    void logIn(int operatorId);
+    int logInAs(const QString &name, int grade = 0);
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Session> m_session;

@@ -91,10 +91,7 @@ struct Shell
     {
         if (!f.ok())
             return;
-        const int id = f.addOperator(QStringLiteral("Admin"), QString(), grade);
-        f.session().values.operatorId = id;
-        f.session().values.operatorGrade = grade;
-        f.session().values.operatorName = QStringLiteral("Admin");
+        f.logInAs(QStringLiteral("Admin"), grade);
         main = std::make_unique<TFmain>(f.session(), ui, std::move(registry));
         DesktopHooks &h = main->hooks();
         h.openUrl = [this](const QUrl &url) {

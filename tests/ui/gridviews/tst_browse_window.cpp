@@ -59,9 +59,7 @@ struct BrowseFixture
     {
         if (!f.ok())
             return;
-        const int id = f.addOperator(QStringLiteral("Admin"), QString(), grade);
-        f.session().values.operatorId = id;
-        LoadOperatorRights(f.book(), id);
+        f.logInAs(QStringLiteral("Admin"), grade);
         const QStringList names = {QStringLiteral("王小明"), QStringLiteral("李红"), QStringLiteral("王芳"),
                                    QStringLiteral("赵强")};
         for (const QString &name : names)

@@ -2,6 +2,7 @@
 // the card view; layout changes written back; the header menu, the filter builder, editors, in-place
 // editing and export driven through the widget, offscreen.
 #include "book_fixture.h"
+#include "grid_helpers.h"
 #include "scripted_interaction.h"
 
 #include "basic/dictionary.h"
@@ -169,18 +170,6 @@ struct GridFixture
     }
 };
 
-QStringList captions(const DataGrid &grid)
-{
-    QStringList out;
-    const QHeaderView *header = grid.tableView()->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            out << grid.model()->headerData(logical, Qt::Horizontal).toString();
-    }
-    return out;
-}
-
 QAction *findAction(QMenu *menu, const QString &name)
 {
     for (QAction *a : menu->findChildren<QAction *>()) {
@@ -209,8 +198,8 @@ private slots:
         QVERIFY(g.grid->tableView()->isColumnHidden(g.column("Mark")));
         QCOMPARE(key, g.column("ID"));
         QVERIFY(g.grid->tableView()->isColumnHidden(key));
-        QCOMPARE(captions(*g.grid), QStringList({"名称", "单位", "单价", "数量", "日期", "审核", "备注",
-                                                 "图片", "时间", "说明"}));
+        QCOMPARE(visibleCaptions(*g.grid), QStringList({"名称", "单位", "单价", "数量", "日期", "审核",
+                                                        "备注", "图片", "时间", "说明"}));
         // Widths below 40 are raised to it.
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Name")), 40);
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Unit")), 40);
@@ -267,7 +256,7 @@ private slots:
         QVERIFY(g.f.ok());
         QCOMPARE(g.grid->CreateGridColumns(QStringLiteral("NOROWS")), 0);
         QCOMPARE(g.grid->model()->columnCount(), 1);
-        QVERIFY(captions(*g.grid).isEmpty());
+        QVERIFY(visibleCaptions(*g.grid).isEmpty());
         QCOMPARE(g.grid->CreateCardRows(QStringLiteral("NOROWS")), -1);
         QVERIFY(g.grid->cardPlan().rows.isEmpty());
     }
@@ -328,7 +317,7 @@ private slots:
         // A grid built again takes the new layout.
         DataGrid again(g.f.session(), g.ui);
         again.CreateGridColumns(kKey, g.tableFields());
-        QCOMPARE(captions(again).first(), QStringLiteral("日期"));
+        QCOMPARE(visibleCaptions(again).first(), QStringLiteral("日期"));
         QCOMPARE(again.tableView()->columnWidth(again.model()->columnOfField(QStringLiteral("Made"))), 155);
         QCOMPARE(again.tableView()->columnWidth(again.model()->columnOfField(QStringLiteral("Memo"))), 222);
 

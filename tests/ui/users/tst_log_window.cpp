@@ -2,6 +2,7 @@
 // search, 刷新 keeping the row, 删除 and 删除全部 with their questions and rights, the column settings,
 // export, the layout kept across windows, and opening it from the main menu.
 #include "book_fixture.h"
+#include "grid_helpers.h"
 #include "scripted_interaction.h"
 
 #include "app/main_window.h"
@@ -43,11 +44,7 @@ struct LogFixture
     {
         if (!f.ok())
             return;
-        operatorId = f.addOperator(QStringLiteral("Admin"), QString(), grade);
-        f.session().values.operatorId = operatorId;
-        f.session().values.operatorGrade = grade;
-        f.session().values.operatorName = QStringLiteral("Admin");
-        LoadOperatorRights(f.book(), operatorId);
+        operatorId = f.logInAs(QStringLiteral("Admin"), grade);
         f.book().exec(QStringLiteral("DELETE FROM XLOG"));
         const QStringList kinds = {QStringLiteral("增加采购单 CG%1,共 3.00 个商品"),
                                    QStringLiteral("增加销售单 XS%1,共 2.00 种商品"),
@@ -74,18 +71,6 @@ struct LogFixture
     QString remarkAt(int row) const { return model()->value(row, QStringLiteral("Remark")).toString(); }
     void trigger(const char *name) { log->action(QLatin1String(name))->trigger(); }
 };
-
-QStringList visibleCaptions(const DataGrid &grid)
-{
-    QStringList out;
-    const QHeaderView *header = grid.tableView()->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            out << grid.model()->headerData(logical, Qt::Horizontal).toString();
-    }
-    return out;
-}
 
 } // namespace
 

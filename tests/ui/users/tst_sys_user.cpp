@@ -3,6 +3,7 @@
 // hidden flag, the two tick items, the delete rules, the password change, the rights dialog, what a
 // viewer who is no administrator may do, and opening the list from the main menu.
 #include "book_fixture.h"
+#include "grid_helpers.h"
 #include "scripted_interaction.h"
 
 #include "app/main_window.h"
@@ -75,17 +76,13 @@ struct UserFixture
     // Logs in as the operator; a non-administrator gets every right unless `withRights` is false.
     void logIn(int id, bool withRights = true)
     {
-        f.session().values.operatorId = id;
-        f.session().values.operatorGrade = IsAdministrator(f.book(), id) ? 0 : 1;
-        f.session().values.operatorName =
-            f.book().scalar(QStringLiteral("SELECT Name FROM SYSUSER WHERE ID = ?"), {id}).toString();
         f.book().exec(QStringLiteral("DELETE FROM SYSLIMIT WHERE OperatorID = ?"), {id});
         if (withRights) {
             RenumberRights(f.book());
             SetAllRights(f.book(), true);
             SaveOperatorRights(f.book(), id);
         }
-        LoadOperatorRights(f.book(), id);
+        f.logIn(id);
     }
     TFSysUser &open()
     {
@@ -128,18 +125,6 @@ int fillAndConfirm(QDialog &dialog, const QString &name, const QString &password
     info->hideBox()->setChecked(hidden);
     QTest::mouseClick(info->okButton(), Qt::LeftButton);
     return info->result();
-}
-
-QStringList visibleCaptions(const DataGrid &grid)
-{
-    QStringList out;
-    const QHeaderView *header = grid.tableView()->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        if (!header->isSectionHidden(logical))
-            out << grid.model()->headerData(logical, Qt::Horizontal).toString();
-    }
-    return out;
 }
 
 const char *const kRowActions[] = {"actEdit",  "actDelete",           "actModifyPword",
