@@ -82,6 +82,41 @@ FieldSettingsPage fieldPageOf(TFSysConfig::Page page)
     return FieldSettingsPage::Captions;
 }
 
+QStringList gridHeaders(TFSysConfig::Page page)
+{
+    switch (page) {
+    case TFSysConfig::CaptionsPage:
+        return {QStringLiteral("序号"), QStringLiteral("默认名称"), QStringLiteral("显示名")};
+    case TFSysConfig::HiddenPage:
+        return {QStringLiteral("序号"), QStringLiteral("字段名称"), QStringLiteral("是否隐藏")};
+    case TFSysConfig::PageNamesPage:
+        return {QStringLiteral("序号"), QStringLiteral("默认显示名"), QStringLiteral("显示名")};
+    case TFSysConfig::SearchPage:
+        return {QStringLiteral("序号"), QStringLiteral("字段名称"), QStringLiteral("是否查找")};
+    case TFSysConfig::GeneralPage:
+        break;
+    }
+    return {};
+}
+
+// The line under a grid page saying what the page does and when a change counts.
+QString gridHint(TFSysConfig::Page page)
+{
+    switch (page) {
+    case TFSysConfig::CaptionsPage:
+        return QStringLiteral("双击“显示名”修改表格列的标题。修改立即保存，窗口下次打开时生效。");
+    case TFSysConfig::HiddenPage:
+        return QStringLiteral("勾选的字段在表格中隐藏。修改立即保存，窗口下次打开时生效。");
+    case TFSysConfig::PageNamesPage:
+        return QStringLiteral("双击“显示名”修改页面名。修改立即保存。");
+    case TFSysConfig::SearchPage:
+        return QStringLiteral("勾选的字段参与关键字查找。修改立即保存，窗口下次打开时生效。");
+    case TFSysConfig::GeneralPage:
+        break;
+    }
+    return {};
+}
+
 const double MoneySample = 12345.6789;
 const double QuantitySample = 1234.5;
 
@@ -192,27 +227,38 @@ QWidget *TFSysConfig::makeGridPage(Page page)
     w->setObjectName(QString::fromLatin1(pageNames[page]));
 
     auto *model = new QStandardItemModel(w);
-    QStringList headers;
-    switch (page) {
-    case CaptionsPage:
-        headers = {QStringLiteral("序号"), QStringLiteral("默认名称"), QStringLiteral("显示名")};
-        break;
-    case HiddenPage:
-        headers = {QStringLiteral("序号"), QStringLiteral("字段名称"), QStringLiteral("是否隐藏")};
-        break;
-    case PageNamesPage:
-        headers = {QStringLiteral("序号"), QStringLiteral("默认显示名"), QStringLiteral("显示名")};
-        break;
-    case SearchPage:
-        headers = {QStringLiteral("序号"), QStringLiteral("字段名称"), QStringLiteral("是否查找")};
-        break;
-    case GeneralPage:
-        break;
-    }
-    model->setHorizontalHeaderLabels(headers);
+    model->setHorizontalHeaderLabels(gridHeaders(page));
     connect(model, &QStandardItemModel::itemChanged, this, &TFSysConfig::itemChanged);
+    QTreeView *view = makeGrid(page, model, w);
+    m_grids[page] = view;
+    m_models[page] = model;
 
-    auto *view = new QTreeView(w);
+    auto *hint = new QLabel(w);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #6b7280;"));
+    hint->setText(gridHint(page));
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(hint, 1);
+    if (page == CaptionsPage) {
+        m_restore = new QPushButton(QStringLiteral("恢复默认值"), w);
+        m_restore->setObjectName(QStringLiteral("btnRestoreDefault"));
+        m_restore->setAutoDefault(false);
+        connect(m_restore, &QPushButton::clicked, this, &TFSysConfig::restoreDefaultNames);
+        bottom->addWidget(m_restore);
+    }
+
+    auto *layout = new QVBoxLayout(w);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addWidget(view, 1);
+    layout->addLayout(bottom);
+    return w;
+}
+
+QTreeView *TFSysConfig::makeGrid(Page page, QStandardItemModel *model, QWidget *parent)
+{
+    auto *view = new QTreeView(parent);
     view->setObjectName(QStringLiteral("grid"));
     view->setModel(model);
     view->setAlternatingRowColors(true);
@@ -238,45 +284,7 @@ QWidget *TFSysConfig::makeGridPage(Page page)
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, page](const QPoint &pos) { showGridMenu(page, pos); });
     }
-    m_grids[page] = view;
-    m_models[page] = model;
-
-    auto *hint = new QLabel(w);
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #6b7280;"));
-    switch (page) {
-    case CaptionsPage:
-        hint->setText(QStringLiteral("双击“显示名”修改表格列的标题。修改立即保存，窗口下次打开时生效。"));
-        break;
-    case HiddenPage:
-        hint->setText(QStringLiteral("勾选的字段在表格中隐藏。修改立即保存，窗口下次打开时生效。"));
-        break;
-    case PageNamesPage:
-        hint->setText(QStringLiteral("双击“显示名”修改页面名。修改立即保存。"));
-        break;
-    case SearchPage:
-        hint->setText(QStringLiteral("勾选的字段参与关键字查找。修改立即保存，窗口下次打开时生效。"));
-        break;
-    case GeneralPage:
-        break;
-    }
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(hint, 1);
-    if (page == CaptionsPage) {
-        m_restore = new QPushButton(QStringLiteral("恢复默认值"), w);
-        m_restore->setObjectName(QStringLiteral("btnRestoreDefault"));
-        m_restore->setAutoDefault(false);
-        connect(m_restore, &QPushButton::clicked, this, &TFSysConfig::restoreDefaultNames);
-        bottom->addWidget(m_restore);
-    }
-
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(6);
-    layout->addWidget(view, 1);
-    layout->addLayout(bottom);
-    return w;
+    return view;
 }
 
 QTreeView *TFSysConfig::grid(Page page) const

@@ -58,6 +58,7 @@ protected:
 private:
     QWidget *makeGeneralPage();
     QWidget *makeGridPage(Page page);
+    QTreeView *makeGrid(Page page, QStandardItemModel *model, QWidget *parent);
     void fillFieldPage(Page page);
     void fillPageNames();
     void itemChanged(QStandardItem *item);

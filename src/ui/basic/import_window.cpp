@@ -105,7 +105,30 @@ void TFInputBase::buildLayout()
     m_sourceModel = new ImportSourceModel(m_mapping, editor, this);
     m_targetModel = new ImportTargetModel(m_mapping, editor, this);
 
-    // File row.
+    QHBoxLayout *fileRow = buildFileRow();
+    QWidget *sheetPane = buildSheetPane();
+    QWidget *fieldsPane = buildFieldsPane();
+    auto *splitter = new QSplitter(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(sheetPane);
+    splitter->addWidget(fieldsPane);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    QHBoxLayout *bottomRow = buildBottomRow();
+    for (QPushButton *b : {m_browse, m_read, m_load, m_close, m_autoMap, m_clearMap})
+        b->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fileRow);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottomRow);
+
+    connectButtons();
+    clearSheet();
+}
+
+QHBoxLayout *TFInputBase::buildFileRow()
+{
     auto *pathLabel = new QLabel(text(importtexts::PathLabel));
     m_pathEdit = new QLineEdit;
     m_pathEdit->setReadOnly(true);
@@ -119,8 +142,12 @@ void TFInputBase::buildLayout()
     fileRow->addWidget(m_pathEdit, 1);
     fileRow->addWidget(m_browse);
     fileRow->addWidget(m_read);
+    return fileRow;
+}
 
-    // The sheet as loaded.
+// The sheet as loaded.
+QWidget *TFInputBase::buildSheetPane()
+{
     m_sheetTitle = new QLabel;
     m_sheetView = new QTableView;
     m_sheetView->setObjectName(QStringLiteral("SheetView"));
@@ -135,8 +162,12 @@ void TFInputBase::buildLayout()
     sheetBox->setContentsMargins(0, 0, 0, 0);
     sheetBox->addWidget(m_sheetTitle);
     sheetBox->addWidget(m_sheetView, 1);
+    return sheetPane;
+}
 
-    // The two field lists with the hint and the mapping buttons between them.
+// The two field lists with the hint and the mapping buttons between them.
+QWidget *TFInputBase::buildFieldsPane()
+{
     m_sourceView = new QTreeView;
     m_sourceView->setObjectName(QStringLiteral("SourceList"));
     m_sourceView->setModel(m_sourceModel);
@@ -157,6 +188,19 @@ void TFInputBase::buildLayout()
     auto *targetGroup = new QGroupBox(text(importtexts::TargetHeading));
     (new QVBoxLayout(targetGroup))->addWidget(m_targetView);
 
+    QWidget *middle = buildMappingColumn();
+
+    auto *fieldsPane = new QWidget;
+    auto *fieldsRow = new QHBoxLayout(fieldsPane);
+    fieldsRow->setContentsMargins(0, 0, 0, 0);
+    fieldsRow->addWidget(sourceGroup, 1);
+    fieldsRow->addWidget(middle);
+    fieldsRow->addWidget(targetGroup, 1);
+    return fieldsPane;
+}
+
+QWidget *TFInputBase::buildMappingColumn()
+{
     auto *hint = new QLabel(labelText(importtexts::MappingHint));
     hint->setObjectName(QStringLiteral("lblHint"));
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -182,22 +226,12 @@ void TFInputBase::buildLayout()
     middleBox->addSpacing(12);
     middleBox->addWidget(m_summary);
     middleBox->addStretch(1);
+    return middle;
+}
 
-    auto *fieldsPane = new QWidget;
-    auto *fieldsRow = new QHBoxLayout(fieldsPane);
-    fieldsRow->setContentsMargins(0, 0, 0, 0);
-    fieldsRow->addWidget(sourceGroup, 1);
-    fieldsRow->addWidget(middle);
-    fieldsRow->addWidget(targetGroup, 1);
-
-    auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(sheetPane);
-    splitter->addWidget(fieldsPane);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
-
-    // Progress and the closing buttons.
+// Progress and the closing buttons.
+QHBoxLayout *TFInputBase::buildBottomRow()
+{
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
     m_progress->setFormat(QStringLiteral("%v / %m"));
@@ -206,27 +240,22 @@ void TFInputBase::buildLayout()
     m_load->setObjectName(QStringLiteral("btnLoad"));
     m_close = new QPushButton(QStringLiteral("关闭"));
     m_close->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {m_browse, m_read, m_load, m_close, m_autoMap, m_clearMap})
-        b->setAutoDefault(false);
     auto *bottomRow = new QHBoxLayout;
     bottomRow->addWidget(m_progress, 1);
     bottomRow->addStretch(0);
     bottomRow->addWidget(m_load);
     bottomRow->addWidget(m_close);
+    return bottomRow;
+}
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fileRow);
-    layout->addWidget(splitter, 1);
-    layout->addLayout(bottomRow);
-
+void TFInputBase::connectButtons()
+{
     connect(m_browse, &QPushButton::clicked, this, &TFInputBase::chooseFile);
     connect(m_read, &QPushButton::clicked, this, &TFInputBase::readFile);
     connect(m_load, &QPushButton::clicked, this, &TFInputBase::importData);
     connect(m_close, &QPushButton::clicked, this, &TFInputBase::reject);
     connect(m_autoMap, &QPushButton::clicked, this, &TFInputBase::autoMap);
     connect(m_clearMap, &QPushButton::clicked, this, &TFInputBase::clearMapping);
-
-    clearSheet();
 }
 
 void TFInputBase::loadTargets()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -89,7 +90,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window from top to bottom: the file row, the sheet over the field lists, progress and the
+    // closing buttons.
     void buildLayout();
+    QHBoxLayout *buildFileRow();
+    QWidget *buildSheetPane();
+    QWidget *buildFieldsPane();
+    QWidget *buildMappingColumn();
+    QHBoxLayout *buildBottomRow();
+    void connectButtons();
     void loadTargets();
     // Changes the mapping with both lists reset around it.
     bool changeMapping(const std::function<bool(ImportMapping &)> &change);

@@ -66,6 +66,36 @@ QComboBox *pickListEditor(QWidget *parent)
     return box;
 }
 
+// A label for `field` beside its editor, wide enough for the longest default caption.
+QLabel *fieldLabel(QWidget *parent, const QString &field, QWidget *buddy)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("lbl") + field);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setBuddy(buddy);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("商品编号")) + 4);
+    return l;
+}
+
+QHBoxLayout *editorWithButton(QWidget *edit, QAbstractButton *button)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    return row;
+}
+
+// An action of the dialog, found by `name` (TFProductInfo::action()), running `slot`.
+QAction *newAction(TFProductInfo *dialog, const char *name, const QString &caption,
+                   void (TFProductInfo::*slot)())
+{
+    auto *a = new QAction(caption, dialog);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, dialog, slot);
+    return a;
+}
+
 // The picture on a white panel, scaled down (or up) proportionally and centred inside a margin.
 void paintPicture(QPainter &painter, const QRect &area, const QImage &image, bool stretch)
 {
@@ -192,8 +222,23 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     setWindowTitle(QStringLiteral("商品信息"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    const int hnum = ClampDecimals(session.settings.hnum);
-    const int pnum = ClampDecimals(session.settings.pnum);
+    // The tab order is the order the widgets are created in.
+    createEditors();
+    fillPickLists();
+    QGroupBox *details = buildFieldGrid();
+    QGroupBox *picture = buildPicturePanel();
+    QHBoxLayout *buttons = buildButtonRow();
+    layOutDialog(details, picture, buttons);
+    connectEditorsAndButtons();
+
+    resize(760, 470);
+    applyModeButtons();
+}
+
+void TFProductInfo::createEditors()
+{
+    const int hnum = ClampDecimals(session().settings.hnum);
+    const int pnum = ClampDecimals(session().settings.pnum);
 
     m_newId = new QLineEdit(this);
     m_newId->setObjectName(QStringLiteral("edtNewID"));
@@ -235,7 +280,10 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     sortButton->setText(QStringLiteral("选择..."));
     sortButton->setToolTip(QStringLiteral("选择商品所属的分组"));
     m_sortButton = sortButton;
+}
 
+void TFProductInfo::fillPickLists()
+{
     // The pick lists are read once; an unreadable dictionary leaves them empty, typing still works.
     const struct
     {
@@ -248,38 +296,26 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
                  {m_factory, dictkeys::ProductFactory}};
     for (const auto &list : lists) {
         try {
-            list.box->addItems(FillPickList(session.book(), QString::fromUtf8(dictkeys::ProductSection),
+            list.box->addItems(FillPickList(session().book(), QString::fromUtf8(dictkeys::ProductSection),
                                             QString::fromUtf8(list.item)));
         } catch (const DbError &) {
         }
         list.box->setCurrentIndex(-1);
     }
+}
 
-    // ---- the form: two columns of label and editor ----
+QGroupBox *TFProductInfo::buildFieldGrid()
+{
+    // Two columns of label and editor.
     auto *form = new QGridLayout;
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(8);
     form->setColumnMinimumWidth(2, 12);
     form->setColumnStretch(1, 1);
     form->setColumnStretch(4, 1);
-    auto makeLabel = [this](const QString &field, QWidget *buddy) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QStringLiteral("lbl") + field);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("商品编号")) + 4);
-        return l;
-    };
-    auto withButton = [](QWidget *edit, QAbstractButton *button) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(4);
-        row->addWidget(edit, 1);
-        row->addWidget(button);
-        return row;
-    };
     auto place = [&](const QString &field, QWidget *edit, int row, int col, QLayout *cell = nullptr,
                      int span = 1) {
-        QLabel *l = makeLabel(field, edit);
+        QLabel *l = fieldLabel(this, field, edit);
         m_labels.insert(field, l);
         m_editors.insert(field, edit);
         form->addWidget(l, row, col);
@@ -288,10 +324,10 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
         else
             form->addWidget(edit, row, col + 1, 1, span);
     };
-    place(QStringLiteral("NewID"), m_newId, 0, 0, withButton(m_newId, numberButton));
+    place(QStringLiteral("NewID"), m_newId, 0, 0, editorWithButton(m_newId, m_numberButton));
     place(QStringLiteral("OldID"), m_oldId, 0, 3);
     place(QStringLiteral("Name"), m_name, 1, 0, nullptr, 4);
-    place(QStringLiteral("SortView"), m_sortView, 2, 0, withButton(m_sortView, sortButton), 4);
+    place(QStringLiteral("SortView"), m_sortView, 2, 0, editorWithButton(m_sortView, m_sortButton), 4);
     place(QStringLiteral("Spec"), m_spec, 3, 0);
     place(QStringLiteral("Color"), m_color, 3, 3);
     place(QStringLiteral("Unit"), m_unit, 4, 0);
@@ -306,25 +342,24 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
 
     auto *details = new QGroupBox(QStringLiteral("基本信息"), this);
     details->setLayout(form);
+    return details;
+}
 
-    // ---- the picture ----
+QGroupBox *TFProductInfo::buildPicturePanel()
+{
     m_pictureBox = new ProductPictureBox(this);
-    auto addAction = [this](const char *name, const QString &caption, void (TFProductInfo::*slot)()) {
-        auto *a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    QAction *load = addAction("actLoad", QStringLiteral("上传"), &TFProductInfo::loadPicture);
-    QAction *output = addAction("actOutput", QStringLiteral("导出"), &TFProductInfo::exportPicture);
-    QAction *clear = addAction("actClear", QStringLiteral("清空"), &TFProductInfo::clearPicture);
-    QAction *preview = addAction("actPreview", QStringLiteral("预览"), &TFProductInfo::previewPicture);
-    QAction *stretch = addAction("actStretch", QStringLiteral("拉伸/正常"), &TFProductInfo::toggleStretch);
+    QAction *load = newAction(this, "actLoad", QStringLiteral("上传"), &TFProductInfo::loadPicture);
+    QAction *output = newAction(this, "actOutput", QStringLiteral("导出"), &TFProductInfo::exportPicture);
+    QAction *clear = newAction(this, "actClear", QStringLiteral("清空"), &TFProductInfo::clearPicture);
+    QAction *preview = newAction(this, "actPreview", QStringLiteral("预览"), &TFProductInfo::previewPicture);
+    QAction *stretch =
+        newAction(this, "actStretch", QStringLiteral("拉伸/正常"), &TFProductInfo::toggleStretch);
     stretch->setCheckable(true);
     stretch->setChecked(true);
     m_pictureBox->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_pictureBox->addActions({load, output, clear, preview, stretch});
 
+    // The same actions as buttons: three on the first row, two wider ones on the second.
     auto *pictureTools = new QGridLayout;
     pictureTools->setSpacing(4);
     const QList<QAction *> tools{load, output, clear, preview, stretch};
@@ -341,8 +376,11 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     auto *pictureLayout = new QVBoxLayout(pictureGroup);
     pictureLayout->addWidget(m_pictureBox, 1);
     pictureLayout->addLayout(pictureTools);
+    return pictureGroup;
+}
 
-    // ---- the buttons ----
+QHBoxLayout *TFProductInfo::buildButtonRow()
+{
     m_saveClose = new QPushButton(QStringLiteral("保存并关闭"), this);
     m_saveClose->setObjectName(QStringLiteral("btnSaveClose"));
     m_saveNew = new QPushButton(QStringLiteral("保存并新增"), this);
@@ -354,7 +392,7 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     m_saveSimilar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *similarMenu = new QMenu(m_saveSimilar);
     QAction *setSimilar =
-        addAction("actSetSimilar", QStringLiteral("设置类似内容"), &TFProductInfo::setSimilarFields);
+        newAction(this, "actSetSimilar", QStringLiteral("设置类似内容"), &TFProductInfo::setSimilarFields);
     similarMenu->addAction(setSimilar);
     m_saveSimilar->setMenu(similarMenu);
     m_close = new QPushButton(QStringLiteral("关闭"), this);
@@ -376,7 +414,11 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     buttons->addWidget(m_saveSimilar);
     buttons->addSpacing(12);
     buttons->addWidget(m_close);
+    return buttons;
+}
 
+void TFProductInfo::layOutDialog(QGroupBox *details, QGroupBox *picture, QHBoxLayout *buttons)
+{
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -384,7 +426,7 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
     top->addWidget(details, 1);
-    top->addWidget(pictureGroup);
+    top->addWidget(picture);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 12, 12, 12);
@@ -392,18 +434,18 @@ TFProductInfo::TFProductInfo(Session &session, Interaction &ui, QWidget *parent)
     outer->addLayout(top, 1);
     outer->addWidget(line);
     outer->addLayout(buttons);
+}
 
+void TFProductInfo::connectEditorsAndButtons()
+{
     connect(m_name, &QLineEdit::editingFinished, this, &TFProductInfo::checkName);
     connect(m_newId, &QLineEdit::editingFinished, this, &TFProductInfo::checkNumber);
-    connect(numberButton, &QToolButton::clicked, this, &TFProductInfo::proposeNumber);
-    connect(sortButton, &QToolButton::clicked, this, &TFProductInfo::chooseCategories);
+    connect(m_numberButton, &QAbstractButton::clicked, this, &TFProductInfo::proposeNumber);
+    connect(m_sortButton, &QAbstractButton::clicked, this, &TFProductInfo::chooseCategories);
     connect(m_saveClose, &QPushButton::clicked, this, &TFProductInfo::saveAndClose);
     connect(m_saveNew, &QPushButton::clicked, this, &TFProductInfo::saveAndNew);
     connect(m_saveSimilar, &QToolButton::clicked, this, &TFProductInfo::saveAndNewSimilar);
     connect(m_close, &QPushButton::clicked, this, &TFProductInfo::reject);
-
-    resize(760, 470);
-    applyModeButtons();
 }
 
 TFProductInfo::~TFProductInfo() = default;

@@ -13,6 +13,8 @@ class QAbstractButton;
 class QAction;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -97,6 +99,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The parts of the dialog, built by the constructor in this order.
+    void createEditors();
+    void fillPickLists();
+    QGroupBox *buildFieldGrid();
+    QGroupBox *buildPicturePanel();
+    QHBoxLayout *buildButtonRow();
+    void layOutDialog(QGroupBox *details, QGroupBox *picture, QHBoxLayout *buttons);
+    void connectEditorsAndButtons();
+
     enum class SaveButton { Close = 1, New = 2, Similar = 3 };
     bool save(SaveButton button);
     void applyModeButtons();
