@@ -62,6 +62,16 @@ bool ScriptedInteraction::askOkCancel(const QString &text, const QString &captio
     return take(text).toBool();
 }
 
+Answer ScriptedInteraction::askYesNoCancel(const QString &text, const QString &caption, MsgIcon icon,
+                                           Answer defaultAnswer)
+{
+    shown << Shown{QStringLiteral("yesnocancel"), text, caption, icon, defaultAnswer == Answer::No};
+    const QVariant v = take(text);
+    if (!v.isValid())
+        return Answer::Cancel;
+    return static_cast<Answer>(v.toInt());
+}
+
 QString ScriptedInteraction::openFileName(const QString &caption, const QString &, const QString &filter)
 {
     shown << Shown{QStringLiteral("open"), filter, caption, MsgIcon::None};

@@ -10,20 +10,21 @@
 namespace quorlin::test {
 
 // The test double of the interaction seam: answers from a queue and records every message.
-// Questions take bool answers, file dialogs QString answers (empty = cancel), text inputs QString
-// answers or an invalid QVariant for cancel. Modal dialogs are run by handlers from a queue of their
-// own: a handler drives the dialog (shows it, fills it, clicks its buttons) and returns its result.
-// Running out of answers or handlers records a failure (and a dialog without a handler is rejected).
+// Questions take bool answers (a yes/no/cancel question also int(Answer::Cancel)), file dialogs QString
+// answers (empty = cancel), text inputs QString answers or an invalid QVariant for cancel. Modal dialogs are
+// run by handlers from a queue of their own: a handler drives the dialog (shows it, fills it, clicks its
+// buttons) and returns its result. Running out of answers or handlers records a failure (and a dialog without
+// a handler is rejected).
 class ScriptedInteraction : public Interaction
 {
 public:
     struct Shown
     {
-        QString kind; // "message", "yesno", "okcancel", "open", "save", "input", "dialog"
+        QString kind; // "message", "yesno", "okcancel", "yesnocancel", "open", "save", "input", "dialog"
         QString text; // a dialog's window title
         QString caption;
         MsgIcon icon = MsgIcon::None;
-        bool defaultNo = false;       // a yes/no question with "否" preselected
+        bool defaultNo = false;       // a yes/no (or yes/no/cancel) question with "否" preselected
         bool confirmOverwrite = true; // a save dialog that asks before replacing an existing file
     };
     using DialogHandler = std::function<int(QDialog &)>;
@@ -47,6 +48,8 @@ public:
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
+    Answer askYesNoCancel(const QString &text, const QString &caption, MsgIcon icon,
+                          Answer defaultAnswer = Answer::Yes) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
                          ExistingFile existing = ExistingFile::AskToReplace) override;

@@ -2,6 +2,7 @@
 
 #include "basic/variants.h"
 #include "data/connection.h"
+#include "data/refusal.h"
 #include "data/session.h"
 #include "data/transaction.h"
 
@@ -190,6 +191,53 @@ Money SumWorkingLines(Connection &book, const QString &billNumber)
     while (q.next())
         sum += moneyOf(q.value(0));
     return sum;
+}
+
+ListQuery WorkingLinesQuery(const QString &billNumber)
+{
+    ListQuery list;
+    list.sql = QStringLiteral(
+        "SELECT SP.ID,SP.SID,SP.NewProductID,SP.Amount,SP.Price,SP.TotalPrice,SP.Operator,NP.DColor,"
+        "NP.DSpec,P.Name,P.Unit,P.NewID,P.Image,P.Trademark,P.Factory,P.Remark FROM PRODVIEW AS SP "
+        "JOIN NEWPRODUCT AS NP ON SP.NewProductID = NP.ID JOIN PRODUCT AS P ON NP.ProductID = P.ID "
+        "WHERE (SP.SID = ?)");
+    list.values = {billNumber};
+    list.order = QStringLiteral(" ORDER BY SP.ID");
+    return list;
+}
+
+QStringList WorkingLinesFields()
+{
+    return {QStringLiteral("ID"),       QStringLiteral("SID"),       QStringLiteral("NewProductID"),
+            QStringLiteral("Amount"),   QStringLiteral("Price"),     QStringLiteral("TotalPrice"),
+            QStringLiteral("Operator"), QStringLiteral("DColor"),    QStringLiteral("DSpec"),
+            QStringLiteral("Name"),     QStringLiteral("Unit"),      QStringLiteral("NewID"),
+            QStringLiteral("Image"),    QStringLiteral("Trademark"), QStringLiteral("Factory"),
+            QStringLiteral("Remark")};
+}
+
+int DeleteWorkingLines(Connection &book, const QList<int> &lineIds)
+{
+    Transaction transaction(book);
+    int deleted = 0;
+    for (int id : lineIds) {
+        deleted +=
+            book.execCached(QStringLiteral("DELETE FROM PRODVIEW WHERE ID = ?"), {id}).numRowsAffected();
+    }
+    transaction.commit();
+    return deleted;
+}
+
+Money WriteWorkingLineEdit(Connection &book, int lineId, const QVariant &price, const QVariant &amount)
+{
+    const Money total = RecalcLineTotal(price, amount);
+    // The total keeps its four decimals: the amount due is their exact sum.
+    QSqlQuery q =
+        book.exec(QStringLiteral("UPDATE PRODVIEW SET Price = ?, Amount = ?, TotalPrice = ? WHERE ID = ?"),
+                  {price, amount, total.toDouble(), lineId});
+    if (q.numRowsAffected() == 0)
+        throw Refusal(RefusalReason::Missing, QStringLiteral("这条商品已不存在，修改没有保存。"));
+    return total;
 }
 
 Money RecalcLineTotal(const QVariant &price, const QVariant &amount)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/money.h"
+#include "gridviews/list_query.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,19 @@ void ClearWorkingLines(Connection &book);
 int CountWorkingLines(Connection &book, const QString &billNumber);
 // The total of the working lines of a bill (amount due and amount paid of the bill window); 0 without lines.
 Money SumWorkingLines(Connection &book, const QString &billNumber);
+
+// The line grid of a bill window: the working lines of a bill with their variant and product, in the
+// order they were made. A line whose variant or product is gone is not listed, though it is still
+// counted, totalled and saved.
+ListQuery WorkingLinesQuery(const QString &billNumber);
+// The fields of WorkingLinesQuery's rows.
+QStringList WorkingLinesFields();
+// Deletes working lines by their row ID, all in one transaction. Returns how many went.
+int DeleteWorkingLines(Connection &book, const QList<int> &lineIds);
+// An in-grid edit of a working line's price or amount: the line gets both values as given and the total
+// RecalcLineTotal makes of them, in one statement. Returns the total; refused (Missing) when the line
+// is gone.
+Money WriteWorkingLineEdit(Connection &book, int lineId, const QVariant &price, const QVariant &amount);
 
 // Line totals.
 // In-grid edit of price or amount: the price narrowed to single precision times the amount rounded to

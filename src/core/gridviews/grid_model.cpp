@@ -291,7 +291,7 @@ Connection &GridModel::openReader()
 {
     m_reader.reset();
     // Inside a transaction only the book's own connection sees what the transaction wrote.
-    if (m_book.transactionDepth() > 0 || m_book.fileName().isEmpty())
+    if (m_readsOnBook || m_book.transactionDepth() > 0 || m_book.fileName().isEmpty())
         return m_book;
     static quint64 serial = 0;
     auto reader = std::make_unique<Connection>(QStringLiteral("GridReader%1").arg(++serial));
@@ -762,6 +762,23 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (written == current && isNull(written) == isNull(current))
         return true;
     const QString field = resultName(m_columns.at(column).oldFieldName);
+    if (m_editWriter) {
+        QVariantHash wrote;
+        try {
+            wrote = m_editWriter(index.row(), field, written);
+        } catch (const UserError &e) {
+            emit writeFailed(e.detailText());
+            return false;
+        }
+        m_rows[r][m_columnSlot.at(column)] = written;
+        for (auto it = wrote.cbegin(); it != wrote.cend(); ++it) {
+            if (const int slot = slotOf(it.key()); slot >= 0)
+                m_rows[r][slot] = it.value();
+        }
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+        computeFooters();
+        return true;
+    }
     try {
         QSqlQuery q =
             m_book.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")

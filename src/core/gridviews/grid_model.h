@@ -115,6 +115,9 @@ public:
     // Reads the rest of the list in the background, `rowsPerStep` rows whenever the event loop is idle
     // (0, the default: only as the view asks).
     void setReadAhead(int rowsPerStep);
+    // Reads the rows on the book's own connection: lists of a scratch table that only this connection
+    // sees, and short lists for which a reader connection of their own is not worth opening.
+    void setReadsOnBook(bool onBook) { m_readsOnBook = onBook; }
     int readAhead() const { return m_readAhead; }
     // Data rows read so far (group header rows not counted).
     int loadedRowCount() const { return int(m_rows.size()); }
@@ -158,6 +161,15 @@ public:
     // Where the rows of a list are deleted by a core operation of their own, deleteRows hands their
     // keys to it instead of deleting from the edit table.
     void setRowDeleter(RowDeleter deleter) { m_rowDeleter = std::move(deleter); }
+    // Writes an in-place edit whose row changes beyond the edited cell (a bill line's total follows its
+    // price and amount): it gets the view row (whose values, key included, are still those before the
+    // edit), the edited field and the value to write, writes the row itself and returns the fields it
+    // wrote with their new values, which the row then shows. It throws a UserError when nothing was
+    // written.
+    using EditWriter = std::function<QVariantHash(int row, const QString &field, const QVariant &value)>;
+    // Where a list's edits are written by a core operation of their own, setData hands them to it instead
+    // of updating the edited column of the edit table.
+    void setEditWriter(EditWriter writer) { m_editWriter = std::move(writer); }
 
     // Every row of the statement, read afresh, with the values of these columns: for exports.
     ExportRowReader rowReader(const QList<int> &columns) const;
@@ -236,6 +248,8 @@ private:
     QString m_editTableKey = QStringLiteral("ID");
     QString m_rowKeyField;
     RowDeleter m_rowDeleter;
+    EditWriter m_editWriter;
+    bool m_readsOnBook = false;
     bool m_editable = false;
 };
 

@@ -55,6 +55,22 @@ bool QtInteraction::askOkCancel(const QString &text, const QString &caption, Msg
            QMessageBox::Ok;
 }
 
+Answer QtInteraction::askYesNoCancel(const QString &text, const QString &caption, MsgIcon icon,
+                                     Answer defaultAnswer)
+{
+    const QMessageBox::StandardButton def = defaultAnswer == Answer::No       ? QMessageBox::No
+                                            : defaultAnswer == Answer::Cancel ? QMessageBox::Cancel
+                                                                              : QMessageBox::Yes;
+    switch (run(text, caption, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, def)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 QString QtInteraction::openFileName(const QString &caption, const QString &dir, const QString &filter)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);

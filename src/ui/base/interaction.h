@@ -10,6 +10,9 @@ namespace quorlin {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
+// The answer to a question with "是", "否" and "取消" (Yes and No have the values of askYesNo's bool).
+enum class Answer { No = 0, Yes = 1, Cancel = 2 };
+
 // What a save dialog does when the chosen file exists.
 enum class ExistingFile {
     AskToReplace, // Qt's usual question before the file is replaced
@@ -31,6 +34,13 @@ public:
                           bool defaultNo = false) = 0;
     virtual bool askOkCancel(const QString &text, const QString &caption,
                              MsgIcon icon = MsgIcon::Question) = 0;
+    // A question with "是", "否" and "取消"; `defaultAnswer` is the preselected button. (The fallback
+    // asks Yes or No only.)
+    virtual Answer askYesNoCancel(const QString &text, const QString &caption,
+                                  MsgIcon icon = MsgIcon::Question, Answer defaultAnswer = Answer::Yes)
+    {
+        return askYesNo(text, caption, icon, defaultAnswer == Answer::No) ? Answer::Yes : Answer::No;
+    }
     // Empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
@@ -64,6 +74,8 @@ public:
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
+    Answer askYesNoCancel(const QString &text, const QString &caption, MsgIcon icon,
+                          Answer defaultAnswer = Answer::Yes) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
                          ExistingFile existing = ExistingFile::AskToReplace) override;
