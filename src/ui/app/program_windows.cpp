@@ -5,6 +5,8 @@
 #include "basic/dict_window.h"
 #include "basic/partner_windows.h"
 #include "basic/product_window.h"
+#include "bills/sale_window.h"
+#include "bills/stock_window.h"
 #include "main_window.h"
 #include "navigation_page.h"
 #include "printing/report_config_window.h"
@@ -28,6 +30,10 @@ WindowRegistry ProgramWindows()
     r.addChild<TFLog>(windowtags::Log);
     r.addModal<TFDict>(QStringLiteral("actMDict"));
     r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
+    r.addModal<TFStock>(QStringLiteral("actMStockBill"), billmode::New);
+    r.addModal<TFStock>(QStringLiteral("actMStockBack"), billmode::NewReturn);
+    r.addModal<TFSale>(QStringLiteral("actMSaleBill"), billmode::New);
+    r.addModal<TFSale>(QStringLiteral("actMSaleBack"), billmode::NewReturn);
     return r;
 }
 
