@@ -83,4 +83,21 @@ QDateTime BenchBook::nextBillTime()
     return m_clock;
 }
 
+RawBook::Kind RawKind(BillKind kind)
+{
+    const BillKindInfo &info = billKindInfo(kind);
+    const bool purchase = info.isPurchaseKind();
+    return {info.headerTable.toStdString(),
+            info.lineTable.toStdString(),
+            info.keyColumn.toStdString(),
+            info.dateColumn.toStdString(),
+            info.partnerColumn.toStdString(),
+            info.externalColumn.toStdString(),
+            info.direction == StockDirection::In,
+            info.atPrice,
+            info.saveLogText.left(info.saveLogText.indexOf(u'%')).toStdString(),
+            purchase ? "PROVIDE" : "CLIENT",
+            purchase ? "PName" : "Name"};
+}
+
 } // namespace quorlin

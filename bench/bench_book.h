@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/bill_kinds.h"
 #include "data/session.h"
+#include "raw_sqlite.h"
 
 #include <QDateTime>
 #include <QString>
@@ -52,5 +54,8 @@ private:
     int m_employeeId = 0;
     QDateTime m_clock;
 };
+
+// A bill kind as the raw floor names its tables.
+RawBook::Kind RawKind(BillKind kind);
 
 } // namespace quorlin

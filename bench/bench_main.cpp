@@ -48,20 +48,6 @@ RawBook &rawBook()
     return raw;
 }
 
-RawBook::Kind rawKind(BillKind kind)
-{
-    const BillKindInfo &info = billKindInfo(kind);
-    return {info.headerTable.toStdString(),
-            info.lineTable.toStdString(),
-            info.keyColumn.toStdString(),
-            info.dateColumn.toStdString(),
-            info.partnerColumn.toStdString(),
-            info.externalColumn.toStdString(),
-            info.direction == StockDirection::In,
-            info.atPrice,
-            info.saveLogText.left(info.saveLogText.indexOf(u'%')).toStdString()};
-}
-
 std::vector<int> pickVariants(QRandomGenerator &random, int count)
 {
     const int size = int(BenchBook::instance().variants().size());
@@ -90,7 +76,7 @@ void saveBill(benchmark::State &state, BillKind kind)
     Session &session = bench.session();
     Connection &book = session.book();
     RawBook &raw = rawBook();
-    const RawBook::Kind rawInfo = rawKind(kind);
+    const RawBook::Kind rawInfo = RawKind(kind);
     const int lineCount = int(state.range(0));
     const bool purchase = billKindInfo(kind).isPurchaseKind();
     const int partnerId = purchase ? bench.supplierId() : bench.clientId();

@@ -115,30 +115,13 @@ void RawBook::saveNewBill(const Kind &kind, const std::string &billNumber, const
 {
     exec("BEGIN IMMEDIATE");
 
-    sqlite3_stmt *check = statement("SELECT count(*) AS xcount FROM PRODVIEW WHERE SID = ?");
-    bindText(check, 1, billNumber);
-    if (sqlite3_step(check) != SQLITE_ROW || sqlite3_column_int(check, 0) == 0)
-        fail("no working lines");
-    sqlite3_reset(check);
+    checkWorkingLines(billNumber);
 
     // Working lines, read once: their total is the amount due.
-    struct Working
-    {
-        std::string variantId;
-        double amount, price, total;
-    };
-    std::vector<Working> working;
-    sqlite3_stmt *read =
-        statement("SELECT SID,NewProductID,COALESCE(Amount,0),Price,TotalPrice,Operator FROM PRODVIEW "
-                  "WHERE SID = ? ORDER BY ID");
-    bindText(read, 1, billNumber);
+    const std::vector<Working> working = readWorkingLines(billNumber);
     double due = 0;
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        working.push_back({text(read, 1), sqlite3_column_double(read, 2), sqlite3_column_double(read, 3),
-                           sqlite3_column_double(read, 4)});
-        due += working.back().total;
-    }
-    sqlite3_reset(read);
+    for (const Working &line : working)
+        due += line.total;
 
     sqlite3_stmt *header =
         statement("INSERT INTO " + kind.headerTable + " (ID, " + kind.dateColumn + ", DepotID, " +
@@ -156,6 +139,32 @@ void RawBook::saveNewBill(const Kind &kind, const std::string &billNumber, const
     bindText(header, 10, "");
     step(header);
 
+    storeWorkingLines(kind, billNumber, working);
+
+    postLines(kind, billNumber, depotId, kind.in);
+
+    countAndLog(kind, billNumber);
+    exec("COMMIT");
+}
+
+std::vector<RawBook::Working> RawBook::readWorkingLines(const std::string &billNumber)
+{
+    std::vector<Working> working;
+    sqlite3_stmt *read =
+        statement("SELECT SID,NewProductID,COALESCE(Amount,0),Price,TotalPrice,Operator FROM PRODVIEW "
+                  "WHERE SID = ? ORDER BY ID");
+    bindText(read, 1, billNumber);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        working.push_back({text(read, 1), sqlite3_column_double(read, 2), sqlite3_column_double(read, 3),
+                           sqlite3_column_double(read, 4)});
+    }
+    sqlite3_reset(read);
+    return working;
+}
+
+void RawBook::storeWorkingLines(const Kind &kind, const std::string &billNumber,
+                                const std::vector<Working> &working)
+{
     for (const Working &line : working) {
         sqlite3_stmt *insert =
             statement("INSERT INTO " + kind.lineTable + "(" + kind.keyColumn +
@@ -168,8 +177,11 @@ void RawBook::saveNewBill(const Kind &kind, const std::string &billNumber, const
         sqlite3_bind_null(insert, 6);
         step(insert);
     }
+}
 
-    // Posting reads the stored lines back, then changes or makes one stock row per line.
+// Posting reads the stored lines back, then changes or makes one stock row per line.
+void RawBook::postLines(const Kind &kind, const std::string &billNumber, int depotId, bool in)
+{
     std::vector<Working> stored;
     sqlite3_stmt *lines = statement("SELECT SP.NewProductID,SP.Amount,SP.Price FROM " + kind.lineTable +
                                     " AS SP WHERE (SP." + kind.keyColumn + " = ?) ORDER BY SP.ID");
@@ -184,7 +196,7 @@ void RawBook::saveNewBill(const Kind &kind, const std::string &billNumber, const
                       "WHERE ((DepotID = ?) AND (NewProductID = ?))");
         sqlite3_bind_int(row, 1, depotId);
         bindText(row, 2, line.variantId);
-        const double q = kind.in ? line.amount : -line.amount;
+        const double q = in ? line.amount : -line.amount;
         if (sqlite3_step(row) == SQLITE_ROW) {
             const sqlite3_int64 id = sqlite3_column_int64(row, 0);
             const double amount = sqlite3_column_double(row, 1) + q;
@@ -213,7 +225,10 @@ void RawBook::saveNewBill(const Kind &kind, const std::string &billNumber, const
             step(insert);
         }
     }
+}
 
+void RawBook::countAndLog(const Kind &kind, const std::string &billNumber)
+{
     sqlite3_stmt *count = statement("SELECT COUNT(SP.ID) AS xcount FROM " + kind.lineTable +
                                     " AS SP WHERE (SP." + kind.keyColumn + " = ?)");
     bindText(count, 1, billNumber);
@@ -226,7 +241,129 @@ void RawBook::saveNewBill(const Kind &kind, const std::string &billNumber, const
     bindText(log, 2, "Admin");
     bindText(log, 3, nowText());
     step(log);
+}
 
+void RawBook::checkWorkingLines(const std::string &billNumber)
+{
+    sqlite3_stmt *check = statement("SELECT count(*) AS xcount FROM PRODVIEW WHERE SID = ?");
+    bindText(check, 1, billNumber);
+    if (sqlite3_step(check) != SQLITE_ROW || sqlite3_column_int(check, 0) == 0)
+        fail("no working lines");
+    sqlite3_reset(check);
+}
+
+void RawBook::openSavedBill(const Kind &kind, const std::string &billNumber, const std::string &gridKey,
+                            const std::string &gridSelect)
+{
+    // The window: its grid's columns and its pick lists.
+    for (const std::string &sql :
+         {std::string("SELECT * FROM VIEWCFG WHERE TableName = ? ORDER BY ViewTaxis"),
+          std::string("SELECT ID, Name, IsDefault FROM DEPOT ORDER BY Name, ID"),
+          std::string("SELECT ID, Name, IsDefault FROM EMPLOYEE ORDER BY Name, ID")}) {
+        sqlite3_stmt *s = statement(sql);
+        if (sqlite3_bind_parameter_count(s) > 0)
+            bindText(s, 1, gridKey);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                sqlite3_column_text(s, c);
+        }
+        sqlite3_reset(s);
+    }
+    exec("DELETE FROM PRODVIEW");
+
+    sqlite3_stmt *header =
+        statement("SELECT ID, " + kind.dateColumn + ", DepotID, " + kind.partnerColumn +
+                  ", EmployeeID, Due, Payment, Operator, " + kind.externalColumn +
+                  ", Remark, IsCheck, CheckOperator, CheckDate FROM " + kind.headerTable + " WHERE (ID = ?)");
+    bindText(header, 1, billNumber);
+    if (sqlite3_step(header) != SQLITE_ROW)
+        fail("no bill " + billNumber);
+    const int ids[] = {sqlite3_column_int(header, 3), sqlite3_column_int(header, 2),
+                       sqlite3_column_int(header, 4)};
+    sqlite3_reset(header);
+    const std::string names[] = {
+        "SELECT " + kind.partnerName + " FROM " + kind.partnerTable + " WHERE ID = ?",
+        "SELECT Name FROM DEPOT WHERE ID = ?", "SELECT Name FROM EMPLOYEE WHERE ID = ?"};
+    for (int i = 0; i < 3; ++i) {
+        sqlite3_stmt *name = statement(names[i]);
+        sqlite3_bind_int(name, 1, ids[i]);
+        while (sqlite3_step(name) == SQLITE_ROW)
+            text(name, 0);
+        sqlite3_reset(name);
+    }
+
+    exec("BEGIN IMMEDIATE");
+    sqlite3_stmt *stored = statement("SELECT NewProductID,Amount,Price,TotalPrice,Operator FROM " +
+                                     kind.lineTable + " WHERE " + kind.keyColumn + " = ? ORDER BY ID");
+    bindText(stored, 1, billNumber);
+    std::vector<Working> lines;
+    while (sqlite3_step(stored) == SQLITE_ROW)
+        lines.push_back({text(stored, 0), sqlite3_column_double(stored, 1), sqlite3_column_double(stored, 2),
+                         sqlite3_column_double(stored, 3)});
+    sqlite3_reset(stored);
+    for (const Working &line : lines) {
+        sqlite3_stmt *s = statement("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
+                                    "VALUES(?,?,?,?,?,?)");
+        bindText(s, 1, billNumber);
+        bindText(s, 2, line.variantId);
+        sqlite3_bind_double(s, 3, line.amount);
+        sqlite3_bind_double(s, 4, line.price);
+        sqlite3_bind_double(s, 5, line.total);
+        sqlite3_bind_null(s, 6);
+        step(s);
+    }
+    exec("COMMIT");
+
+    // The grid reads every line; the window counts them.
+    sqlite3_stmt *grid = statement(gridSelect);
+    bindText(grid, 1, billNumber);
+    while (sqlite3_step(grid) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(grid); ++c)
+            sqlite3_column_text(grid, c);
+    }
+    sqlite3_reset(grid);
+    checkWorkingLines(billNumber);
+}
+
+void RawBook::saveEditedBill(const Kind &kind, const std::string &billNumber, const std::string &date,
+                             int depotId, int partnerId, int employeeId)
+{
+    exec("BEGIN IMMEDIATE");
+    checkWorkingLines(billNumber);
+    sqlite3_stmt *stored = statement("SELECT DepotID, IsCheck FROM " + kind.headerTable + " WHERE (ID = ?)");
+    bindText(stored, 1, billNumber);
+    if (sqlite3_step(stored) != SQLITE_ROW)
+        fail("no bill " + billNumber);
+    const int oldDepot = sqlite3_column_int(stored, 0);
+    sqlite3_reset(stored);
+
+    const std::vector<Working> working = readWorkingLines(billNumber);
+    double due = 0;
+    for (const Working &line : working)
+        due += line.total;
+    sqlite3_stmt *header =
+        statement("UPDATE " + kind.headerTable + " SET " + kind.dateColumn + " = ?, DepotID = ?, " +
+                  kind.partnerColumn + " = ?, Due = ?, Payment = ?, EmployeeID = ?, Operator = ?, " +
+                  kind.externalColumn + " = ?, Remark = ?, IsSelect = 0, IsCheck = 0 WHERE (ID = ?)");
+    bindText(header, 1, date);
+    sqlite3_bind_int(header, 2, depotId);
+    sqlite3_bind_int(header, 3, partnerId);
+    sqlite3_bind_double(header, 4, due);
+    sqlite3_bind_double(header, 5, due);
+    sqlite3_bind_int(header, 6, employeeId);
+    bindText(header, 7, "Admin");
+    bindText(header, 8, "");
+    bindText(header, 9, "");
+    bindText(header, 10, billNumber);
+    step(header);
+
+    postLines(kind, billNumber, oldDepot, !kind.in);
+    sqlite3_stmt *remove = statement("DELETE FROM " + kind.lineTable + " WHERE (" + kind.keyColumn + " = ?)");
+    bindText(remove, 1, billNumber);
+    step(remove);
+    storeWorkingLines(kind, billNumber, working);
+    postLines(kind, billNumber, depotId, kind.in);
+    countAndLog(kind, billNumber);
     exec("COMMIT");
 }
 

@@ -35,9 +35,11 @@ public:
         std::string dateColumn;    // "StockDate"
         std::string partnerColumn; // "ProvideID"
         std::string externalColumn;
-        bool in = true;      // stock goes into the depot
-        bool atPrice = true; // value moves at the line price, else at the row's cost
-        std::string logText; // log line, the bill number appended
+        bool in = true;           // stock goes into the depot
+        bool atPrice = true;      // value moves at the line price, else at the row's cost
+        std::string logText;      // log line, the bill number appended
+        std::string partnerTable; // "PROVIDE"
+        std::string partnerName;  // "PName"
     };
 
     // Untimed preparation, as a bill window does before the save.
@@ -47,12 +49,34 @@ public:
     void saveNewBill(const Kind &kind, const std::string &billNumber, const std::string &date, int depotId,
                      int partnerId, int employeeId);
 
+    // Opening a saved bill in its window: the grid's columns, the pick lists, the header with its names,
+    // the stored lines copied to working lines (one transaction), every row of the grid's statement
+    // (`gridSelect` with the bill number as its one value) and the count of the working lines.
+    void openSavedBill(const Kind &kind, const std::string &billNumber, const std::string &gridKey,
+                       const std::string &gridSelect);
+    // Saving it again: the check, the header updated, the stored lines reversed in the old depot and
+    // replaced by the working lines, which are posted, the count and the log, in one transaction.
+    void saveEditedBill(const Kind &kind, const std::string &billNumber, const std::string &date, int depotId,
+                        int partnerId, int employeeId);
+
     void addCountLines(int depotId, const std::vector<Line> &lines);
     void deleteDepotCountLines(int depotId);
     // Applying the counts of one depot in one transaction.
     void applyCounts(int depotId);
 
 private:
+    struct Working
+    {
+        std::string variantId;
+        double amount, price, total;
+    };
+    std::vector<Working> readWorkingLines(const std::string &billNumber);
+    void checkWorkingLines(const std::string &billNumber);
+    void storeWorkingLines(const Kind &kind, const std::string &billNumber,
+                           const std::vector<Working> &working);
+    void postLines(const Kind &kind, const std::string &billNumber, int depotId, bool in);
+    void countAndLog(const Kind &kind, const std::string &billNumber);
+
     sqlite3_stmt *statement(const std::string &sql);
     void exec(const std::string &sql);
     void step(sqlite3_stmt *s);

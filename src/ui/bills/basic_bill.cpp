@@ -581,7 +581,10 @@ void TFBasicBill::editLine()
     });
     if (m_locked)
         return;
-    RunReported(m_ui, [this] { m_grid->refresh(); });
+    RunReported(m_ui, [this] {
+        m_grid->refresh();
+        m_grid->model()->fetchAll();
+    });
     sumWorkingLines();
 }
 
