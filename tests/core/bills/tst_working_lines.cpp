@@ -4,6 +4,10 @@
 
 #include "bills/working_lines.h"
 #include "data/connection.h"
+#include "data/refusal.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QTest>
 
@@ -25,6 +29,7 @@ private slots:
     void recalcLineTotal_data();
     void recalcLineTotal();
     void lineTotals();
+    void lineGridAndItsEdits();
 };
 
 void TestWorkingLines::copyPickedProducts()
@@ -223,6 +228,55 @@ void TestWorkingLines::lineTotals()
     // An outgoing line starts at the sale price, or at the cost when that is higher.
     QCOMPARE(OutgoingLinePrice(M("12.00"), M("8.50")), M("12.00"));
     QCOMPARE(OutgoingLinePrice(M("12.00"), M("13.25")), M("13.25"));
+}
+
+void TestWorkingLines::lineGridAndItsEdits()
+{
+    // The grid lists the lines of one bill with their product; a line whose variant is gone is not listed
+    // but still counts. An in-grid edit writes price, amount and the recalculated total of its line only;
+    // deleting takes exactly the lines named.
+    BookFixture fixture;
+    QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+    const QString shirt = fixture.addVariant(fixture.addProduct(QStringLiteral("衬衫"), QStringLiteral("C1")),
+                                             QStringLiteral("M"), QStringLiteral("红"));
+    const QString bread =
+        fixture.addVariant(fixture.addProduct(QStringLiteral("面包"), QStringLiteral("F1")));
+    AddWorkingLines(
+        fixture.session(), QStringLiteral("JH1"),
+        {Line(shirt, 1, M("1.10")), Line(bread, 2, M("3")), Line(QStringLiteral("{GONE}"), 1, M("7"))});
+    AddWorkingLines(fixture.session(), QStringLiteral("JH2"), {Line(bread, 5, M("3"))});
+
+    const ListQuery grid = WorkingLinesQuery(QStringLiteral("JH1"));
+    QSqlQuery q = fixture.book().exec(grid.sortedSql(), grid.values);
+    QList<int> ids;
+    QStringList names;
+    while (q.next()) {
+        ids << q.value(q.record().indexOf(QStringLiteral("ID"))).toInt();
+        names << q.value(q.record().indexOf(QStringLiteral("Name"))).toString();
+        for (const QString &field : WorkingLinesFields())
+            QVERIFY2(q.record().indexOf(field) >= 0, qPrintable(field));
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("衬衫"), QStringLiteral("面包")}));
+    QCOMPARE(CountWorkingLines(fixture.book(), QStringLiteral("JH1")), 3);
+
+    QCOMPARE(WriteWorkingLineEdit(fixture.book(), ids[0], 1.1, 123456.7), M("135802.3729"));
+    QList<BillLine> lines = ReadWorkingLines(fixture.book(), QStringLiteral("JH1"));
+    QCOMPARE(lines[0].amount, 123456.7);
+    QCOMPARE(lines[0].totalPrice, M("135802.3729"));
+    QCOMPARE(lines[1].totalPrice, M("6"));
+    QCOMPARE(SumWorkingLines(fixture.book(), QStringLiteral("JH1")), M("135815.3729"));
+    // Empty values count as 0.
+    QCOMPARE(WriteWorkingLineEdit(fixture.book(), ids[1], QVariant(), 2), Money());
+
+    QCOMPARE(DeleteWorkingLines(fixture.book(), {ids[0], ids[1]}), 2);
+    QCOMPARE(CountWorkingLines(fixture.book(), QStringLiteral("JH1")), 1);
+    QCOMPARE(CountWorkingLines(fixture.book(), QStringLiteral("JH2")), 1);
+    try {
+        WriteWorkingLineEdit(fixture.book(), ids[0], 1, 1);
+        QFAIL("an edit of a deleted line was written");
+    } catch (const Refusal &refusal) {
+        QCOMPARE(refusal.reason(), RefusalReason::Missing);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWorkingLines)
