@@ -281,9 +281,11 @@ void TFBasicBill::setTabOrderAndEnter()
         order << b;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
-    // Enter moves on through the header, as Tab does.
-    for (QWidget *w : std::as_const(header))
-        w->installEventFilter(this);
+    // Enter moves on through the header fields, as Tab does (the partner button keeps Space).
+    for (QWidget *w : std::as_const(header)) {
+        if (w != m_partnerButton)
+            w->installEventFilter(this);
+    }
 }
 
 bool TFBasicBill::eventFilter(QObject *watched, QEvent *event)
@@ -291,7 +293,7 @@ bool TFBasicBill::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && watched != m_partnerButton) {
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             focusNextChild();
             return true;
         }
