@@ -962,6 +962,14 @@ private slots:
         const QString file = QDir::temp().filePath(QStringLiteral("quorlin_sale_bill.png"));
         QVERIFY(picture.save(file));
         qInfo("picture of the bill: %s (%dx%d)", qPrintable(file), picture.width(), picture.height());
+
+        // A new purchase return with its supplier and three lines.
+        auto purchase = x.open<TFStock>(3);
+        x.pickNext(*purchase, lines.mid(0, 3));
+        purchase->action(QStringLiteral("actAddProd"))->trigger();
+        const QString newFile = QDir::temp().filePath(QStringLiteral("quorlin_purchase_return.png"));
+        QVERIFY(purchase->grab().save(newFile));
+        qInfo("picture of a new purchase return: %s", qPrintable(newFile));
     }
 };
 
