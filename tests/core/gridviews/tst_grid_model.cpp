@@ -104,6 +104,21 @@ class TestGridModel : public QObject
     Q_OBJECT
 
 private slots:
+    void temporaryTablesAreReadOnTheBooksConnection()
+    {
+        // A temporary table of the book's connection hides the book's table of the same name (the
+        // scratch tables of bill entry): the list shows the connection's rows.
+        ListFixture l(5);
+        QVERIFY2(l.f.ok(), qPrintable(l.f.error()));
+        l.f.book().exec(QStringLiteral("CREATE TEMP TABLE GT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, "
+                                       "Price REAL, Made TEXT, Flag INTEGER, Memo TEXT)"));
+        l.f.book().exec(QStringLiteral("INSERT INTO GT (ID, Name, Qty) VALUES (1, 'mine', 2)"));
+        l.model->setQuery(QStringLiteral("SELECT * FROM gt"), {}, QStringLiteral(" ORDER BY ID"));
+        QCOMPARE(l.model->rowCount(), 1);
+        QCOMPARE(l.model->value(0, QStringLiteral("Name")).toString(), QStringLiteral("mine"));
+        QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共1条"));
+    }
+
     void readsLazilyAndFootersComeFromTheDatabase()
     {
         ListFixture l(20000);
