@@ -274,6 +274,10 @@ void GridModel::open()
             rebuildGroups();
         } else {
             m_rows = readRows(FetchChunk);
+            // A statement left open on the book's connection would hold a read snapshot that makes
+            // its next save fail once another program has written: read it to the end now.
+            while (m_cursor && !m_reader)
+                m_rows.append(readRows(FetchChunk * 16));
         }
     } catch (...) {
         finishCursor();
