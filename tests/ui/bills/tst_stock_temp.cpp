@@ -89,6 +89,7 @@ private slots:
     void doubleClickPicksAndConfirmFilesLines();
     void enterOnProductPicks();
     void bulkAddEditDeleteAndConfirm();
+    void deleteSeveralAndRefresh();
     void exitEmptiesPickedRows_data();
     void exitEmptiesPickedRows();
     void pickStartsEmpty();
@@ -209,6 +210,43 @@ void TestStockTemp::bulkAddEditDeleteAndConfirm()
              QStringLiteral("S\\M"));
     // "确定" leaves the picked rows in place.
     QCOMPARE(CountPickedLines(t.f.book()), 1);
+}
+
+void TestStockTemp::deleteSeveralAndRefresh()
+{
+    PickerFixture t;
+    QVERIFY2(t.f.ok(), qPrintable(t.f.error()));
+    const QString cap = t.f.addProduct(QStringLiteral("帽子"), QStringLiteral("A003"), 8);
+    t.onPicker([&](TFStockTemp &picker) {
+        PickedLinesPanel *panel = picker.pickedPanel();
+        picker.grid()->tableView()->selectAll();
+        picker.addSelectedButton()->click();
+        QCOMPARE(t.pickedRows(picker), 3);
+        // Rows written elsewhere show after 刷新.
+        AddPickedProducts(t.f.session(), {cap});
+        QCOMPARE(t.pickedRows(picker), 3);
+        panel->refreshButton()->click();
+        QCOMPARE(t.pickedRows(picker), 4);
+        // Several selected rows go at once, without a question.
+        QTableView *table = panel->grid()->tableView();
+        table->selectionModel()->clearSelection();
+        for (int row : {0, 2, 3})
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(panel->selectedIds().size(), 3);
+        panel->deleteButton()->click();
+        QCOMPARE(t.pickedRows(picker), 1);
+        QCOMPARE(CountPickedLines(t.f.book()), 1);
+        panel->grid()->tableView()->selectAll();
+        panel->deleteButton()->click();
+        QCOMPARE(t.pickedRows(picker), 0);
+        QVERIFY(!panel->editButton()->isEnabled());
+        QVERIFY(!panel->deleteButton()->isEnabled());
+        picker.exitButton()->click();
+    });
+    RunStockTemp(t.f.session(), t.ui, nullptr, QStringLiteral("JH1"));
+    QVERIFY2(t.ui.failures.isEmpty(), qPrintable(t.ui.failures.join(u'\n')));
+    QVERIFY(t.ui.texts().isEmpty());
 }
 
 void TestStockTemp::exitEmptiesPickedRows_data()
