@@ -108,7 +108,7 @@ TFBasicBillProd::TFBasicBillProd(Session &session, Interaction &ui, int depotId,
     connect(m_calculatorButton, &QPushButton::clicked, this, &TFBasicBillProd::openCalculator);
     m_price->installEventFilter(this);
     m_amount->installEventFilter(this);
-    resize(640, 440);
+    resize(640, 400);
 }
 
 TFBasicBillProd::~TFBasicBillProd() = default;
