@@ -115,9 +115,6 @@ public:
     // Reads the rest of the list in the background, `rowsPerStep` rows whenever the event loop is idle
     // (0, the default: only as the view asks).
     void setReadAhead(int rowsPerStep);
-    // Reads the rows on the book's own connection: lists of a scratch table that only this connection
-    // sees, and short lists for which a reader connection of their own is not worth opening.
-    void setReadsOnBook(bool onBook) { m_readsOnBook = onBook; }
     int readAhead() const { return m_readAhead; }
     // Data rows read so far (group header rows not counted).
     int loadedRowCount() const { return int(m_rows.size()); }
@@ -194,7 +191,7 @@ private:
     QString resultName(const QString &field) const;
     QString composed(bool ordered, QVariantList *values) const;
     void open();
-    Connection &openReader();
+    Connection &openReader(const QString &sql);
     QList<QList<QVariant>> readRows(int count);
     void appendRows(int count);
     void readAheadStep();
@@ -249,7 +246,6 @@ private:
     QString m_rowKeyField;
     RowDeleter m_rowDeleter;
     EditWriter m_editWriter;
-    bool m_readsOnBook = false;
     bool m_editable = false;
 };
 

@@ -158,7 +158,6 @@ void TFBasicBill::buildGrid()
         m_ui, [this] { m_lineColumns = m_grid->CreateBillGridColumns(LinesGridKey, WorkingLinesFields()); });
     m_grid->setExtraFields({QStringLiteral("ID"), QStringLiteral("NewProductID")});
     GridModel *model = m_grid->model();
-    model->setReadsOnBook(true);
     if (m_lineColumns.price >= 0 && m_lineColumns.amount >= 0 && m_lineColumns.totalPrice >= 0) {
         m_grid->setInPlaceEditing(true, QStringLiteral("PRODVIEW"), QStringLiteral("ID"),
                                   QStringLiteral("ID"));
@@ -503,8 +502,6 @@ void TFBasicBill::openWorkingLines()
     RunReported(m_ui, [this, &hasLines] {
         const ListQuery lines = WorkingLinesQuery(m_number);
         m_grid->setQuery(lines.sql, lines.values, lines.order);
-        // The lines are few and read on the book's connection: read them all now.
-        m_grid->model()->fetchAll();
         hasLines = CountWorkingLines(session().book(), m_number) > 0;
     });
     for (const char *name : {"actEditProd", "actDelProd", "actPrint"})
@@ -583,10 +580,7 @@ void TFBasicBill::editLine()
     });
     if (m_locked)
         return;
-    RunReported(m_ui, [this] {
-        m_grid->refresh();
-        m_grid->model()->fetchAll();
-    });
+    RunReported(m_ui, [this] { m_grid->refresh(); });
     sumWorkingLines();
 }
 
