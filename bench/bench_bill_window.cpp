@@ -18,6 +18,7 @@
 #include "bills/stock_window.h"
 #include "bills/working_lines.h"
 #include "data/connection.h"
+#include "data/scratch_tables.h"
 #include "gridviews/grid_model.h"
 
 #include <benchmark/benchmark.h>
@@ -120,6 +121,9 @@ void openAndSaveBill(benchmark::State &state, BillKind kind)
     BenchBook &bench = BenchBook::instance();
     Session &session = bench.session();
     static RawBook raw(bench.rawFile());
+    // Working lines live in the connection's own scratch tables, in the program and in the floor alike.
+    OpenScratchTables(session.book());
+    raw.openScratchTables();
     const int lineCount = int(state.range(0));
     const QString number = saveBillOfLines(kind, lineCount, raw);
     const std::string rawNumber = number.toStdString();

@@ -88,6 +88,14 @@ void RawBook::step(sqlite3_stmt *s)
     sqlite3_reset(s);
 }
 
+void RawBook::openScratchTables()
+{
+    exec("PRAGMA temp_store = MEMORY");
+    exec("CREATE TEMP TABLE IF NOT EXISTS PRODVIEW (ID INTEGER PRIMARY KEY AUTOINCREMENT, SID TEXT, "
+         "NewProductID TEXT, Amount REAL, Price REAL DEFAULT 0, TotalPrice REAL DEFAULT 0, Operator TEXT)");
+    exec("CREATE INDEX IF NOT EXISTS IX_TEMP_PRODVIEW_SID ON PRODVIEW (SID)");
+}
+
 void RawBook::clearWorkingLines()
 {
     exec("DELETE FROM PRODVIEW");

@@ -42,6 +42,8 @@ public:
         std::string partnerName;  // "PName"
     };
 
+    // The connection's own scratch tables, as the program makes them after the login.
+    void openScratchTables();
     // Untimed preparation, as a bill window does before the save.
     void clearWorkingLines();
     void addWorkingLines(const std::string &billNumber, const std::vector<Line> &lines);
