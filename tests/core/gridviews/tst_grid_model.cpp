@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/money.h"
 #include "data/money_format.h"
+#include "data/refusal.h"
 #include "data/transaction.h"
 #include "gridviews/grid_config.h"
 #include "gridviews/grid_layout.h"
@@ -316,6 +317,46 @@ private slots:
         QSignalSpy failed(l.model.get(), &GridModel::writeFailed);
         QVERIFY(!l.model->setData(l.model->index(2, price), 1.0));
         QCOMPARE(failed.size(), 1);
+    }
+
+    // An edit writer writes the row itself: it gets the row before the edit, the field and the value to
+    // write, and the fields it returns show in the row; a refusal leaves the row as it was.
+    void anEditWriterWritesTheRowItself()
+    {
+        ListFixture l(5);
+        QVERIFY(l.f.ok());
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
+        l.model->setEditTarget(QStringLiteral("GT"));
+        l.model->setEditable(true);
+        const int qty = l.column("Qty");
+        const int price = l.column("Price");
+        QStringList calls;
+        bool refuse = false;
+        l.model->setEditWriter([&](int row, const QString &field, const QVariant &value) -> QVariantHash {
+            calls << QStringLiteral("%1 %2 %3 %4")
+                         .arg(l.model->key(row).toString(), field, value.toString(),
+                              l.model->value(row, QStringLiteral("Qty")).toString());
+            if (refuse)
+                throw Refusal(RefusalReason::Missing, QStringLiteral("这条记录已不存在"));
+            // Price follows the quantity, in one statement.
+            const double newPrice = value.toDouble() * 2;
+            l.f.book().exec(QStringLiteral("UPDATE GT SET Qty = ?, Price = ? WHERE ID = ?"),
+                            {value, newPrice, l.model->key(row)});
+            return {{QStringLiteral("Price"), newPrice}};
+        });
+        QVERIFY(l.model->setData(l.model->index(1, qty), 7.0));
+        QCOMPARE(calls, QStringList{QStringLiteral("2 Qty 7 2")});
+        QCOMPARE(l.model->value(1, QStringLiteral("Qty")).toDouble(), 7.0);
+        QCOMPARE(l.model->value(1, price).toDouble(), 14.0);
+        QCOMPARE(l.scalar(QStringLiteral("SELECT Price FROM GT WHERE ID = 2")), 14.0);
+        QCOMPARE(l.model->footerValue(price).toDouble(), 1.25 + 14 + 3.75 + 5 + 6.25);
+
+        refuse = true;
+        QSignalSpy failed(l.model.get(), &GridModel::writeFailed);
+        QVERIFY(!l.model->setData(l.model->index(2, qty), 9.0));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("这条记录已不存在"));
+        QCOMPARE(l.model->value(2, QStringLiteral("Qty")).toDouble(), 3.0);
     }
 
     void deletingRowsWhileTheListIsStillBeingRead()
