@@ -62,6 +62,12 @@ bool ScriptedInteraction::askOkCancel(const QString &text, const QString &captio
     return take(text).toBool();
 }
 
+bool ScriptedInteraction::askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon)
+{
+    shown << Shown{QStringLiteral("okcancel"), text, caption, icon, true};
+    return take(text).toBool();
+}
+
 QString ScriptedInteraction::openFileName(const QString &caption, const QString &, const QString &filter)
 {
     shown << Shown{QStringLiteral("open"), filter, caption, MsgIcon::None};

@@ -23,7 +23,7 @@ public:
         QString text; // a dialog's window title
         QString caption;
         MsgIcon icon = MsgIcon::None;
-        bool defaultNo = false;       // a yes/no question with "否" preselected
+        bool defaultNo = false; // a yes/no question with "否" (an OK/Cancel one with "取消") preselected
         bool confirmOverwrite = true; // a save dialog that asks before replacing an existing file
     };
     using DialogHandler = std::function<int(QDialog &)>;
@@ -47,6 +47,7 @@ public:
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
+    bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
                          ExistingFile existing = ExistingFile::AskToReplace) override;

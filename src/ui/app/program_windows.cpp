@@ -5,6 +5,7 @@
 #include "basic/dict_window.h"
 #include "basic/partner_windows.h"
 #include "basic/product_window.h"
+#include "inventory/depot_prod_window.h"
 #include "main_window.h"
 #include "navigation_page.h"
 #include "printing/report_config_window.h"
@@ -26,6 +27,7 @@ WindowRegistry ProgramWindows()
     r.addChild<TFEmployee>(windowtags::Employee);
     r.addChild<TFSysUser>(windowtags::SysUser);
     r.addChild<TFLog>(windowtags::Log);
+    r.addChild<TFDepotProd>(windowtags::DepotProd);
     r.addModal<TFDict>(QStringLiteral("actMDict"));
     r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
     return r;

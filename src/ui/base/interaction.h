@@ -31,6 +31,11 @@ public:
                           bool defaultNo = false) = 0;
     virtual bool askOkCancel(const QString &text, const QString &caption,
                              MsgIcon icon = MsgIcon::Question) = 0;
+    // As askOkCancel with "取消" preselected: Enter must not start the step the question warns about.
+    virtual bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon)
+    {
+        return askOkCancel(text, caption, icon);
+    }
     // Empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
@@ -64,6 +69,7 @@ public:
     void message(const QString &text, const QString &caption, MsgIcon icon) override;
     bool askYesNo(const QString &text, const QString &caption, MsgIcon icon, bool defaultNo = false) override;
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
+    bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
                          ExistingFile existing = ExistingFile::AskToReplace) override;
