@@ -7,6 +7,7 @@
 #include "data/db_error.h"
 #include "data/refusal.h"
 #include "data/schema.h"
+#include "data/scratch_tables.h"
 #include "data/session.h"
 
 #include <QCommandLineParser>
@@ -140,6 +141,7 @@ int RunDemoCommand(const QCommandLineParser &parser, const QString &appDir)
         session.values.bookName = bookName;
         session.values.bookPath = file;
         session.values.operatorName = creator;
+        OpenScratchTables(session.book());
 
         QElapsedTimer timer;
         timer.start();

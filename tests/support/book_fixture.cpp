@@ -1,5 +1,6 @@
 #include "book_fixture.h"
 
+#include "data/scratch_tables.h"
 #include "printing/report_config.h"
 
 #include "users/passwords.h"
@@ -62,6 +63,7 @@ BookFixture::BookFixture(bool withBook)
                 QStringLiteral("INSERT INTO DATAPATH(Name,Path,CreateDate) VALUES(?,?,?)"),
                 {QStringLiteral("测试账套"), QStringLiteral("Vexadb0.vds"), QStringLiteral("2026-01-01")});
             book().open(m_bookPath);
+            OpenScratchTables(book());
             m_session->values.bookName = QStringLiteral("测试账套");
             m_session->values.bookPath = m_bookPath;
             m_session->values.operatorName = QStringLiteral("tester");

@@ -308,11 +308,11 @@ std::vector<SchemaObject> dependantObjects(Connection &c, const QString &table)
 
 std::optional<qint64> autoIncrementCounter(Connection &c, const QString &table)
 {
-    if (c.isEmpty(
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")))
+    if (c.isEmpty(QStringLiteral(
+            "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'")))
         return std::nullopt;
-    const QVariant seq =
-        c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE lower(name) = lower(?)"), {table});
+    const QVariant seq = c.scalar(
+        QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE lower(name) = lower(?)"), {table});
     if (!seq.isValid())
         return std::nullopt;
     return seq.toLongLong();
@@ -321,10 +321,10 @@ std::optional<qint64> autoIncrementCounter(Connection &c, const QString &table)
 // The copy sets the counter to the highest key still present; keys of deleted rows above it must stay used.
 void restoreAutoIncrementCounter(Connection &c, const QString &table, qint64 seq)
 {
-    c.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE lower(name) = lower(?) AND seq < ?"),
+    c.exec(QStringLiteral("UPDATE main.sqlite_sequence SET seq = ? WHERE lower(name) = lower(?) AND seq < ?"),
            {seq, table, seq});
-    if (c.isEmpty(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE lower(name) = lower(?)"), {table}))
-        c.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, seq});
+    if (c.isEmpty(QStringLiteral("SELECT 1 FROM main.sqlite_sequence WHERE lower(name) = lower(?)"), {table}))
+        c.exec(QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?, ?)"), {table, seq});
 }
 
 QStringList storedColumns(Connection &c, const QString &table)

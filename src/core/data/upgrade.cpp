@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "schema.h"
+#include "scratch_tables.h"
 #include "table_rebuild.h"
 #include "transaction.h"
 
@@ -224,6 +225,8 @@ void UpgradeBook(Connection &book, const QString &version)
         {"DEPOTCHECK", "CheckAmount"},
     };
 
+    // The book's own tables are reworked by name: this connection's scratch tables must not hide them.
+    const bool hadScratchTables = CloseScratchTables(book);
     Transaction t(book);
     for (const NewColumn &c : newColumns)
         AddColumnIfMissing(book, QString::fromLatin1(c.table), QString::fromLatin1(c.column),
@@ -239,6 +242,8 @@ void UpgradeBook(Connection &book, const QString &version)
     book.execQuiet(QStringLiteral("INSERT INTO DBVER (VerNumber) VALUES (?)"),
                    {QString::fromLatin1(CurrentDbVersion)});
     t.commit();
+    if (hadScratchTables)
+        OpenScratchTables(book);
 }
 
 } // namespace quorlin

@@ -13,6 +13,7 @@
 #include "base/show_failure.h"
 #include "calculator_dialog.h"
 #include "data/db_error.h"
+#include "data/scratch_tables.h"
 #include "data/session.h"
 #include "select_login.h"
 #include "startup.h"
@@ -763,6 +764,11 @@ void TFmain::logout()
             return;
         }
         m_preparedBookPath = m_session.values.bookPath;
+    } else if (!RunReported(m_ui, QStringLiteral("账套数据库打开失败，程序将退出。\r\n\r\n"),
+                            [&] { OpenScratchTables(m_session.book()); })) {
+        // The login reopened the book, and with it went this desk's scratch tables.
+        close();
+        return;
     }
     m_needsPreparation = true;
     show();

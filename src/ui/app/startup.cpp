@@ -4,6 +4,7 @@
 #include "app/program_folder.h"
 #include "base/interaction.h"
 #include "base/show_failure.h"
+#include "data/scratch_tables.h"
 #include "data/session.h"
 #include "data/upgrade.h"
 #include "select_login.h"
@@ -54,6 +55,7 @@ bool PrepareBook(Session &session, Interaction &ui)
     return RunReported(ui, QStringLiteral("账套数据库升级失败，程序将退出。\r\n\r\n"), [&] {
         session.values.dbVersion = ReadDbVersion(session.book(), session.login());
         UpgradeBook(session.book(), session.values.dbVersion);
+        OpenScratchTables(session.book());
     });
 }
 

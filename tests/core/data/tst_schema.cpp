@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/schema.h"
+#include "data/scratch_tables.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -129,6 +130,8 @@ void TstSchema::init()
 {
     m_fixture = std::make_unique<BookFixture>();
     QVERIFY2(m_fixture->ok(), qPrintable(m_fixture->error()));
+    // The book's own tables, not the connection's scratch tables that hide two of them.
+    CloseScratchTables(m_fixture->book());
 }
 
 void TstSchema::cleanup()

@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/schema.h"
+#include "data/scratch_tables.h"
 #include "data/table_rebuild.h"
 #include "data/transaction.h"
 #include "data/upgrade.h"
@@ -243,6 +244,8 @@ void TstUpgrade::init()
 {
     m_fixture = std::make_unique<BookFixture>();
     QVERIFY2(m_fixture->ok(), qPrintable(m_fixture->error()));
+    // A book is upgraded as it is opened, before the login gives the connection its scratch tables.
+    CloseScratchTables(m_fixture->book());
 }
 
 void TstUpgrade::cleanup()
