@@ -8,6 +8,7 @@
 #include "printing/report_format.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
@@ -15,6 +16,24 @@
 namespace quorlin {
 
 namespace {
+
+// True when the statement names a temporary table of the connection: a reader of its own would see
+// the book's table of that name instead (or none).
+bool readsTemporaryTable(Connection &book, const QString &sql)
+{
+    try {
+        QSqlQuery q = book.exec(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'"));
+        while (q.next()) {
+            const QRegularExpression name(
+                QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q.value(0).toString())),
+                QRegularExpression::CaseInsensitiveOption);
+            if (sql.contains(name))
+                return true;
+        }
+    } catch (const DbError &) {
+    }
+    return false;
+}
 
 bool isNull(const QVariant &v)
 {
@@ -243,7 +262,7 @@ void GridModel::open()
     try {
         QVariantList values;
         const QString sql = composed(true, &values);
-        m_cursor = std::make_unique<QSqlQuery>(openReader().exec(sql, values));
+        m_cursor = std::make_unique<QSqlQuery>(openReader(sql).exec(sql, values));
         const QSqlRecord record = m_cursor->record();
         m_recordIndex.clear();
         for (const QString &field : std::as_const(m_fields))
@@ -255,6 +274,10 @@ void GridModel::open()
             rebuildGroups();
         } else {
             m_rows = readRows(FetchChunk);
+            // A statement left open on the book's connection would hold a read snapshot that makes
+            // its next save fail once another program has written: read it to the end now.
+            while (m_cursor && !m_reader)
+                m_rows.append(readRows(FetchChunk * 16));
         }
     } catch (...) {
         finishCursor();
@@ -287,11 +310,12 @@ void GridModel::close()
     computeFooters();
 }
 
-Connection &GridModel::openReader()
+Connection &GridModel::openReader(const QString &sql)
 {
     m_reader.reset();
-    // Inside a transaction only the book's own connection sees what the transaction wrote.
-    if (m_book.transactionDepth() > 0 || m_book.fileName().isEmpty())
+    // Inside a transaction only the book's own connection sees what the transaction wrote, and only it
+    // sees its temporary tables (the scratch tables of bill entry).
+    if (m_book.transactionDepth() > 0 || m_book.fileName().isEmpty() || readsTemporaryTable(m_book, sql))
         return m_book;
     static quint64 serial = 0;
     auto reader = std::make_unique<Connection>(QStringLiteral("GridReader%1").arg(++serial));

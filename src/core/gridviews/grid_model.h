@@ -182,7 +182,7 @@ private:
     QString resultName(const QString &field) const;
     QString composed(bool ordered, QVariantList *values) const;
     void open();
-    Connection &openReader();
+    Connection &openReader(const QString &sql);
     QList<QList<QVariant>> readRows(int count);
     void appendRows(int count);
     void readAheadStep();

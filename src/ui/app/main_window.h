@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculator_dialog.h"
+#include "base/calculator_dialog.h"
 #include "window_registry.h"
 
 #include <QDateTime>

@@ -155,7 +155,7 @@ TFProduct::TFProduct(Session &session, Interaction &ui, QWidget *parent) : TFBro
         else
             reloadList();
     });
-    connect(grid(), &DataGrid::rowActivated, this, [this] { action(QStringLiteral("actEdit"))->trigger(); });
+    connect(grid(), &DataGrid::rowActivated, this, [this] { productActivated(); });
 
     // Enter and 查询 search the products; the button inside the box opens the grid's filter builder.
     disconnect(searchBox(), &QLineEdit::returnPressed, this, nullptr);
@@ -307,6 +307,11 @@ void TFProduct::chooseOrder(int viewcfgId)
     // The chosen field sorts the list, not a column the user clicked earlier.
     grid()->clearSorting();
     reloadList();
+}
+
+void TFProduct::productActivated()
+{
+    action(QStringLiteral("actEdit"))->trigger();
 }
 
 QString TFProduct::baseSelect() const

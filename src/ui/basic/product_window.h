@@ -73,6 +73,9 @@ public slots:
     void setPictureView(bool pictures);
 
 protected:
+    // A double click or Enter on a product (table or picture view): edits it (the rights of 编辑
+    // first). The purchase picker opens its line editor instead.
+    virtual void productActivated();
     QString baseSelect() const override;
     QString listOrder() const override;
     void showEvent(QShowEvent *event) override;

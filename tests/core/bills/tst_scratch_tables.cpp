@@ -74,8 +74,8 @@ void TestScratchTables::desksKeepTheirPickedRows()
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     const QString shirt = fixture.addProduct(QStringLiteral("衬衫"));
     auto desk = secondDesk(fixture);
-    const QString insert =
-        QStringLiteral("INSERT INTO PRODTEMP(ProductID,Price,Amount,TotalPrice,Spec,Color) VALUES(?,1,1,1,'','')");
+    const QString insert = QStringLiteral(
+        "INSERT INTO PRODTEMP(ProductID,Price,Amount,TotalPrice,Spec,Color) VALUES(?,1,1,1,'','')");
     fixture.book().exec(insert, {shirt});
     desk->book().exec(insert, {shirt});
     desk->book().exec(insert, {shirt});
@@ -135,14 +135,17 @@ void TestScratchTables::upgradeReworksTheBooksOwnTables()
     BookFixture fixture;
     QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
     Connection &book = fixture.book();
-    book.exec(QStringLiteral("INSERT INTO main.PRODVIEW (SID, Amount) VALUES ('old', 1), ('old', 2), ('old', 3)"));
+    book.exec(
+        QStringLiteral("INSERT INTO main.PRODVIEW (SID, Amount) VALUES ('old', 1), ('old', 2), ('old', 3)"));
     book.exec(QStringLiteral("DELETE FROM main.PRODVIEW WHERE Amount = 3"));
     AddWorkingLines(fixture.session(), QStringLiteral("JH1"), {Line(QStringLiteral("v"), 1, M("1"))});
 
     UpgradeBook(book, QStringLiteral("1.5"));
 
     QCOMPARE(book.scalar(QStringLiteral("SELECT COUNT(*) FROM main.PRODVIEW")).toInt(), 2);
-    QCOMPARE(book.scalar(QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = 'PRODVIEW'")).toInt(), 3);
+    QCOMPARE(
+        book.scalar(QStringLiteral("SELECT seq FROM main.sqlite_sequence WHERE name = 'PRODVIEW'")).toInt(),
+        3);
     QCOMPARE(CountWorkingLines(book, QStringLiteral("old")), 0);
     AddWorkingLines(fixture.session(), QStringLiteral("JH2"), {Line(QStringLiteral("v"), 1, M("1"))});
     QCOMPARE(book.scalar(QStringLiteral("SELECT COUNT(*) FROM main.PRODVIEW")).toInt(), 2);

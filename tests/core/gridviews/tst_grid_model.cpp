@@ -104,6 +104,25 @@ class TestGridModel : public QObject
     Q_OBJECT
 
 private slots:
+    void temporaryTablesAreReadOnTheBooksConnection()
+    {
+        // A temporary table of the book's connection hides the book's table of the same name (the
+        // scratch tables of bill entry): the list shows the connection's rows.
+        ListFixture l(5);
+        QVERIFY2(l.f.ok(), qPrintable(l.f.error()));
+        l.f.book().exec(QStringLiteral("CREATE TEMP TABLE GT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, "
+                                       "Price REAL, Made TEXT, Flag INTEGER, Memo TEXT)"));
+        l.f.book().exec(
+            QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE "
+                           "v < 1000) INSERT INTO GT (ID, Name, Qty) SELECT v, 'mine', 2 FROM n"));
+        l.model->setQuery(QStringLiteral("SELECT * FROM gt"), {}, QStringLiteral(" ORDER BY ID"));
+        // Read to the end at once: no statement stays open on the book's connection.
+        QCOMPARE(l.model->rowCount(), 1000);
+        QVERIFY(l.model->allFetched());
+        QCOMPARE(l.model->value(999, QStringLiteral("Name")).toString(), QStringLiteral("mine"));
+        QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共1000条"));
+    }
+
     void readsLazilyAndFootersComeFromTheDatabase()
     {
         ListFixture l(20000);

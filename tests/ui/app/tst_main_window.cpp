@@ -1,5 +1,4 @@
 #include "app/about_box.h"
-#include "app/calculator_dialog.h"
 #include "app/main_window.h"
 #include "app/navigation_page.h"
 #include "app/select_login.h"
@@ -7,6 +6,7 @@
 #include "app/sys_config_dialog.h"
 #include "app/window_places.h"
 #include "base/base_window.h"
+#include "base/calculator_dialog.h"
 #include "base/display_notifier.h"
 #include "book_fixture.h"
 #include "data/connection.h"
