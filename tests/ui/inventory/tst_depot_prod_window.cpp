@@ -309,6 +309,24 @@ private slots:
         QVERIFY(s.ui.shown.isEmpty());
     }
 
+    void sortMenuOrdersTheList()
+    {
+        StockFixture s;
+        QVERIFY2(s.f.ok(), qPrintable(s.f.error()));
+        TFDepotProd &w = s.open();
+        QCOMPARE(s.rows(), QStringList({"白衬衫M 10", "面包 0"})); // by number
+        QAction *byAmount = w.orderMenu()->findChild<QAction *>(QStringLiteral("order_SumAmount"));
+        QVERIFY(byAmount);
+        QVERIFY(w.popupMenu()->actions().contains(w.orderMenu()->menuAction()));
+        byAmount->trigger();
+        QCOMPARE(s.rows(), QStringList({"面包 0", "白衬衫M 10"}));
+        QVERIFY(byAmount->isChecked());
+        // The choice is the key's: the next window sorts the same way.
+        s.window.reset();
+        s.open();
+        QCOMPARE(s.rows(), QStringList({"面包 0", "白衬衫M 10"}));
+    }
+
     void rowsWithoutStockReadInRed()
     {
         StockFixture s;
