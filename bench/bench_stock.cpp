@@ -3,7 +3,8 @@
 //                  with its counts, the list's first screen with its footers, one paint;
 //   all_depots     "全部仓库" chosen: every stock row;
 //   keyword        a keyword ("热销", one product in ten) searched over every depot;
-//   category       a top-level category (5,000 products) focused over every depot.
+//   category       a top-level category (5,000 products) focused over every depot;
+//   picker_open    the outgoing picker made and shown on one depot, with its picked rows.
 // Beside each, the raw SQLite floor of the same reads through the C API: the list's statement stepped to
 // the first screenful and its footer statement, as the window runs them.
 #include "large_book.h"
@@ -12,6 +13,8 @@
 #include "gridviews/grid_config.h"
 #include "gridviews/grid_model.h"
 #include "inventory/depot_prod_window.h"
+#include "inventory/sale_temp.h"
+#include "lines/picked_lines_panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +140,31 @@ void category(benchmark::State &state)
         state, [](TFDepotProd &w) { w.chooseDepot(0); }, [](TFDepotProd &w) { w.showCategory(1); });
 }
 
+// The outgoing picker on one depot: its stock list and its (empty) picked rows, as a sale bill opens it.
+void pickerOpen(benchmark::State &state)
+{
+    LargeBenchBook &bench = LargeBenchBook::instance();
+    SilentInteraction ui;
+    double program = 0;
+    double floor = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        auto picker = std::make_unique<TFSaleTemp>(bench.session(), ui, OutgoingPickerMode::Sale, 2,
+                                                   QStringLiteral("XS0001"));
+        picker->resize(1280, 800);
+        picker->show();
+        picker->repaint();
+        const double seconds = secondsSince(start);
+        state.SetIterationTime(seconds);
+        program += seconds;
+        rows = picker->grid()->model()->rowCount();
+        floor += floorOf(bench.file(), *picker->grid()->model()) +
+                 floorOf(bench.file(), *picker->pickedPanel()->grid()->model());
+    }
+    report(state, program, floor, rows);
+}
+
 } // namespace
 
 } // namespace quorlin
@@ -151,6 +179,7 @@ int main(int argc, char **argv)
     const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
         {"stock_300k/open", openStock},         {"stock_300k/all_depots", allDepots},
         {"stock_300k/keyword", keyword},        {"stock_300k/category", category},
+        {"stock_300k/picker_open", pickerOpen},
     };
     for (const auto &[name, run] : cases)
         benchmark::RegisterBenchmark(name, run)
