@@ -6,6 +6,8 @@
 //   peak memory    of a process that opens the grid and reads every row (in a child process of its own).
 // Beside each, the raw SQLite floor of the same statement through the C API: stepping to the first
 // screenful, and stepping every row reading every column while summing the footer columns.
+#include "large_book.h"
+
 #include "app/login_service.h"
 #include "base/interaction.h"
 #include "data/connection.h"
@@ -58,9 +60,6 @@ long maxResidentKb()
     return 0;
 }
 
-constexpr int kProducts = 100000;
-constexpr int kDepots = 3;
-
 // The stock list: one row per stock row with the product's fields, as stock on hand lists it.
 const char kStockSelect[] =
     "SELECT DP.ID AS DPID, P.ID AS PID, P.Name, P.Image, P.Factory, P.Remark, P.Trademark, P.NewID, P.OldID, "
@@ -69,83 +68,6 @@ const char kStockSelect[] =
     "FROM DEPOTPROD AS DP, NEWPRODUCT AS NP, PRODUCT AS P WHERE NP.ID = DP.NewProductID AND P.ID = "
     "NP.ProductID";
 const char kProductSelect[] = "SELECT * FROM PRODUCT AS P";
-
-// A book of 100,000 products, one variant each, stocked in three depots, made once per run.
-class GridBenchBook
-{
-public:
-    static GridBenchBook &instance()
-    {
-        static GridBenchBook book;
-        return book;
-    }
-    Session &session() { return *m_session; }
-    std::string file() const { return m_file.toStdString(); }
-    QString fileName() const { return m_file; }
-
-private:
-    GridBenchBook()
-    {
-        const QString root = m_dir.path() + u'/';
-        QDir().mkpath(root + QStringLiteral("sys"));
-        m_session = std::make_unique<Session>(root);
-        createTemplateBook(m_session->templateBookPath());
-        createLoginDatabase(m_session->loginDatabasePath());
-        m_session->login().open(m_session->loginDatabasePath());
-        m_file =
-            CreateAccountBook(*m_session, 0, QStringLiteral("表格基准"), QStringLiteral("Admin"), QString());
-        m_session->values.operatorName = QStringLiteral("Admin");
-        fill(m_session->book());
-    }
-
-    static void fill(Connection &book)
-    {
-        const QStringList units = {QStringLiteral("件"), QStringLiteral("双"), QStringLiteral("条"),
-                                   QStringLiteral("个")};
-        const QStringList kinds = {QStringLiteral("T恤"), QStringLiteral("长裤"), QStringLiteral("运动鞋"),
-                                   QStringLiteral("背包"), QStringLiteral("手机壳")};
-        const QStringList colors = {QStringLiteral("红色"), QStringLiteral("蓝色"), QStringLiteral("黑色"),
-                                    QStringLiteral("白色")};
-        Transaction t(book);
-        for (int d = 1; d <= kDepots; ++d)
-            book.exec(QStringLiteral("INSERT INTO DEPOT (ID, Name) VALUES (?, ?)"),
-                      {d, QStringLiteral("仓库%1").arg(d)});
-        for (int i = 0; i < kProducts; ++i) {
-            const QString id = QStringLiteral("{P%1}").arg(i, 36, 10, QLatin1Char('0'));
-            const QString variant = QStringLiteral("{V%1}").arg(i, 36, 10, QLatin1Char('0'));
-            // Numbers are not in key order, so the list's sort really sorts.
-            const int number = int((qint64(i) * 7919) % kProducts);
-            const QString color = colors.at(i % colors.size());
-            book.execCached(
-                QStringLiteral("INSERT INTO PRODUCT (ID, NewID, OldID, Name, SName, SortView, Unit, Spec, "
-                               "Color, Price, MPrice, Trademark, Factory, Remark, MinAmount, Operator) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {id, QStringLiteral("SP%1").arg(number, 6, 10, QLatin1Char('0')),
-                 QStringLiteral("OLD%1").arg(i), color + kinds.at(i % kinds.size()) + QString::number(i),
-                 QStringLiteral("jc%1").arg(i), kinds.at(i % kinds.size()), units.at(i % units.size()),
-                 QStringLiteral("标准"), color, 10.0 + (i % 500) * 0.25, 20.0 + (i % 500) * 0.5,
-                 QStringLiteral("品牌%1").arg(i % 40), QStringLiteral("厂商%1").arg(i % 90),
-                 i % 10 == 0 ? QStringLiteral("热销") : QString(), 5.0, QStringLiteral("Admin")});
-            book.execCached(
-                QStringLiteral("INSERT INTO NEWPRODUCT (ID, ProductID, DSpec, DColor) VALUES (?, ?, ?, ?)"),
-                {variant, id, QStringLiteral("标准"), color});
-            for (int d = 1; d <= kDepots; ++d) {
-                const double amount = (i + d) % 50;
-                const double cost = 8.0 + (i % 300) * 0.25;
-                book.execCached(
-                    QStringLiteral("INSERT INTO DEPOTPROD (DepotID, NewProductID, Amount, TotalPrice, Cost) "
-                                   "VALUES (?, ?, ?, ?, ?)"),
-                    {d, variant, amount, amount * cost, cost});
-            }
-        }
-        t.commit();
-        book.exec(QStringLiteral("ANALYZE"));
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<Session> m_session;
-    QString m_file;
-};
 
 struct GridCase
 {
@@ -167,25 +89,6 @@ std::unique_ptr<DataGrid> openGrid(Session &session, Interaction &ui, const Grid
     grid->repaint(); // painted now; the rows after the first screen are read later, when the loop is idle
     return grid;
 }
-
-// A user who never answers: the benchmark shows no dialog.
-class SilentInteraction : public Interaction
-{
-public:
-    void message(const QString &, const QString &, MsgIcon) override {}
-    bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
-    bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
-    {
-        return {};
-    }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
-};
 
 // The floor: the statement the grid runs, stepped through the C API. `rows` < 0 steps every row,
 // reading every column and summing the footer columns; otherwise it stops after `rows` rows.
@@ -251,7 +154,7 @@ void report(benchmark::State &state, double program, double floor)
 
 void firstScreen(benchmark::State &state, int which)
 {
-    GridBenchBook &bench = GridBenchBook::instance();
+    LargeBenchBook &bench = LargeBenchBook::instance();
     SilentInteraction ui;
     const GridCase &c = kCases[which];
     double program = 0;
@@ -273,7 +176,7 @@ void firstScreen(benchmark::State &state, int which)
 
 void allRows(benchmark::State &state, int which)
 {
-    GridBenchBook &bench = GridBenchBook::instance();
+    LargeBenchBook &bench = LargeBenchBook::instance();
     SilentInteraction ui;
     const GridCase &c = kCases[which];
     double program = 0;
@@ -299,7 +202,7 @@ constexpr auto kPeakChild = "--grid-peak-child";
 // Peak memory of opening a grid and reading every row, in a process of its own on the same book.
 void peakMemory(benchmark::State &state, int which)
 {
-    GridBenchBook &bench = GridBenchBook::instance();
+    LargeBenchBook &bench = LargeBenchBook::instance();
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),

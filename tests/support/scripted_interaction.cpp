@@ -72,6 +72,12 @@ Answer ScriptedInteraction::askYesNoCancel(const QString &text, const QString &c
     return static_cast<Answer>(v.toInt());
 }
 
+bool ScriptedInteraction::askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon)
+{
+    shown << Shown{QStringLiteral("okcancel"), text, caption, icon, true};
+    return take(text).toBool();
+}
+
 QString ScriptedInteraction::openFileName(const QString &caption, const QString &, const QString &filter)
 {
     shown << Shown{QStringLiteral("open"), filter, caption, MsgIcon::None};

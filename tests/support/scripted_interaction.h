@@ -24,7 +24,8 @@ public:
         QString text; // a dialog's window title
         QString caption;
         MsgIcon icon = MsgIcon::None;
-        bool defaultNo = false;       // a yes/no (or yes/no/cancel) question with "否" preselected
+        // A yes/no or yes/no/cancel question with "否" (an OK/Cancel one with "取消") preselected.
+        bool defaultNo = false;
         bool confirmOverwrite = true; // a save dialog that asks before replacing an existing file
     };
     using DialogHandler = std::function<int(QDialog &)>;
@@ -50,6 +51,7 @@ public:
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     Answer askYesNoCancel(const QString &text, const QString &caption, MsgIcon icon,
                           Answer defaultAnswer = Answer::Yes) override;
+    bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
                          ExistingFile existing = ExistingFile::AskToReplace) override;

@@ -116,9 +116,10 @@ QSet<int> countBranch(CategoryNode &node, QHash<int, QSet<int>> &filed)
 void fillCounts(Connection &book, CategoryNode &root)
 {
     root.productCount = book.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT")).toInt();
-    QSqlQuery q =
-        book.exec(QStringLiteral("SELECT DISTINCT PR.ProdSortID, PR.ProductID FROM PRODRECORD AS PR, "
-                                 "PRODUCT AS P WHERE P.ID = PR.ProductID"));
+    // No DISTINCT: the sets below drop a doubled filing anyway, and sorting every filing for it took
+    // most of the time on large books.
+    QSqlQuery q = book.exec(QStringLiteral(
+        "SELECT PR.ProdSortID, PR.ProductID FROM PRODRECORD AS PR, PRODUCT AS P WHERE P.ID = PR.ProductID"));
     QHash<QString, int> productIndex;
     QHash<int, QSet<int>> filed;
     while (q.next()) {

@@ -463,6 +463,25 @@ QImage DecodeProductPicture(const QByteArray &data)
 
 // ---- The product list -------------------------------------------------------------------------
 
+SearchCondition ProductBranchCondition(Connection &book, int categoryId, const QString &productIdField)
+{
+    SearchCondition condition;
+    if (categoryId == RootSortID)
+        return condition;
+    QList<int> ids{categoryId};
+    ids << CollectSortDescendants(book, categoryId);
+    QStringList marks;
+    for (int id : ids) {
+        marks << QStringLiteral("?");
+        condition.values << id;
+    }
+    // IN rather than a join: a product filed in several categories of the branch is listed once.
+    condition.sql =
+        QStringLiteral("(%1 IN (SELECT PR.ProductID FROM PRODRECORD AS PR WHERE PR.ProdSortID IN (%2)))")
+            .arg(checkedName(productIdField), marks.join(QLatin1Char(',')));
+    return condition;
+}
+
 ListQuery ProductListQuery(Connection &book, const ProductListFilter &filter)
 {
     ListQuery query;
@@ -470,18 +489,10 @@ ListQuery ProductListQuery(Connection &book, const ProductListFilter &filter)
                     .arg(QLatin1String(ListColumns),
                          filter.withPictures ? QStringLiteral("P.Image") : QStringLiteral("NULL AS Image"));
     QStringList conditions;
-    if (filter.categoryId != RootSortID) {
-        QList<int> ids{filter.categoryId};
-        ids << CollectSortDescendants(book, filter.categoryId);
-        QStringList marks;
-        for (int id : ids) {
-            marks << QStringLiteral("?");
-            query.values << id;
-        }
-        // A product filed in several categories of the branch is listed once.
-        conditions << QStringLiteral(
-                          "(P.ID IN (SELECT PR.ProductID FROM PRODRECORD AS PR WHERE PR.ProdSortID IN (%1)))")
-                          .arg(marks.join(QLatin1Char(',')));
+    const SearchCondition branch = ProductBranchCondition(book, filter.categoryId, QStringLiteral("P.ID"));
+    if (!branch.isEmpty()) {
+        conditions << branch.sql;
+        query.values << branch.values;
     }
     SearchOptions options;
     options.valueType = ValueType::Text;

@@ -2,6 +2,7 @@
 
 #include "basic/categories.h"
 #include "data/money.h"
+#include "gridviews/grid_queries.h"
 #include "gridviews/list_query.h"
 
 #include <QByteArray>
@@ -208,6 +209,11 @@ struct ProductListFilter
     // Products listed whatever the category and the search (those just saved or moved in the window).
     QStringList keptIds{};
 };
+
+// The products a category node lists, as a condition on the product ID column `productIdField` ("P.ID"):
+// those filed in the node or anywhere below it, each once however many of the branch's categories it is
+// filed in. Empty for the root (every product). Throws DbError.
+SearchCondition ProductBranchCondition(Connection &book, int categoryId, const QString &productIdField);
 
 // The product list: every product at most once (one filed in several categories of the branch too),
 // filtered by category and search, plus the kept products; the order is the key's sort fields ("P."

@@ -206,6 +206,24 @@ inline constexpr RightTag SetPrint{3008, u"设置打印"};
 inline constexpr RightTag All[] = {Print, SetPrint};
 } // namespace salelisttags
 
+// 仓库商品总汇: stock on hand TFDepotProd, and the outgoing picker built on it. Its prints ask the product
+// list's print rights (producttags::Print, SetPrint).
+namespace depotprodtags {
+inline constexpr RightTag ViewAll{4000, u"显示全部"};
+inline constexpr RightTag Refresh{4001, u"刷新"};
+inline constexpr RightTag Filter{4002, u"高级查询"};
+inline constexpr RightTag Info{4003, u"查看信息"};
+inline constexpr RightTag SetGrid{4006, u"设置表格"};
+inline constexpr RightTag SetSeach{4007, u"设置查询"};
+inline constexpr RightTag DepotModify{4009, u"成本及库存修改"};
+inline constexpr RightTag CanDel{4010, u"开启删除功能"};
+inline constexpr RightTag CloseDel{4011, u"关闭删除功能"};
+inline constexpr RightTag Close{4012, u"退出"};
+
+inline constexpr RightTag All[] = {ViewAll,  Refresh,     Filter, Info,     SetGrid,
+                                   SetSeach, DepotModify, CanDel, CloseDel, Close};
+} // namespace depotprodtags
+
 // 成本查看: refused, it hides cost prices and stock values (HideCost). No action shows it.
 inline constexpr RightTag CostVisibilityTag{5800};
 

@@ -7,6 +7,7 @@
 #include "basic/product_window.h"
 #include "bills/sale_window.h"
 #include "bills/stock_window.h"
+#include "inventory/depot_prod_window.h"
 #include "main_window.h"
 #include "navigation_page.h"
 #include "printing/report_config_window.h"
@@ -28,6 +29,7 @@ WindowRegistry ProgramWindows()
     r.addChild<TFEmployee>(windowtags::Employee);
     r.addChild<TFSysUser>(windowtags::SysUser);
     r.addChild<TFLog>(windowtags::Log);
+    r.addChild<TFDepotProd>(windowtags::DepotProd);
     r.addModal<TFDict>(QStringLiteral("actMDict"));
     r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
     r.addModal<TFStock>(QStringLiteral("actMStockBill"), billmode::New);

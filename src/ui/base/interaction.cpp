@@ -71,6 +71,12 @@ Answer QtInteraction::askYesNoCancel(const QString &text, const QString &caption
     }
 }
 
+bool QtInteraction::askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon)
+{
+    return run(text, caption, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
 QString QtInteraction::openFileName(const QString &caption, const QString &dir, const QString &filter)
 {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);

@@ -41,6 +41,11 @@ public:
     {
         return askYesNo(text, caption, icon, defaultAnswer == Answer::No) ? Answer::Yes : Answer::No;
     }
+    // As askOkCancel with "取消" preselected: Enter must not start the step the question warns about.
+    virtual bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon)
+    {
+        return askOkCancel(text, caption, icon);
+    }
     // Empty text when the user cancels.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
@@ -76,6 +81,7 @@ public:
     bool askOkCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     Answer askYesNoCancel(const QString &text, const QString &caption, MsgIcon icon,
                           Answer defaultAnswer = Answer::Yes) override;
+    bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
                          ExistingFile existing = ExistingFile::AskToReplace) override;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "base/interaction.h"
+#include "data/session.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <memory>
+#include <string>
+
+namespace quorlin {
+
+// The book of the list benchmarks: 100,000 products, one variant each, stocked in three depots (300,000
+// stock rows) and filed in 120 categories (20 top-level ones with 5 below each, 1,000 products in each
+// lower one), with the print configuration of an installed program. Made once per run.
+class LargeBenchBook
+{
+public:
+    static constexpr int Products = 100000;
+    static constexpr int Depots = 3;
+    static constexpr int TopCategories = 20;
+    static constexpr int SubCategories = 5; // below each top-level category
+
+    static LargeBenchBook &instance();
+
+    Session &session() { return *m_session; }
+    std::string file() const { return m_file.toStdString(); }
+    QString fileName() const { return m_file; }
+
+private:
+    LargeBenchBook();
+    static void fill(Connection &book);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Session> m_session;
+    QString m_file;
+};
+
+// A user who never answers: the benchmarks show no dialog.
+class SilentInteraction : public Interaction
+{
+public:
+    void message(const QString &, const QString &, MsgIcon) override {}
+    bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
+    bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
+    {
+        return {};
+    }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    int runDialog(QDialog &) override { return QDialog::Rejected; }
+};
+
+// The floor of reading a statement: prepared through the SQLite C API on its own read-only connection,
+// `values` bound in order (integers, numbers, texts), stepped through `rows` rows (every row when < 0)
+// reading every column. Returns the seconds it took.
+double RawStepSeconds(const std::string &file, const QString &sql, const QVariantList &values, int rows);
+
+} // namespace quorlin

@@ -1,0 +1,208 @@
+#include "sale_temp.h"
+
+#include "base/base_window.h"
+#include "base/interaction.h"
+#include "base/show_failure.h"
+#include "bills/picked_lines.h"
+#include "bills/working_lines.h"
+#include "data/session.h"
+#include "gridviews/card_view.h"
+#include "gridviews/data_grid.h"
+#include "gridviews/grid_model.h"
+#include "inventory/stock_list.h"
+#include "lines/picked_lines_panel.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace quorlin {
+
+namespace {
+
+// The dialog the picker runs in; closing it any other way than by "确定" is "退出".
+class SaleTempDialog : public QDialog
+{
+public:
+    SaleTempDialog(Session &session, Interaction &ui, OutgoingPickerMode mode, int depotId,
+                   const QString &targetNumber, QWidget *parent)
+        : QDialog(parent), m_picker(new TFSaleTemp(session, ui, mode, depotId, targetNumber, this))
+    {
+        setObjectName(QStringLiteral("TFSaleTempDialog"));
+        setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        setWindowTitle(m_picker->windowTitle());
+        // The picker's place is the dialog's, kept under the picker's caption; the place of stock on hand
+        // in the main window is not touched.
+        m_picker->removeEventFilter(m_picker->placeKeeper());
+        m_picker->setAttribute(Qt::WA_DeleteOnClose, false);
+        new WindowPlaceKeeper(this, session.login());
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_picker);
+        resize(1180, 660);
+        connect(m_picker, &TFSaleTemp::finished, this,
+                [this](bool accepted) { accepted ? QDialog::accept() : QDialog::reject(); });
+    }
+
+    TFSaleTemp *picker() const { return m_picker; }
+
+    void reject() override { m_picker->leavePick(); }
+
+private:
+    TFSaleTemp *m_picker;
+};
+
+} // namespace
+
+TFSaleTemp::TFSaleTemp(Session &session, Interaction &ui, OutgoingPickerMode mode, int depotId,
+                       const QString &targetNumber, QWidget *parent)
+    : TFDepotProd(session, ui, parent), m_mode(mode), m_targetNumber(targetNumber)
+{
+    setObjectName(QStringLiteral("TFSaleTemp"));
+    setWindowTitle(caption());
+    fixDepot(depotId);
+
+    m_picked = new PickedLinesPanel(
+        session, ui,
+        [this](int rowId) {
+            return runSaleProd(SaleProdMode::EditPicked, QString::number(rowId), std::nullopt);
+        },
+        this);
+    m_picked->setTitle(title(mode));
+    m_picked->setHelpText(helpText());
+    m_addSelected = new QPushButton(QStringLiteral("添加选择商品(&A)"), this);
+    m_addSelected->setObjectName(QStringLiteral("btnAddSelected"));
+    m_ok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_exit = new QPushButton(QStringLiteral("退出(&X)"), this);
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_addSelected);
+    row->addStretch(1);
+    row->addWidget(m_ok);
+    row->addWidget(m_exit);
+    for (QPushButton *button : {m_addSelected, m_ok, m_exit})
+        button->setAutoDefault(false);
+    m_picked->addRow(row);
+    m_picked->setMinimumWidth(330);
+    splitter()->addWidget(m_picked);
+    splitter()->setStretchFactor(2, 0);
+    splitter()->setSizes({200, 560, 400});
+
+    connect(m_addSelected, &QPushButton::clicked, this, &TFSaleTemp::addSelectedVariants);
+    connect(m_ok, &QPushButton::clicked, this, &TFSaleTemp::confirmPick);
+    connect(m_exit, &QPushButton::clicked, this, &TFSaleTemp::leavePick);
+    // A double click picks, whatever the right of 查看信息 says; the toolbar's 退出 leaves the picker.
+    disconnect(grid(), &DataGrid::rowActivated, this, nullptr);
+    connect(grid(), &DataGrid::rowActivated, this, &TFSaleTemp::showInfo);
+    if (QAction *exit = action(QStringLiteral("actClose"))) {
+        disconnect(exit, &QAction::triggered, nullptr, nullptr);
+        connect(exit, &QAction::triggered, this, &TFSaleTemp::leavePick);
+    }
+    grid()->tableView()->installEventFilter(this);
+    grid()->cardView()->installEventFilter(this);
+    m_picked->reload();
+}
+
+TFSaleTemp::~TFSaleTemp() = default;
+
+QString TFSaleTemp::caption()
+{
+    return QStringLiteral("临时出货表");
+}
+
+QString TFSaleTemp::title(OutgoingPickerMode mode)
+{
+    switch (mode) {
+    case OutgoingPickerMode::PurchaseReturn:
+        return QStringLiteral("采购退货临时表");
+    case OutgoingPickerMode::Transfer:
+        return QStringLiteral("库存调拨临时表");
+    case OutgoingPickerMode::Sale:
+    case OutgoingPickerMode::CustomerReturn:
+        break;
+    }
+    return QStringLiteral("销售商品临时表");
+}
+
+QString TFSaleTemp::helpText()
+{
+    return QStringLiteral("操作说明：方法1：选中商品,双击鼠标左键,在弹出窗口中选择价格及数量\r\n"
+                          "方法2：选择商品(ctrl+,shift+)进行多选,再点击“添加选中商品”按键。\r\n"
+                          "提示：添加好的商品可以在出货单据中进行数量及价格上的调整。");
+}
+
+void TFSaleTemp::showInfo()
+{
+    if (depotId() == 0) {
+        ui().info(QString::fromUtf8(stocktexts::NeedDepot));
+        return;
+    }
+    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
+        return;
+    const QString variant = grid()->currentKey().toString();
+    if (variant.isEmpty())
+        return;
+    const SaleProdMode editorMode =
+        m_mode == OutgoingPickerMode::Transfer ? SaleProdMode::NewTransferPick : SaleProdMode::NewPicked;
+    if (runSaleProd(editorMode, variant, currentCost()))
+        m_picked->reload();
+}
+
+void TFSaleTemp::addSelectedVariants()
+{
+    const QStringList ids = selectedVariantIds();
+    if (ids.isEmpty())
+        return;
+    if (RunReported(ui(), [&] { AddPickedVariants(session(), ids); }))
+        m_picked->reload();
+}
+
+void TFSaleTemp::confirmPick()
+{
+    // A transfer's lines carry no totals: they move at the stock row's cost.
+    const bool transfer = m_mode == OutgoingPickerMode::Transfer;
+    if (!RunReported(ui(), [&] {
+            m_copied = CopyPickedVariants(
+                session(), transfer ? QStringLiteral("SWITCHPROD") : QStringLiteral("PRODVIEW"),
+                transfer ? QStringLiteral("SwitchID") : QStringLiteral("SID"), m_targetNumber, !transfer);
+        }))
+        return;
+    emit finished(true);
+}
+
+void TFSaleTemp::leavePick()
+{
+    // The picked rows stay until the next pick empties them.
+    emit finished(false);
+}
+
+bool TFSaleTemp::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == grid()->tableView() || watched == grid()->cardView()) &&
+        event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            showInfo();
+            return true;
+        }
+    }
+    return TFDepotProd::eventFilter(watched, event);
+}
+
+bool RunSaleTemp(Session &session, Interaction &ui, QWidget *parent, OutgoingPickerMode mode, int depotId,
+                 const QString &targetNumber)
+{
+    if (!RunReported(ui, [&] { ClearPickedLines(session.book()); }))
+        return false;
+    SaleTempDialog dialog(session, ui, mode, depotId, targetNumber, parent);
+    const int result = ui.runDialog(dialog);
+    return result == QDialog::Accepted && dialog.picker()->copiedLines() > 0;
+}
+
+} // namespace quorlin
