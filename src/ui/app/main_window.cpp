@@ -15,6 +15,7 @@
 #include "data/db_error.h"
 #include "data/scratch_tables.h"
 #include "data/session.h"
+#include "gridviews/browse_window.h"
 #include "select_login.h"
 #include "startup.h"
 #include "sys_config_dialog.h"
@@ -450,8 +451,10 @@ void TFmain::runAction(QAction *a)
         return;
     case Kind::Modal:
         if (const ModalRunner *run = m_registry.modal(a->objectName())) {
-            if (GuardAction(m_session, m_ui, s->tag))
+            if (GuardAction(m_session, m_ui, s->tag)) {
                 (*run)(context());
+                refreshOpenLists();
+            }
         }
         return;
     case Kind::Command:
@@ -467,6 +470,16 @@ void TFmain::runAction(QAction *a)
     }
     if (s->command)
         (this->*(s->command))();
+}
+
+void TFmain::refreshOpenLists()
+{
+    // A modal window (a bill, a dictionary) may have changed what the open lists show, the stock on
+    // hand above all: each list reads its statement again, keeping its row.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (auto *list = qobject_cast<TFBrowseBase *>(sub->widget()))
+            list->refreshList();
+    }
 }
 
 // ---- on show ----------------------------------------------------------------------------------

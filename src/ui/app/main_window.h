@@ -130,6 +130,8 @@ private:
     // The open child window of the tag, leaving out one that is being freed.
     QWidget *taggedChild(int tag, const QObject *leaving) const;
     void runAction(QAction *action);
+    // Every open list reads its rows again (after a modal window that may have changed them).
+    void refreshOpenLists();
     WindowContext context();
 
     Session &m_session;

@@ -8,11 +8,14 @@
 #include "base/base_window.h"
 #include "base/calculator_dialog.h"
 #include "base/display_notifier.h"
+#include "bills/stock_posting.h"
 #include "book_fixture.h"
 #include "data/connection.h"
+#include "data/money.h"
 #include "gridviews/browse_window.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
+#include "inventory/depot_prod_window.h"
 #include "scripted_interaction.h"
 #include "users/rights.h"
 
@@ -175,6 +178,28 @@ private slots:
     {
         // Our own calculator and notices must not outlive a test's main window.
         QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void openListsReadTheirRowsAfterAModalWindow()
+    {
+        // A bill saved in its modal window shows in the open stock on hand at once.
+        Shell s;
+        QVERIFY2(s.f.ok(), qPrintable(s.f.error()));
+        s.f.writeDefaultReportConfig();
+        const int depot = s.f.addDepot(QStringLiteral("一号库"));
+        const QString variant = s.f.addVariant(s.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("P1")));
+        s.main->registry().addModal(QStringLiteral("actMStockBill"), [&](const WindowContext &c) {
+            AddStockAtPrice(c.session, depot, variant, 5, Money::fromYuan(2));
+        });
+        s.main->show();
+        s.trigger("actMDepotProd");
+        auto *stock = s.main->findChild<TFDepotProd *>();
+        QVERIFY(stock);
+        QCOMPARE(stock->grid()->model()->rowCount(), 0);
+
+        s.trigger("actMStockBill");
+        QCOMPARE(stock->grid()->model()->rowCount(), 1);
+        QVERIFY(s.ui.shown.isEmpty());
     }
 
     void shellShowsCaptionMenusToolbarAndStatus()
