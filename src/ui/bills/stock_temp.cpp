@@ -10,52 +10,14 @@
 #include "gridviews/data_grid.h"
 #include "lines/line_editors.h"
 #include "lines/picked_lines_panel.h"
+#include "lines/picker_dialog.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace quorlin {
-
-namespace {
-
-// The dialog the picker runs in; closing it any other way than by "确定" is "退出".
-class StockTempDialog : public QDialog
-{
-public:
-    StockTempDialog(Session &session, Interaction &ui, const QString &billNumber, QWidget *parent)
-        : QDialog(parent), m_picker(new TFStockTemp(session, ui, billNumber, this))
-    {
-        setObjectName(QStringLiteral("TFStockTempDialog"));
-        setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-        setWindowTitle(m_picker->windowTitle());
-        // The picker's place is the dialog's, kept under the picker's caption; the product list's place
-        // in the main window is not touched.
-        m_picker->removeEventFilter(m_picker->placeKeeper());
-        m_picker->setAttribute(Qt::WA_DeleteOnClose, false);
-        new WindowPlaceKeeper(this, session.login());
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_picker);
-        resize(1180, 660);
-        connect(m_picker, &TFStockTemp::finished, this,
-                [this](bool accepted) { accepted ? QDialog::accept() : QDialog::reject(); });
-    }
-
-    TFStockTemp *picker() const { return m_picker; }
-
-    void reject() override { m_picker->leavePick(); }
-
-private:
-    TFStockTemp *m_picker;
-};
-
-} // namespace
 
 TFStockTemp::TFStockTemp(Session &session, Interaction &ui, const QString &billNumber, QWidget *parent)
     : TFProduct(session, ui, parent), m_billNumber(billNumber)
@@ -74,24 +36,12 @@ TFStockTemp::TFStockTemp(Session &session, Interaction &ui, const QString &billN
         this);
     m_picked->setTitle(title());
     m_picked->setHelpText(helpText());
-    m_addSelected = new QPushButton(QStringLiteral("添加选中商品(&A)"), this);
-    m_addSelected->setObjectName(QStringLiteral("btnAddSelected"));
-    m_ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_exit = new QPushButton(QStringLiteral("退出(&X)"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_addSelected);
-    row->addStretch(1);
-    row->addWidget(m_ok);
-    row->addWidget(m_exit);
-    for (QPushButton *button : {m_addSelected, m_ok, m_exit})
-        button->setAutoDefault(false);
-    m_picked->addRow(row);
-    m_picked->setMinimumWidth(330);
-    splitter()->addWidget(m_picked);
-    splitter()->setStretchFactor(2, 0);
-    splitter()->setSizes({200, 560, 400});
+    const PickedLinesPanel::PickButtons buttons =
+        m_picked->addPickButtons(QStringLiteral("添加选中商品(&A)"));
+    m_addSelected = buttons.add;
+    m_ok = buttons.ok;
+    m_exit = buttons.exit;
+    m_picked->placeIn(splitter());
 
     connect(m_addSelected, &QPushButton::clicked, this, &TFStockTemp::addSelectedProducts);
     connect(m_ok, &QPushButton::clicked, this, &TFStockTemp::confirmPick);
@@ -175,9 +125,12 @@ bool RunStockTemp(Session &session, Interaction &ui, QWidget *parent, const QStr
 {
     if (!RunReported(ui, [&] { ClearPickedLines(session.book()); }))
         return false;
-    StockTempDialog dialog(session, ui, billNumber, parent);
+    auto *picker = new TFStockTemp(session, ui, billNumber);
+    PickerDialog dialog(
+        session, picker, [picker] { picker->leavePick(); }, parent);
+    QObject::connect(picker, &TFStockTemp::finished, &dialog, &PickerDialog::finish);
     const int result = ui.runDialog(dialog);
-    return result == QDialog::Accepted && dialog.picker()->copiedLines() > 0;
+    return result == QDialog::Accepted && picker->copiedLines() > 0;
 }
 
 } // namespace quorlin

@@ -11,53 +11,14 @@
 #include "gridviews/grid_model.h"
 #include "inventory/stock_list.h"
 #include "lines/picked_lines_panel.h"
+#include "lines/picker_dialog.h"
 
 #include <QAction>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace quorlin {
-
-namespace {
-
-// The dialog the picker runs in; closing it any other way than by "确定" is "退出".
-class SaleTempDialog : public QDialog
-{
-public:
-    SaleTempDialog(Session &session, Interaction &ui, OutgoingPickerMode mode, int depotId,
-                   const QString &targetNumber, QWidget *parent)
-        : QDialog(parent), m_picker(new TFSaleTemp(session, ui, mode, depotId, targetNumber, this))
-    {
-        setObjectName(QStringLiteral("TFSaleTempDialog"));
-        setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-        setWindowTitle(m_picker->windowTitle());
-        // The picker's place is the dialog's, kept under the picker's caption; the place of stock on hand
-        // in the main window is not touched.
-        m_picker->removeEventFilter(m_picker->placeKeeper());
-        m_picker->setAttribute(Qt::WA_DeleteOnClose, false);
-        new WindowPlaceKeeper(this, session.login());
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_picker);
-        resize(1180, 660);
-        connect(m_picker, &TFSaleTemp::finished, this,
-                [this](bool accepted) { accepted ? QDialog::accept() : QDialog::reject(); });
-    }
-
-    TFSaleTemp *picker() const { return m_picker; }
-
-    void reject() override { m_picker->leavePick(); }
-
-private:
-    TFSaleTemp *m_picker;
-};
-
-} // namespace
 
 TFSaleTemp::TFSaleTemp(Session &session, Interaction &ui, OutgoingPickerMode mode, int depotId,
                        const QString &targetNumber, QWidget *parent)
@@ -75,24 +36,12 @@ TFSaleTemp::TFSaleTemp(Session &session, Interaction &ui, OutgoingPickerMode mod
         this);
     m_picked->setTitle(title(mode));
     m_picked->setHelpText(helpText());
-    m_addSelected = new QPushButton(QStringLiteral("添加选择商品(&A)"), this);
-    m_addSelected->setObjectName(QStringLiteral("btnAddSelected"));
-    m_ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_exit = new QPushButton(QStringLiteral("退出(&X)"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_addSelected);
-    row->addStretch(1);
-    row->addWidget(m_ok);
-    row->addWidget(m_exit);
-    for (QPushButton *button : {m_addSelected, m_ok, m_exit})
-        button->setAutoDefault(false);
-    m_picked->addRow(row);
-    m_picked->setMinimumWidth(330);
-    splitter()->addWidget(m_picked);
-    splitter()->setStretchFactor(2, 0);
-    splitter()->setSizes({200, 560, 400});
+    const PickedLinesPanel::PickButtons buttons =
+        m_picked->addPickButtons(QStringLiteral("添加选择商品(&A)"));
+    m_addSelected = buttons.add;
+    m_ok = buttons.ok;
+    m_exit = buttons.exit;
+    m_picked->placeIn(splitter());
 
     connect(m_addSelected, &QPushButton::clicked, this, &TFSaleTemp::addSelectedVariants);
     connect(m_ok, &QPushButton::clicked, this, &TFSaleTemp::confirmPick);
@@ -200,9 +149,12 @@ bool RunSaleTemp(Session &session, Interaction &ui, QWidget *parent, OutgoingPic
 {
     if (!RunReported(ui, [&] { ClearPickedLines(session.book()); }))
         return false;
-    SaleTempDialog dialog(session, ui, mode, depotId, targetNumber, parent);
+    auto *picker = new TFSaleTemp(session, ui, mode, depotId, targetNumber);
+    PickerDialog dialog(
+        session, picker, [picker] { picker->leavePick(); }, parent);
+    QObject::connect(picker, &TFSaleTemp::finished, &dialog, &PickerDialog::finish);
     const int result = ui.runDialog(dialog);
-    return result == QDialog::Accepted && dialog.picker()->copiedLines() > 0;
+    return result == QDialog::Accepted && picker->copiedLines() > 0;
 }
 
 } // namespace quorlin

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,6 +90,33 @@ void PickedLinesPanel::setHelpText(const QString &text)
 void PickedLinesPanel::addRow(QLayout *row)
 {
     m_layout->addLayout(row);
+}
+
+PickedLinesPanel::PickButtons PickedLinesPanel::addPickButtons(const QString &addCaption)
+{
+    const PickButtons b{new QPushButton(addCaption, this), new QPushButton(QStringLiteral("确定(&O)"), this),
+                        new QPushButton(QStringLiteral("退出(&X)"), this)};
+    b.add->setObjectName(QStringLiteral("btnAddSelected"));
+    b.ok->setObjectName(QStringLiteral("btnOK"));
+    b.exit->setObjectName(QStringLiteral("btnExit"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(b.add);
+    row->addStretch(1);
+    row->addWidget(b.ok);
+    row->addWidget(b.exit);
+    // Enter belongs to the lists (it picks there), not to a default button.
+    for (QPushButton *button : {b.add, b.ok, b.exit})
+        button->setAutoDefault(false);
+    addRow(row);
+    return b;
+}
+
+void PickedLinesPanel::placeIn(QSplitter *splitter)
+{
+    setMinimumWidth(330);
+    splitter->addWidget(this);
+    splitter->setStretchFactor(splitter->indexOf(this), 0);
+    splitter->setSizes({200, 560, 400});
 }
 
 void PickedLinesPanel::reload()

@@ -10,6 +10,7 @@ class QLabel;
 class QLayout;
 class QVBoxLayout;
 class QPushButton;
+class QSplitter;
 
 namespace quorlin {
 
@@ -60,6 +61,17 @@ public:
     QHBoxLayout *buttonRow() const { return m_buttons; }
     // Adds a row (of the picker's own buttons) below the panel's buttons.
     void addRow(QLayout *row);
+
+    // The row every picker has: its bulk add at the left, "确定(&O)" and "退出(&X)" at the right.
+    struct PickButtons
+    {
+        QPushButton *add;
+        QPushButton *ok;
+        QPushButton *exit;
+    };
+    PickButtons addPickButtons(const QString &addCaption);
+    // Puts the panel at the right of the picker's list (the splitter of category pane and list).
+    void placeIn(QSplitter *splitter);
 
 public slots:
     // "编辑": the editor on the current row.
