@@ -5,6 +5,8 @@
 #include "data/refusal.h"
 #include "data/session.h"
 #include "data/transaction.h"
+#include "gridviews/grid_queries.h"
+#include "inventory/stock_list.h"
 
 #include <QSet>
 
@@ -86,6 +88,52 @@ int ApplyStockCounts(Session &session, int depotId, const QList<int> &countLineI
     }
     transaction.commit();
     return written;
+}
+
+QStringList CountListFields(bool hideCost)
+{
+    QStringList fields{"DPID", "ID", "NewID", "Name", "Unit", "DSpec", "DColor"};
+    if (!hideCost)
+        fields << QStringLiteral("AvgPrice");
+    fields << QStringLiteral("SumAmount");
+    if (!hideCost)
+        fields << QStringLiteral("SumTotalPrice");
+    fields << QStringLiteral("DCID") << QStringLiteral("CheckAmount") << QStringLiteral("LoseAmount");
+    if (!hideCost)
+        fields << QStringLiteral("LoseMoney") << QStringLiteral("LoseTotalPrice");
+    return fields;
+}
+
+ListQuery CountListQuery(Connection &book, const StockListFilter &filter)
+{
+    StockListFilter stock = filter;
+    stock.withPictures = false;
+    const ListQuery stockList = StockListQuery(book, stock);
+    ListQuery query;
+    query.values = stockList.values;
+    QString depotCondition;
+    if (filter.depotId != 0) {
+        depotCondition = QStringLiteral(" WHERE (DC.DepotID = ?)");
+        query.values << filter.depotId;
+    }
+    // A count line pairs with the stock row of its own depot only (through DEPOTPROD), so with every depot
+    // listed one depot's count never shows beside, or is taken for, another depot's row. The stock list's
+    // AvgPrice is NULL when the cost is hidden, and so are the figures made from it.
+    query.sql = QStringLiteral(
+                    "SELECT * FROM (SELECT T3.DPID, T3.ID, T3.NewID, T3.Name, T3.Unit, T3.DSpec, T3.DColor, "
+                    "T3.AvgPrice, T3.SumAmount, T3.SumTotalPrice, T4.DCID, T4.CheckAmount, "
+                    "(T4.CheckAmount - T3.SumAmount) AS LoseAmount, "
+                    "((T4.CheckAmount - T3.SumAmount) * T3.AvgPrice) AS LoseMoney, "
+                    "(T4.CheckAmount * T3.AvgPrice) AS LoseTotalPrice "
+                    "FROM (%1) AS T3 "
+                    "JOIN DEPOTPROD AS DPC ON DPC.ID = T3.DPID "
+                    "JOIN (SELECT DC.ID AS DCID, DC.CheckAmount, DC.NewProductID, DC.DepotID "
+                    "FROM DEPOTCHECK AS DC%2) AS T4 "
+                    "ON ((T4.NewProductID = T3.ID) AND (T4.DepotID = DPC.DepotID))) AS CL")
+                    .arg(stockList.sql, depotCondition);
+    const QString order = GetOrderBySQL(book, QString::fromLatin1(CountListGridKey));
+    query.order = order.isEmpty() ? QStringLiteral(" ORDER BY DCID") : order + QStringLiteral(", DCID");
+    return query;
 }
 
 } // namespace quorlin

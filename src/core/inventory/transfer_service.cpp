@@ -60,6 +60,55 @@ double SaveTransfer(Session &session, const TransferHeader &header)
     return count;
 }
 
+QStringList TransferLineFields()
+{
+    return {"ID",   "SwitchID", "NewProductID", "Amount", "Operator",  "DColor",  "DSpec",
+            "Name", "Unit",     "NewID",        "Image",  "Trademark", "Factory", "Remark"};
+}
+
+ListQuery TransferLinesQuery(const QString &transferNumber)
+{
+    ListQuery query;
+    // Read as a list of its own, so the grid's order and searches name its columns without a table.
+    query.sql =
+        QStringLiteral("SELECT * FROM (SELECT SP.ID, SP.SwitchID, SP.NewProductID, SP.Amount, SP.Operator, "
+                       "NP.DColor, NP.DSpec, P.Name, P.Unit, P.NewID, P.Image, P.Trademark, P.Factory, "
+                       "P.Remark FROM SWITCHPROD AS SP "
+                       "JOIN NEWPRODUCT AS NP ON NP.ID = SP.NewProductID "
+                       "JOIN PRODUCT AS P ON P.ID = NP.ProductID WHERE (SP.SwitchID = ?)) AS TL");
+    query.values << transferNumber;
+    query.order = QStringLiteral(" ORDER BY ID");
+    return query;
+}
+
+void DeleteTransferLines(Session &session, const QString &transferNumber, const QList<int> &lineIds)
+{
+    Connection &book = session.book();
+    Transaction transaction(book);
+    for (int id : lineIds)
+        book.execCached(QStringLiteral("DELETE FROM SWITCHPROD WHERE ((ID = ?) AND (SwitchID = ?))"),
+                        {id, transferNumber});
+    transaction.commit();
+}
+
+int DiscardUnsavedTransferLines(Session &session, const QString &transferNumber)
+{
+    return session.book()
+        .exec(QStringLiteral("DELETE FROM SWITCHPROD WHERE ((SwitchID = ?) AND NOT EXISTS "
+                             "(SELECT 1 FROM SWITCHDEPOT AS SD WHERE SD.ID = ?))"),
+              {transferNumber, transferNumber})
+        .numRowsAffected();
+}
+
+std::optional<PickItem> DefaultEmployee(Connection &book)
+{
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT ID, Name FROM EMPLOYEE WHERE (IsDefault = 1) ORDER BY ID"), {});
+    if (!q.next())
+        return std::nullopt;
+    return PickItem{q.value(1).toString(), q.value(0).toInt()};
+}
+
 QString TransferSaveLogText(const QString &transferNumber, double lineCount)
 {
     return QStringLiteral("增加库存调拨单 %1,共 %2 种商品")

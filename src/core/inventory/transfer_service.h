@@ -1,9 +1,14 @@
 #pragma once
 
 #include "data/money.h"
+#include "data/pick_lists.h"
+#include "gridviews/list_query.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace quorlin {
 
@@ -35,6 +40,22 @@ void AddTransferLine(Session &session, const QString &transferNumber, const QStr
 // receiving one at the line price, and the log line. Throws Refusal (nothing written) when a check
 // fails and DbError when a statement fails; either way nothing of it remains. Returns the line count.
 double SaveTransfer(Session &session, const TransferHeader &header);
+
+inline constexpr auto TransferLinesGridKey = "SWITCHPRODTEMP";
+
+// The fields of the transfer's line list, in order: ID (SWITCHPROD.ID), SwitchID, NewProductID, Amount,
+// Operator, DColor, DSpec, Name, Unit, NewID, Image, Trademark, Factory, Remark.
+QStringList TransferLineFields();
+// The lines of a transfer with their variant and product (lines whose variant or product is gone are not
+// listed), in the order they were picked.
+ListQuery TransferLinesQuery(const QString &transferNumber);
+// Deletes lines of a transfer that is being entered, by ID; lines of another transfer are not touched.
+void DeleteTransferLines(Session &session, const QString &transferNumber, const QList<int> &lineIds);
+// Deletes every line of a transfer that was never saved (no header carries its number); a saved
+// transfer keeps its lines. Returns how many were deleted.
+int DiscardUnsavedTransferLines(Session &session, const QString &transferNumber);
+// The default employee (the first one marked default), or nothing when no employee is.
+std::optional<PickItem> DefaultEmployee(Connection &book);
 
 // The log text of a saved transfer: "增加库存调拨单 TB...,共 3.00 种商品".
 QString TransferSaveLogText(const QString &transferNumber, double lineCount);

@@ -7,7 +7,9 @@
 #include "basic/product_window.h"
 #include "bills/sale_window.h"
 #include "bills/stock_window.h"
+#include "inventory/depot_check_window.h"
 #include "inventory/depot_prod_window.h"
+#include "inventory/switch_window.h"
 #include "main_window.h"
 #include "navigation_page.h"
 #include "printing/report_config_window.h"
@@ -30,12 +32,14 @@ WindowRegistry ProgramWindows()
     r.addChild<TFSysUser>(windowtags::SysUser);
     r.addChild<TFLog>(windowtags::Log);
     r.addChild<TFDepotProd>(windowtags::DepotProd);
+    r.addChild<TFDepotCheck>(windowtags::DepotCheck);
     r.addModal<TFDict>(QStringLiteral("actMDict"));
     r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
     r.addModal<TFStock>(QStringLiteral("actMStockBill"), billmode::New);
     r.addModal<TFStock>(QStringLiteral("actMStockBack"), billmode::NewReturn);
     r.addModal<TFSale>(QStringLiteral("actMSaleBill"), billmode::New);
     r.addModal<TFSale>(QStringLiteral("actMSaleBack"), billmode::NewReturn);
+    r.addModal<TFSwitch>(QStringLiteral("actMDepotSwitch"));
     return r;
 }
 

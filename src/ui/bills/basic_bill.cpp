@@ -1,6 +1,8 @@
 #include "basic_bill.h"
 
+#include "base/action_button.h"
 #include "base/interaction.h"
+#include "base/money_box.h"
 #include "base/notice.h"
 #include "base/show_failure.h"
 #include "basic/partner_picker.h"
@@ -17,7 +19,6 @@
 #include "gridviews/grid_model.h"
 #include "inventory/sale_temp.h"
 #include "lines/line_editors.h"
-#include "money_box.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,20 +62,6 @@ OutgoingPickerMode pickerModeOf(BillKind kind)
     default:
         return OutgoingPickerMode::Sale;
     }
-}
-
-// A button that shows, enables and runs an action.
-void bindButton(QAbstractButton *button, QAction *action)
-{
-    button->setText(action->text());
-    button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
-    const auto sync = [button, action] {
-        button->setVisible(action->isVisible());
-        button->setEnabled(action->isEnabled());
-    };
-    QObject::connect(action, &QAction::changed, button, sync);
-    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
-    sync();
 }
 
 } // namespace
@@ -198,13 +185,13 @@ void TFBasicBill::buildActions()
     for (const char *name : {"actAddProd", "actEditProd", "actDelProd", "actSave", "actExit"}) {
         auto *b = new QPushButton(this);
         b->setAutoDefault(false);
-        bindButton(b, action(QString::fromLatin1(name)));
+        BindActionButton(b, action(QString::fromLatin1(name)));
         m_buttons << b;
     }
     m_printButton = new QToolButton(this);
     m_printButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_printButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bindButton(m_printButton, action(QStringLiteral("actPrint")));
+    BindActionButton(m_printButton, action(QStringLiteral("actPrint")));
     auto *menu = new QMenu(m_printButton);
     menu->addAction(action(QStringLiteral("actSetPrint")));
     m_printButton->setMenu(menu);

@@ -11,6 +11,7 @@
 #include "gridviews/grid_delegate.h"
 #include "gridviews/grid_model.h"
 #include "gridviews/list_print.h"
+#include "inventory/depot_modify.h"
 #include "inventory/stock_list.h"
 #include "lines/line_editors.h"
 #include "printing/report_config.h"
@@ -199,8 +200,10 @@ QList<BrowseAction> TFDepotProd::actionTable()
          .checksRight = false},
         // The pop-up menu's "高级功能" and the delete item; taken off the toolbar by buildActions.
         {.name = "menuAdvanced", .caption = u"高级功能"},
-        // Its dialog is still to come: shown, guarded, disabled.
-        {.name = "actDepotModify", .right = DepotModify, .run = [] {}, .menu = "menuAdvanced"},
+        {.name = "actDepotModify",
+         .right = DepotModify,
+         .run = [this] { modifyStock(); },
+         .menu = "menuAdvanced"},
         {.name = "actCanDel",
          .right = CanDel,
          .run = [this] { setDeleteEnabled(true); },
@@ -220,7 +223,6 @@ void TFDepotProd::buildActions()
 {
     createActions(actionTable());
     toolBar()->removeAction(action(QStringLiteral("menuAdvanced")));
-    action(QStringLiteral("actDepotModify"))->setEnabled(false);
     QAction *del = action(QStringLiteral("actDelRecord"));
     toolBar()->removeAction(del);
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -358,6 +360,7 @@ void TFDepotProd::chooseDepot(int index)
     m_depotId = m_depotBox->itemData(index).toInt();
     m_searchText.clear();
     reloadList();
+    depotChanged();
 }
 
 void TFDepotProd::fixDepot(int depotId)
@@ -470,6 +473,26 @@ void TFDepotProd::showInfo()
     const QString variant = grid()->currentKey().toString();
     if (!variant.isEmpty())
         runSaleProd(SaleProdMode::StockInfo, variant, currentCost());
+}
+
+void TFDepotProd::modifyStock()
+{
+    if (m_depotId == 0) {
+        ui().info(text(stocktexts::NeedDepot));
+        return;
+    }
+    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
+        return;
+    const QVariant stockRow = grid()->currentValue(kDPID);
+    if (!stockRow.isValid() || stockRow.isNull())
+        return;
+    if (RunDepotModify(session(), ui(), this, stockRow.toInt()))
+        stockRowsChanged();
+}
+
+void TFDepotProd::stockRowsChanged()
+{
+    refreshStock();
 }
 
 void TFDepotProd::deleteCurrentRow()

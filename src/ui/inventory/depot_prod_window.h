@@ -36,7 +36,8 @@ using SaleProdRunner =
 //   "高级查询", actInfo "查看信息" (also a double click: the outgoing line editor, read-only), the menu
 //   "打印" (the templates of 仓库汇总; printing asks 1003, designing and configuring 1008), actExportExcel
 //   "导出", the menu "设置" with actSetGrid and actSetSeach, actClose "退出"; in the pop-up menu also
-//   "高级功能" with actDepotModify "成本及库存修改" (disabled for now), actCanDel "开启删除功能" and
+//   "高级功能" with actDepotModify "成本及库存修改" (the adjustment dialog TFDepotModify for the current
+//   row, only with one depot chosen), actCanDel "开启删除功能" and
 //   actCloseDel "关闭删除功能", the menu "排序" and actDelRecord "删除记录" (Ctrl+Delete), shown only while
 //   the delete function is on.
 //
@@ -91,6 +92,9 @@ public slots:
     void setDeleteEnabled(bool enabled);
     // 删除记录: the question, then the current stock row is deleted and logged.
     void deleteCurrentRow();
+    // 成本及库存修改 without its rights check: refused for every depot, else the adjustment dialog for the
+    // current row.
+    void modifyStock();
 
 protected:
     // The picker's depot: listed, shown in the depot list, which cannot be changed.
@@ -99,6 +103,10 @@ protected:
     virtual void showInfo();
     // The runner of the outgoing line editor.
     bool runSaleProd(SaleProdMode mode, const QString &id, std::optional<Money> stockCost);
+    // After the user chose another depot and the list followed it.
+    virtual void depotChanged() {}
+    // After a stock row was changed here and the user wants to see it: the list is read again.
+    virtual void stockRowsChanged();
     // The unit cost of the current row (nothing when hidden or no row is current).
     std::optional<Money> currentCost() const;
 

@@ -2,12 +2,18 @@
 // an adjustment overwrites quantity, value and cost of one row.
 #include "bill_helpers.h"
 
+#include "basic/products.h"
+#include "basic/variants.h"
 #include "data/connection.h"
 #include "data/refusal.h"
 #include "inventory/stock_adjustment.h"
 #include "inventory/stock_count.h"
+#include "inventory/stock_list.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 using namespace quorlin;
@@ -58,7 +64,118 @@ private slots:
     void countLines();
     void adjustment_data();
     void adjustment();
+    void countListFigures();
+    void countListPairsEachLineWithItsDepot_data();
+    void countListPairsEachLineWithItsDepot();
+    void countListWithoutCost();
 };
+
+namespace {
+
+// The count list's rows as "variant DCID SumAmount CheckAmount LoseAmount LoseMoney LoseTotalPrice".
+QStringList countRows(Counted &c, const StockListFilter &filter)
+{
+    const ListQuery list = CountListQuery(c.fixture.book(), filter);
+    QSqlQuery q = c.fixture.book().exec(list.sortedSql(), list.values);
+    QStringList rows;
+    while (q.next()) {
+        const QString variant = q.value(QStringLiteral("ID")).toString() == c.shirt ? QStringLiteral("shirt")
+                                                                                    : QStringLiteral("socks");
+        QStringList row{variant};
+        for (const char *field : {"SumAmount", "CheckAmount", "LoseAmount", "LoseMoney", "LoseTotalPrice"}) {
+            const QVariant value = q.value(QLatin1String(field));
+            row << (value.isNull() ? QStringLiteral("-") : QString::number(value.toDouble(), 'f', 2));
+        }
+        rows << row.join(u' ');
+    }
+    return rows;
+}
+
+} // namespace
+
+void TestStockCount::countListFigures()
+{
+    Counted c;
+    QVERIFY2(c.fixture.ok(), qPrintable(c.fixture.error()));
+    const int short8 = AddCountLine(c.session(), c.shirt, c.a, 8);
+    AddCountLine(c.session(), c.socks, c.a, 4); // as on the books
+    AddCountLine(c.session(), c.shirt, c.b, 1);
+    StockListFilter filter;
+    filter.depotId = c.a;
+    QCOMPARE(countRows(c, filter),
+             QStringList({"shirt 10.00 8.00 -2.00 -5.00 20.00", "socks 4.00 4.00 0.00 0.00 4.00"}));
+    const ListQuery list = CountListQuery(c.fixture.book(), filter);
+    QSqlQuery q = c.fixture.book().exec(list.sortedSql(), list.values);
+    QVERIFY(q.next());
+    QCOMPARE(q.record().count(), CountListFields().size());
+    for (int i = 0; i < q.record().count(); ++i)
+        QCOMPARE(q.record().fieldName(i), CountListFields().at(i));
+    QCOMPARE(q.value(QStringLiteral("DCID")).toInt(), short8);
+    QCOMPARE(q.value(QStringLiteral("DPID")).toInt(), ReadStockRow(c.fixture.book(), c.a, c.shirt)->id);
+    QCOMPARE(q.value(QStringLiteral("AvgPrice")).toDouble(), 2.5);
+    QCOMPARE(q.value(QStringLiteral("SumTotalPrice")).toDouble(), 25.0);
+}
+
+void TestStockCount::countListPairsEachLineWithItsDepot_data()
+{
+    QTest::addColumn<int>("depot"); // 0, 1: the first depot (甲), 2: the second (乙)
+    QTest::addColumn<bool>("socksOnly");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("one depot") << 1 << false
+                               << QStringList{"shirt 10.00 9.00 -1.00 -2.50 22.50",
+                                              "shirt 10.00 8.00 -2.00 -5.00 20.00",
+                                              "socks 4.00 5.00 1.00 1.00 5.00"};
+    QTest::newRow("the other depot") << 2 << false << QStringList{"shirt 7.00 1.00 -6.00 -18.00 3.00"};
+    // Every depot: each line beside its own depot's row, never beside another depot's.
+    QTest::newRow("every depot") << 0 << false
+                                 << QStringList{"shirt 10.00 9.00 -1.00 -2.50 22.50",
+                                                "shirt 10.00 8.00 -2.00 -5.00 20.00",
+                                                "socks 4.00 5.00 1.00 1.00 5.00",
+                                                "shirt 7.00 1.00 -6.00 -18.00 3.00"};
+    // The stock list of a category: the lines of other categories stay unseen.
+    QTest::newRow("category") << 1 << true << QStringList{"socks 4.00 5.00 1.00 1.00 5.00"};
+}
+
+void TestStockCount::countListPairsEachLineWithItsDepot()
+{
+    QFETCH(int, depot);
+    QFETCH(bool, socksOnly);
+    QFETCH(QStringList, rows);
+    Counted c;
+    QVERIFY2(c.fixture.ok(), qPrintable(c.fixture.error()));
+    AddCountLine(c.session(), c.shirt, c.a, 9);
+    AddCountLine(c.session(), c.socks, c.a, 5);
+    AddCountLine(c.session(), c.shirt, c.b, 1);
+    AddCountLine(c.session(), c.shirt, c.a, 8);
+    c.fixture.book().exec(
+        QStringLiteral("INSERT INTO PRODSORT (ID, PID, Caption, SortOrder) VALUES (5, 0, ?, 1)"),
+        {QStringLiteral("袜类")});
+    SetProductCategories(c.fixture.book(), GetVariantProductID(c.fixture.book(), c.socks),
+                         {QStringLiteral("5")});
+    StockListFilter filter;
+    filter.depotId = depot == 1 ? c.a : depot == 2 ? c.b : 0;
+    if (socksOnly)
+        filter.categoryId = 5;
+    // Sorted by the key's field (the product number, the same here), then in the order of entry.
+    QStringList listed = countRows(c, filter);
+    std::sort(listed.begin(), listed.end());
+    std::sort(rows.begin(), rows.end());
+    QCOMPARE(listed, rows);
+}
+
+void TestStockCount::countListWithoutCost()
+{
+    Counted c;
+    QVERIFY2(c.fixture.ok(), qPrintable(c.fixture.error()));
+    AddCountLine(c.session(), c.shirt, c.a, 8);
+    StockListFilter filter;
+    filter.depotId = c.a;
+    filter.hideCost = true;
+    QCOMPARE(countRows(c, filter), QStringList({"shirt 10.00 8.00 -2.00 - -"}));
+    for (const char *field : {"AvgPrice", "SumTotalPrice", "LoseMoney", "LoseTotalPrice"})
+        QVERIFY(!CountListFields(true).contains(QLatin1String(field)));
+    QVERIFY(CountListFields(true).contains(QStringLiteral("LoseAmount")));
+}
 
 void TestStockCount::applyCounts()
 {

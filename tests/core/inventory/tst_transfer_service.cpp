@@ -7,6 +7,8 @@
 #include "data/refusal.h"
 #include "inventory/transfer_service.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace quorlin;
@@ -73,7 +75,88 @@ private slots:
     void refusedWhenIncomplete();
     void faultInTransfer_data();
     void faultInTransfer();
+    void linesOfATransfer();
+    void unsavedLinesDiscarded();
+    void defaultEmployee();
 };
+
+void TestTransferService::linesOfATransfer()
+{
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    const QString number = d.header().id;
+    const QString other = QStringLiteral("TB000000000001");
+    AddTransferLine(d.fixture.session(), number, d.held, 4, M("5.00"));
+    AddTransferLine(d.fixture.session(), number, d.fresh, 2, M("3.00"));
+    AddTransferLine(d.fixture.session(), other, d.held, 1, M("5.00"));
+    const auto listed = [&](const QString &transfer) {
+        const ListQuery list = TransferLinesQuery(transfer);
+        QSqlQuery q = d.fixture.book().exec(list.sortedSql(), list.values);
+        QStringList rows;
+        QList<int> ids;
+        while (q.next()) {
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(q.value(QStringLiteral("Name")).toString(),
+                             q.value(QStringLiteral("DSpec")).toString())
+                        .arg(q.value(QStringLiteral("Amount")).toDouble());
+            ids << q.value(QStringLiteral("ID")).toInt();
+        }
+        return std::pair{rows, ids};
+    };
+    const ListQuery list = TransferLinesQuery(number);
+    QSqlQuery fields = d.fixture.book().exec(list.sortedSql(), list.values);
+    QCOMPARE(fields.record().count(), TransferLineFields().size());
+    for (int i = 0; i < fields.record().count(); ++i)
+        QCOMPARE(fields.record().fieldName(i), TransferLineFields().at(i));
+    fields.finish();
+    const auto [rows, ids] = listed(number);
+    QCOMPARE(rows, QStringList({"衬衫 M 4", "衬衫 L 2"}));
+    QCOMPARE(listed(other).first, QStringList({"衬衫 M 1"}));
+
+    // Deleting by ID touches only the transfer's own lines.
+    const int otherLine = listed(other).second.value(0);
+    DeleteTransferLines(d.fixture.session(), number, {ids.value(0), otherLine});
+    QCOMPARE(listed(number).first, QStringList({"衬衫 L 2"}));
+    QCOMPARE(listed(other).first, QStringList({"衬衫 M 1"}));
+}
+
+void TestTransferService::unsavedLinesDiscarded()
+{
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    const TransferHeader saved = d.header();
+    AddTransferLine(d.fixture.session(), saved.id, d.held, 4, M("5.00"));
+    SaveTransfer(d.fixture.session(), saved);
+    TransferHeader abandoned = d.header();
+    abandoned.id = QStringLiteral("TB000000000002");
+    AddTransferLine(d.fixture.session(), abandoned.id, d.held, 1, M("5.00"));
+    AddTransferLine(d.fixture.session(), abandoned.id, d.fresh, 1, M("3.00"));
+
+    // A saved transfer keeps its lines; an abandoned one leaves nothing behind.
+    QCOMPARE(DiscardUnsavedTransferLines(d.fixture.session(), saved.id), 0);
+    QCOMPARE(DiscardUnsavedTransferLines(d.fixture.session(), abandoned.id), 2);
+    const auto count = [&](const QString &number) {
+        return d.fixture.book()
+            .scalar(QStringLiteral("SELECT count(*) FROM SWITCHPROD WHERE SwitchID = ?"), {number})
+            .toInt();
+    };
+    QCOMPARE(count(saved.id), 1);
+    QCOMPARE(count(abandoned.id), 0);
+    QCOMPARE(StockOf(d.fixture, d.from, d.held)->amount, 6.0);
+}
+
+void TestTransferService::defaultEmployee()
+{
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    // No employee marked default: none, not merely the first one.
+    QVERIFY(!DefaultEmployee(d.fixture.book()));
+    const int boss = d.fixture.addEmployee(QStringLiteral("老李"), true);
+    const std::optional<PickItem> chosen = DefaultEmployee(d.fixture.book());
+    QVERIFY(chosen);
+    QCOMPARE(chosen->id, boss);
+    QCOMPARE(chosen->text, QStringLiteral("老李"));
+}
 
 void TestTransferService::saveTransfer()
 {

@@ -6,12 +6,12 @@
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
+#include "base/money_box.h"
 #include "base/notice.h"
 #include "basic/basic_browse.h"
 #include "basic/partner_picker.h"
 #include "bills/basic_bill.h"
 #include "bills/bill_numbers.h"
-#include "bills/money_box.h"
 #include "bills/sale_window.h"
 #include "bills/stock_window.h"
 #include "data/connection.h"

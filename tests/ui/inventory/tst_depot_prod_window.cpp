@@ -238,7 +238,7 @@ private slots:
         // The template menu of 仓库汇总, built silently for an installed program.
         QVERIFY(!w.printMenu()->actions().isEmpty());
         QCOMPARE(w.printMenu()->actions().first()->text(), QStringLiteral("depot"));
-        QVERIFY(!w.action(QStringLiteral("actDepotModify"))->isEnabled());
+        QVERIFY(w.action(QStringLiteral("actDepotModify"))->isEnabled());
         QVERIFY2(s.ui.shown.isEmpty(), qPrintable(s.ui.texts().join(u'|')));
         // The whole list: one row per stock row, so a variant held in two depots is listed twice.
         s.chooseDepot(QStringLiteral("全部仓库"));

@@ -6,9 +6,9 @@
 
 namespace quorlin {
 
-// An amount field of a bill header ("应付金额：", "实付金额："). It shows the amount with the book's
-// money decimals but keeps the amount it was given to four decimals, so a sum of line totals is saved
-// as it is; what the user types replaces it.
+// An amount field: a bill header's "应付金额：" and "实付金额：", the new price of a stock adjustment. It
+// shows the amount with the book's money decimals but keeps the amount it was given to four decimals, so a
+// sum of line totals is saved as it is; what the user types replaces it.
 class MoneyBox : public QDoubleSpinBox
 {
     Q_OBJECT
