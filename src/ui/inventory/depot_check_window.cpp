@@ -61,6 +61,7 @@ void TFDepotCheck::buildCountPane()
     m_countBar = new QToolBar(pane);
     m_countBar->setObjectName(QStringLiteral("countToolBar"));
     m_countBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_countBar->setIconSize(QSize(16, 16));
     struct Def
     {
         const char *name;
@@ -107,7 +108,7 @@ void TFDepotCheck::buildCountPane()
     // The stock list at the left half, the count list at the right.
     splitter()->addWidget(pane);
     splitter()->setStretchFactor(2, 1);
-    splitter()->setSizes({200, 500, 500});
+    splitter()->setSizes({180, 460, 560});
     updateCountActions();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +109,9 @@ private slots:
             QCOMPARE(d.priceBox()->money(), M("2.50"));
             QCOMPARE(d.quantityBox()->value(), 10.0);
             QCOMPARE(d.newValueLabel()->text(), QStringLiteral("￥25.00"));
+            const QString dir = qEnvironmentVariable("QUORLIN_SHOTS");
+            if (!dir.isEmpty())
+                d.grab().save(QDir(dir).filePath(QStringLiteral("depot_modify.png")));
             // The new value follows both boxes as the user types.
             d.quantityBox()->setFocus();
             d.quantityBox()->selectAll();
