@@ -1,8 +1,10 @@
 // Applying a stock count of 5,000 lines through the count window, as the user does it on the bench book
 // (10,000 products, a year of history): "修改库存" on the window opened on the depot, with the count
 // list showing the 5,000 lines: the shown lines read, every stock row of them written in one transaction,
-// and the stock list and count list read again, then one paint. Beside it, the raw SQLite floor of the
-// writing alone (the same statements through the C API in one transaction, bench/raw_sqlite.h).
+// "库存修改完毕！" (`message_ms`: how long the user waits for it), then the stock list and the count list
+// read again and one paint (the time of the benchmark). Beside it, the raw SQLite floor of the writing
+// alone (the same statements through the C API in one transaction, bench/raw_sqlite.h); `ratio` is the
+// wait for the message over that floor.
 #include "bench_book.h"
 #include "raw_sqlite.h"
 
@@ -33,11 +35,13 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A user who answers 否 (the count lines are kept, then deleted by the benchmark itself).
+// A user who answers 否 (the count lines are kept, then deleted by the benchmark itself); it notes when
+// the last message came.
 class SilentInteraction : public Interaction
 {
 public:
-    void message(const QString &, const QString &, MsgIcon) override {}
+    Clock::time_point lastMessage;
+    void message(const QString &, const QString &, MsgIcon) override { lastMessage = Clock::now(); }
     bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
     bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
@@ -81,6 +85,7 @@ void applyCountInWindow(benchmark::State &state)
     window->chooseDepot(window->depotBox()->findData(depotId));
 
     double programTime = 0;
+    double messageTime = 0;
     double floorTime = 0;
     int shown = 0;
     int round = 0;
@@ -104,6 +109,7 @@ void applyCountInWindow(benchmark::State &state)
         window->applyCounts();
         window->repaint();
         const double program = secondsSince(start);
+        messageTime += std::chrono::duration<double>(ui.lastMessage - start).count();
         DeleteDepotCountLines(session, depotId);
 
         raw.addCountLines(depotId, rawLines);
@@ -118,7 +124,8 @@ void applyCountInWindow(benchmark::State &state)
     }
     const double iterations = double(state.iterations());
     state.counters["floor_ms"] = floorTime / iterations * 1e3;
-    state.counters["ratio"] = floorTime > 0 ? programTime / floorTime : 0;
+    state.counters["message_ms"] = messageTime / iterations * 1e3;
+    state.counters["ratio"] = floorTime > 0 ? messageTime / floorTime : 0;
     state.counters["lines"] = shown;
 }
 
