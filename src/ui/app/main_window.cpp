@@ -16,6 +16,7 @@
 #include "data/scratch_tables.h"
 #include "data/session.h"
 #include "gridviews/browse_window.h"
+#include "help_window.h"
 #include "select_login.h"
 #include "startup.h"
 #include "sys_config_dialog.h"
@@ -826,16 +827,34 @@ void TFmain::resetWindowPlaces()
                  MsgIcon::Information);
 }
 
+TFHelp *TFmain::helpWindow() const
+{
+    return m_help;
+}
+
 void TFmain::showHelp()
 {
     const QStringList folders = {m_session.appDir(), QCoreApplication::applicationDirPath() + u'/'};
     for (const QString &folder : folders) {
         for (const QString &name : helpFileNames()) {
             const QString file = QDir(folder).filePath(name);
-            if (QFileInfo::exists(file)) {
-                m_hooks.openUrl(QUrl::fromLocalFile(file));
+            if (!QFileInfo::exists(file))
+                continue;
+            // The html help is shown by the program itself: a desk without a browser still gets it.
+            if (file.endsWith(QLatin1String(".html"))) {
+                if (!m_help) {
+                    m_help = new TFHelp(file, this);
+                    m_help->show();
+                }
+                m_help->raise();
+                m_help->activateWindow();
                 return;
             }
+            if (!m_hooks.openUrl(QUrl::fromLocalFile(file)))
+                m_ui.message(QStringLiteral("无法打开帮助文件“%1”：系统中没有能打开它的程序。")
+                                 .arg(QDir::toNativeSeparators(file)),
+                             QStringLiteral("提示"), MsgIcon::Warning);
+            return;
         }
     }
     m_ui.message(QStringLiteral("帮助文件不存在！"), QStringLiteral("提示"), MsgIcon::Warning);

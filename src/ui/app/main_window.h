@@ -22,6 +22,7 @@ namespace quorlin {
 class DisplayNotifier;
 class Interaction;
 class Session;
+class TFHelp;
 class WindowPlaceKeeper;
 
 // What the main window asks of the desktop. The program uses the real thing; tests replace them, so
@@ -60,6 +61,8 @@ public:
     Session &session() const { return m_session; }
     Interaction &interaction() const { return m_ui; }
     DesktopHooks &hooks() { return m_hooks; }
+    // The help window, while it is open.
+    TFHelp *helpWindow() const;
     // Windows registered after the main window was made: call refreshActions() afterwards.
     WindowRegistry &registry() { return m_registry; }
     void refreshActions();
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<QObject> m_childWatch;
     WindowRegistry m_registry;
     DesktopHooks m_hooks;
+    QPointer<TFHelp> m_help; // the help window, while it is open
     WindowPlaceKeeper *m_keeper;
     DisplayNotifier *m_display; // new decimals reach the grids of the child windows
 

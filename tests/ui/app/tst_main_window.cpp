@@ -1,4 +1,5 @@
 #include "app/about_box.h"
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/navigation_page.h"
 #include "app/select_login.h"
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
 
@@ -89,6 +91,7 @@ struct Shell
     QStringList started;
     QHash<QString, QString> installed; // program name -> path
     bool startSucceeds = true;
+    bool openSucceeds = true;
 
     explicit Shell(WindowRegistry registry = ProgramWindows(), int grade = 0)
     {
@@ -99,7 +102,7 @@ struct Shell
         DesktopHooks &h = main->hooks();
         h.openUrl = [this](const QUrl &url) {
             opened << url;
-            return true;
+            return openSucceeds;
         };
         h.findProgram = [this](const QString &name) { return installed.value(name); };
         h.startProgram = [this](const QString &program) {
@@ -870,15 +873,36 @@ private slots:
         QCOMPARE(s.ui.shown.first().icon, MsgIcon::Warning);
         QVERIFY(s.opened.isEmpty());
 
+        // A help file no program on the desk opens: the user is told why.
+        QFile chm(s.f.appDir() + QStringLiteral("quorlin.chm"));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+        chm.close();
+        s.openSucceeds = false;
+        s.ui.shown.clear();
+        s.trigger("actMHelp");
+        QCOMPARE(s.opened.size(), 1);
+        QCOMPARE(s.ui.shown.size(), 1);
+        QVERIFY(s.ui.shown.first().text.startsWith(QStringLiteral("无法打开帮助文件")));
+
+        // The html page opens in the program's own window, no browser needed, once however often asked.
         QVERIFY(QDir().mkpath(s.f.appDir() + QStringLiteral("help")));
         QFile page(s.f.appDir() + QStringLiteral("help/index.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<html></html>");
+        page.write("<html><body><h1>帮助目录</h1></body></html>");
         page.close();
+        s.ui.shown.clear();
+        s.trigger("actMHelp");
         s.trigger("actMHelp");
         QCOMPARE(s.opened.size(), 1);
-        QCOMPARE(QDir::cleanPath(s.opened.first().toLocalFile()), QDir::cleanPath(page.fileName()));
-        QCOMPARE(s.ui.shown.size(), 1);
+        QVERIFY(s.ui.shown.isEmpty());
+        TFHelp *help = s.main->helpWindow();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(s.main->findChildren<TFHelp *>().size(), 1);
+        QCOMPARE(QDir::cleanPath(help->browser()->source().toLocalFile()), QDir::cleanPath(page.fileName()));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("帮助目录")));
+        help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!s.main->helpWindow());
     }
 
     void calculatorIsTheDesktopsOrOurOwn()
