@@ -20,6 +20,7 @@
 #include "select_login.h"
 #include "startup.h"
 #include "sys_config_dialog.h"
+#include "users/modify_password_dialog.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -84,6 +85,8 @@ const QList<ActionDef> &actionDefs()
     using namespace windowtags;
     static const QList<ActionDef> defs = {
         {"actMLogout", u"注销", Logout, Menu::File, Kind::Command, Glyph::Logout, &TFmain::logout},
+        {"actMPassword", u"修改密码", 0, Menu::File, Kind::Command, Glyph::SysUser,
+         &TFmain::changeOwnPassword},
         {"actMLog", u"日志", Log, Menu::File, Kind::OpenWindow, Glyph::Log},
         {"actMBook", u"账套管理", Book, Menu::File, Kind::OpenWindow, Glyph::Book},
         {"actSaveAS", u"备份数据库", 0, Menu::File, Kind::Command, Glyph::Backup, &TFmain::backup},
@@ -825,6 +828,13 @@ void TFmain::resetWindowPlaces()
         return;
     m_ui.message(QStringLiteral("操作已完成，所有窗口大小及位置都已恢复至默认！"), QString(),
                  MsgIcon::Information);
+}
+
+void TFmain::changeOwnPassword()
+{
+    // Every operator may change his own password; the old one is asked, so no right is needed.
+    TFModifyPword dialog(m_session, m_ui, m_session.values.operatorId, m_session.values.operatorName, this);
+    m_ui.runDialog(dialog);
 }
 
 TFHelp *TFmain::helpWindow() const

@@ -94,6 +94,8 @@ public slots:
     void backup();
     void resetWindowPlaces();
     void showHelp();
+    // 修改密码 of the 文件 menu: the logged-in operator's own password, the old one asked.
+    void changeOwnPassword();
     void runCalculator();
     void sendMail();
     void visitHomePage();

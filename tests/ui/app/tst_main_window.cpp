@@ -18,6 +18,7 @@
 #include "gridviews/grid_model.h"
 #include "inventory/depot_prod_window.h"
 #include "scripted_interaction.h"
+#include "users/modify_password_dialog.h"
 #include "users/rights.h"
 
 #include <QComboBox>
@@ -224,10 +225,10 @@ private slots:
             if (!a->isSeparator())
                 file << a->objectName();
         }
-        QCOMPARE(file, QStringList({QStringLiteral("actMLogout"), QStringLiteral("actMLog"),
-                                    QStringLiteral("actMBook"), QStringLiteral("actSaveAS"),
-                                    QStringLiteral("actMExit")}));
-        QCOMPARE(s.main->menuActions().size(), 37);
+        QCOMPARE(file, QStringList({QStringLiteral("actMLogout"), QStringLiteral("actMPassword"),
+                                    QStringLiteral("actMLog"), QStringLiteral("actMBook"),
+                                    QStringLiteral("actSaveAS"), QStringLiteral("actMExit")}));
+        QCOMPARE(s.main->menuActions().size(), 38);
         QCOMPARE(s.main->action(QStringLiteral("actMDepotProd"))->data().toInt(), 120);
         QCOMPARE(s.main->action(QStringLiteral("actMDepotProd"))->text(), QStringLiteral("库存查询"));
         QCOMPARE(s.main->action(QStringLiteral("actSysClearPos"))->text(),
@@ -285,10 +286,10 @@ private slots:
                 enabled << a->objectName();
         }
         enabled.sort();
-        QStringList expected = {"actMLogout",     "actSaveAS",  "actMExit",    "actSysconfig",
-                                "actSysClearPos", "actMCalc",   "actPrevious", "actNext",
-                                "actMGuide",      "actMTile",   "actMCascade", "actMHelp",
-                                "actEmail",       "actWebSite", "actUpgrade",  "actMAbout"};
+        QStringList expected = {"actMLogout",     "actMPassword", "actSaveAS",   "actMExit", "actSysconfig",
+                                "actSysClearPos", "actMCalc",     "actPrevious", "actNext",  "actMGuide",
+                                "actMTile",       "actMCascade",  "actMHelp",    "actEmail", "actWebSite",
+                                "actUpgrade",     "actMAbout"};
         expected.sort();
         QCOMPARE(enabled, expected);
 
@@ -903,6 +904,23 @@ private slots:
         help->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!s.main->helpWindow());
+    }
+
+    void everyOperatorChangesHisOwnPassword()
+    {
+        Shell s;
+        QVERIFY(s.f.ok());
+        int asked = 0;
+        s.ui.answerDialog([&](QDialog &d) {
+            auto *dialog = qobject_cast<TFModifyPword *>(&d);
+            if (dialog && dialog->kind() == PasswordChange::Own &&
+                dialog->operatorId() == s.f.session().values.operatorId)
+                ++asked;
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(s.main->action(QStringLiteral("actMPassword"))->isEnabled());
+        s.trigger("actMPassword");
+        QCOMPARE(asked, 1);
     }
 
     void calculatorIsTheDesktopsOrOurOwn()
