@@ -244,6 +244,7 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
     m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setDocumentMode(true);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setTabsClosable(true);
     m_mdi = new QMdiArea(centre);
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
@@ -256,7 +257,8 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
     setCentralWidget(centre);
 
     connect(m_tabs, &QTabBar::tabBarClicked, this, &TFmain::tabClicked);
-    connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, &TFmain::tabDoubleClicked);
+    connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, &TFmain::closeTab);
+    connect(m_tabs, &QTabBar::tabCloseRequested, this, &TFmain::closeTab);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TFmain::childActivated);
 
     createActions();
@@ -294,7 +296,7 @@ TFmain::~TFmain()
 
 QString TFmain::mainCaption()
 {
-    return QStringLiteral("沃拓进销存");
+    return ProgramName();
 }
 
 QString TFmain::clockText(const QDateTime &time)
@@ -699,20 +701,26 @@ void TFmain::tabClicked(int index)
         openWindowByTag(tag); // the window was allowed when it was first opened
 }
 
-void TFmain::tabDoubleClicked(int index)
+void TFmain::closeTab(int index)
 {
     if (index < 0)
         return;
+    // The tab goes first, so the clicks that follow a double click do not reopen its window.
     const int tag = tabTagAt(index);
+    const QString caption = tabCaptionAt(index);
     m_tabs->blockSignals(true);
     m_tabs->removeTab(index);
     m_tabs->blockSignals(false);
-    if (QWidget *w = childWindow(tag)) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-            sub->close();
-        else
-            w->close();
-    }
+    QWidget *w = childWindow(tag);
+    if (!w)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    if (sub ? sub->close() : w->close())
+        return;
+    // The window stayed open (it asked, and the user kept it): so does its tab.
+    m_tabs->blockSignals(true);
+    m_tabs->setTabData(m_tabs->insertTab(index, caption), tag);
+    m_tabs->blockSignals(false);
 }
 
 void TFmain::previousWindow()
@@ -809,7 +817,8 @@ void TFmain::backup()
     const BackupOutcome outcome = BackupBook(m_session.book(), target);
     switch (outcome.result) {
     case BackupResult::Done:
-        m_ui.message(QStringLiteral("备份成功!"), QString(), MsgIcon::Information);
+        m_ui.message(QStringLiteral("备份成功!\r\n备份文件：%1").arg(QDir::toNativeSeparators(target)),
+                     QString(), MsgIcon::Information);
         break;
     case BackupResult::TargetExists:
         m_ui.warn(QStringLiteral("文件“%1”已经存在，备份没有进行。\r\n已有的文件不会被覆盖，请换一个文件名。")

@@ -107,7 +107,8 @@ public slots:
     void tileWindows();
     void cascadeWindows();
     void tabClicked(int index);
-    void tabDoubleClicked(int index);
+    // The close button of a tab, or a double click on it: closes its window.
+    void closeTab(int index);
     void updateClock();
 
 signals:

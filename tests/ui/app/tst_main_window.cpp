@@ -177,6 +177,18 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    bool m_refuseClose = false;
+
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_refuseClose && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -476,6 +488,25 @@ private slots:
         QCOMPARE(s.tabs(), QStringList{QStringLiteral(" 导航图 ")});
         // Its place was remembered under its caption.
         QVERIFY(LoadWindowPlace(s.f.login(), QStringLiteral("商品信息")));
+
+        // Each tab has a close button; it closes the window and the tab goes with it.
+        product = s.main->openWindowByTag(110);
+        QVERIFY(s.main->tabStrip()->tabsClosable());
+        const int index = s.tabs().indexOf(QStringLiteral(" 商品信息 "));
+        QVERIFY(s.main->tabStrip()->tabButton(index, QTabBar::RightSide));
+        emit s.main->tabStrip()->tabCloseRequested(index);
+        flushDeletes();
+        QVERIFY(product.isNull());
+        QCOMPARE(s.tabs(), QStringList{QStringLiteral(" 导航图 ")});
+        // A window that will not close (it asked, and the user stayed) keeps its tab.
+        product = s.main->openWindowByTag(110);
+        product->installEventFilter(this);
+        m_refuseClose = true;
+        emit s.main->tabStrip()->tabCloseRequested(s.tabs().indexOf(QStringLiteral(" 商品信息 ")));
+        flushDeletes();
+        m_refuseClose = false;
+        QVERIFY(!product.isNull());
+        QCOMPARE(s.tabCount(), 2);
     }
 
     void previousNextTileCascade()
@@ -815,7 +846,9 @@ private slots:
         QVERIFY(QDir().mkpath(s.f.appDir() + QStringLiteral("backup")));
         s.ui.answer(target);
         s.trigger("actSaveAS");
-        QCOMPARE(s.ui.lastText(), QStringLiteral("备份成功!"));
+        // Where the backup went is said.
+        QCOMPARE(s.ui.lastText(), QStringLiteral("备份成功!\r\n备份文件：%1")
+                                      .arg(QDir::toNativeSeparators(target + QStringLiteral(".vds"))));
         QCOMPARE(s.ui.shown.last().caption, QString());
         QCOMPARE(s.ui.shown.last().icon, MsgIcon::Information);
         QVERIFY(QFileInfo::exists(target + QStringLiteral(".vds"))); // the extension is added
