@@ -5,10 +5,10 @@
 #include "bill_helpers.h"
 #include "scripted_interaction.h"
 
+#include "bills/line_edits.h"
 #include "data/connection.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
-#include "bills/line_edits.h"
 #include "inventory/switch_window.h"
 
 #include <QAction>
