@@ -10,9 +10,10 @@ namespace {
 int partnerOf(BookFixture &fixture, BillKind kind, const QString &name)
 {
     const bool supplier = billKindInfo(kind).isPurchaseKind();
-    const QVariant id = fixture.book().scalar(supplier ? QStringLiteral("SELECT ID FROM PROVIDE WHERE PName = ?")
-                                                       : QStringLiteral("SELECT ID FROM CLIENT WHERE Name = ?"),
-                                              {name});
+    const QVariant id =
+        fixture.book().scalar(supplier ? QStringLiteral("SELECT ID FROM PROVIDE WHERE PName = ?")
+                                       : QStringLiteral("SELECT ID FROM CLIENT WHERE Name = ?"),
+                              {name});
     return id.isValid() && !id.isNull() ? id.toInt() : AddPartner(fixture, kind, name);
 }
 

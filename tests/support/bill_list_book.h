@@ -20,8 +20,8 @@ namespace quorlin::test {
 struct ListBills
 {
     int depot = 0;
-    QString shirt; // the variant of 白衬衫
-    QString bread; // the variant of 面包
+    QString shirt;       // the variant of 白衬衫
+    QString bread;       // the variant of 面包
     QStringList numbers; // the bills above, by index
     QList<QDateTime> dates;
 };

@@ -50,7 +50,8 @@ ListQuery billRows(Connection &book, const QString &base, const QString &numberC
 BillListKeys BillListGridKeys(BillKind kind)
 {
     if (billKindInfo(kind).isPurchaseKind())
-        return {QStringLiteral("STOCKLIST"), QStringLiteral("STOCKPRODTEMP"), QStringLiteral("STOCKPRODVIEW")};
+        return {QStringLiteral("STOCKLIST"), QStringLiteral("STOCKPRODTEMP"),
+                QStringLiteral("STOCKPRODVIEW")};
     return {QStringLiteral("SALELIST"), QStringLiteral("SALEPRODTEMP"), QStringLiteral("SALEPRODVIEW")};
 }
 
@@ -69,12 +70,13 @@ QString BillLineBase(BillKind kind)
 {
     const BillKindInfo &k = billKindInfo(kind);
     const PartnerNames p = partnerOf(kind);
-    return QStringLiteral("SELECT P.Name, P.Unit, P.NewID, P.Remark, P.Image, P.Factory, NP.DColor, NP.DSpec, "
-                          "SP.Amount, SP.Price, SP.TotalPrice, SP.Operator, SP.ID, SP.%1, SP.NewProductID, "
-                          "S.%2, D.Name AS DepotName, PR.%3 AS %4, E.Name AS EmployeeName "
-                          "FROM NEWPRODUCT AS NP, PRODUCT AS P, %5 AS SP, %6 AS S, EMPLOYEE AS E, DEPOT AS D, "
-                          "%7 AS PR WHERE ((SP.NewProductID = NP.ID) AND (NP.ProductID = P.ID) AND "
-                          "(S.ID = SP.%1) AND (S.DepotID = D.ID) AND (S.%8 = PR.ID) AND (S.EmployeeID = E.ID))")
+    return QStringLiteral(
+               "SELECT P.Name, P.Unit, P.NewID, P.Remark, P.Image, P.Factory, NP.DColor, NP.DSpec, "
+               "SP.Amount, SP.Price, SP.TotalPrice, SP.Operator, SP.ID, SP.%1, SP.NewProductID, "
+               "S.%2, D.Name AS DepotName, PR.%3 AS %4, E.Name AS EmployeeName "
+               "FROM NEWPRODUCT AS NP, PRODUCT AS P, %5 AS SP, %6 AS S, EMPLOYEE AS E, DEPOT AS D, "
+               "%7 AS PR WHERE ((SP.NewProductID = NP.ID) AND (NP.ProductID = P.ID) AND "
+               "(S.ID = SP.%1) AND (S.DepotID = D.ID) AND (S.%8 = PR.ID) AND (S.EmployeeID = E.ID))")
         .arg(k.keyColumn, k.dateColumn, p.nameField, p.alias, k.lineTable, k.headerTable, p.table,
              k.partnerColumn);
 }
@@ -82,25 +84,28 @@ QString BillLineBase(BillKind kind)
 QStringList BillListFields(BillKind kind)
 {
     const BillKindInfo &k = billKindInfo(kind);
-    return {QStringLiteral("ID"),        k.dateColumn,
-            QStringLiteral("DepotID"),   k.partnerColumn,
-            QStringLiteral("Due"),       QStringLiteral("Payment"),
-            QStringLiteral("Operator"),  k.externalColumn,
-            QStringLiteral("Remark"),    QStringLiteral("IsSelect"),
-            QStringLiteral("EmployeeID"), QStringLiteral("IsCheck"),
-            QStringLiteral("DepotName"), partnerOf(kind).alias,
+    return {QStringLiteral("ID"),          k.dateColumn,
+            QStringLiteral("DepotID"),     k.partnerColumn,
+            QStringLiteral("Due"),         QStringLiteral("Payment"),
+            QStringLiteral("Operator"),    k.externalColumn,
+            QStringLiteral("Remark"),      QStringLiteral("IsSelect"),
+            QStringLiteral("EmployeeID"),  QStringLiteral("IsCheck"),
+            QStringLiteral("DepotName"),   partnerOf(kind).alias,
             QStringLiteral("EmployeeName")};
 }
 
 QStringList BillLineFields(BillKind kind)
 {
     const BillKindInfo &k = billKindInfo(kind);
-    return {QStringLiteral("Name"),       QStringLiteral("Unit"),      QStringLiteral("NewID"),
-            QStringLiteral("Remark"),     QStringLiteral("Image"),     QStringLiteral("Factory"),
-            QStringLiteral("DColor"),     QStringLiteral("DSpec"),     QStringLiteral("Amount"),
-            QStringLiteral("Price"),      QStringLiteral("TotalPrice"), QStringLiteral("Operator"),
-            QStringLiteral("ID"),         k.keyColumn,                 QStringLiteral("NewProductID"),
-            k.dateColumn,                 QStringLiteral("DepotName"), partnerOf(kind).alias,
+    return {QStringLiteral("Name"),         QStringLiteral("Unit"),
+            QStringLiteral("NewID"),        QStringLiteral("Remark"),
+            QStringLiteral("Image"),        QStringLiteral("Factory"),
+            QStringLiteral("DColor"),       QStringLiteral("DSpec"),
+            QStringLiteral("Amount"),       QStringLiteral("Price"),
+            QStringLiteral("TotalPrice"),   QStringLiteral("Operator"),
+            QStringLiteral("ID"),           k.keyColumn,
+            QStringLiteral("NewProductID"), k.dateColumn,
+            QStringLiteral("DepotName"),    partnerOf(kind).alias,
             QStringLiteral("EmployeeName")};
 }
 

@@ -107,25 +107,26 @@ QList<BrowseAction> TFBasicBillSeach::actionTable()
     const BillListRightsTags &r = m_kind.rights;
     const bool templateMenu = m_kind.billPrintKind != nullptr;
     QList<BrowseAction> table;
-    table << BrowseAction{.name = "actBill", .right = r.bill, .icon = S::SP_FileDialogInfoView, .run = [this] {
-                              if (currentTab() == BillListTab::ByBill)
-                                  viewBill();
-                              else
-                                  viewLineBill();
-                          }};
+    table << BrowseAction{
+        .name = "actBill", .right = r.bill, .icon = S::SP_FileDialogInfoView, .run = [this] {
+            if (currentTab() == BillListTab::ByBill)
+                viewBill();
+            else
+                viewLineBill();
+        }};
     if (m_kind.backMode != 0)
         table << BrowseAction{
             .name = "actBack", .right = r.back, .icon = S::SP_ArrowBack, .run = [this] { returnBill(); }};
     if (m_kind.copyMode != 0)
-        table << BrowseAction{
-            .name = "actCopyBill", .right = r.copyBill, .icon = S::SP_FileDialogNewFolder, .run = [this] {
-                copyBill();
-            }};
+        table << BrowseAction{.name = "actCopyBill",
+                              .right = r.copyBill,
+                              .icon = S::SP_FileDialogNewFolder,
+                              .run = [this] { copyBill(); }};
     if (m_kind.copySaleMode != 0)
-        table << BrowseAction{
-            .name = "actCopySale", .right = r.copySale, .icon = S::SP_FileLinkIcon, .run = [this] {
-                copyToSale();
-            }};
+        table << BrowseAction{.name = "actCopySale",
+                              .right = r.copySale,
+                              .icon = S::SP_FileLinkIcon,
+                              .run = [this] { copyToSale(); }};
     table << BrowseAction{.name = "actDelBill",
                           .right = r.deleteBill,
                           .icon = S::SP_TrashIcon,
@@ -255,8 +256,12 @@ void TFBasicBillSeach::buildTabs()
     bills->setFooterShown(true);
     layout()->removeWidget(bills);
     m_linesGrid = makeGrid(QStringLiteral("linesGrid"), m_keys.lines, BillLineFields(kind), lineKept);
-    m_lineListGrid = makeGrid(QStringLiteral("lineListGrid"), m_keys.lineList, BillLineFields(kind), lineKept);
+    m_lineListGrid =
+        makeGrid(QStringLiteral("lineListGrid"), m_keys.lineList, BillLineFields(kind), lineKept);
     m_lineBillGrid = makeGrid(QStringLiteral("lineBillGrid"), m_keys.bills, BillListFields(kind), billKept);
+    // The details are short and read again at every move of the cursor above them.
+    for (DataGrid *detail : {m_linesGrid, m_lineBillGrid})
+        detail->model()->setReadWhole(true);
 
     auto splitter = [this](const QString &name, QWidget *top, QWidget *bottom) {
         auto *s = new QSplitter(Qt::Vertical, this);

@@ -34,8 +34,8 @@ struct BillListWindowKind
     int viewMode;            // 查看单据: 2 or 4
     int backMode;            // 整单退货: 20 or 21; 0 hides it
     bool backRefusedWhenAudited;
-    int copyMode;      // 复制成采购单 / 复制成销售单 in the list's own window; 0: none
-    int copySaleMode;  // a purchase bill copied into the sale window; 0: none
+    int copyMode;        // 复制成采购单 / 复制成销售单 in the list's own window; 0: none
+    int copySaleMode;    // a purchase bill copied into the sale window; 0: none
     bool lineEditorSale; // the line dialog: the outgoing one (sale kinds) or the purchase one
     int lineMode;        // 15, 13, 14 or 16
     // Printing: a template menu of two print kinds, or the two fixed templates.
@@ -49,7 +49,8 @@ struct BillListWindowKind
 
 // Opens a bill window modally: which window, its mode, the bill and its depot. The lists open TFStock
 // and TFSale; tests put a recorder in its place.
-using BillWindowRunner = std::function<void(BillWindowChoice window, int mode, const QString &bill, int depot)>;
+using BillWindowRunner =
+    std::function<void(BillWindowChoice window, int mode, const QString &bill, int depot)>;
 // Opens a line dialog read-only: outgoing (true) or purchase, the mode, the line's ID and the bill's depot.
 using LineEditorRunner = std::function<void(bool sale, int mode, const QString &lineId, int depot)>;
 
@@ -71,7 +72,8 @@ class TFBasicBillSeach : public TFBrowseBase
 {
     Q_OBJECT
 public:
-    TFBasicBillSeach(Session &session, Interaction &ui, const BillListWindowKind &kind, QWidget *parent = nullptr);
+    TFBasicBillSeach(Session &session, Interaction &ui, const BillListWindowKind &kind,
+                     QWidget *parent = nullptr);
     ~TFBasicBillSeach() override;
 
     const BillListWindowKind &listKind() const { return m_kind; }
@@ -115,12 +117,12 @@ public slots:
     void refreshList() override;
     // 详细查询: the filter builder of the active tab's main grid.
     void openFilter();
-    void viewBill();      // 查看单据: the current bill of the bill list
-    void viewLineBill();  // the bill below the line list
-    void returnBill();    // 整单退货
-    void copyBill();      // 复制成采购单 / 复制成销售单 (own kind)
-    void copyToSale();    // 复制成销售单 from the purchase list
-    void deleteBill();    // 删除单据: the current bill of the bill list
+    void viewBill();       // 查看单据: the current bill of the bill list
+    void viewLineBill();   // the bill below the line list
+    void returnBill();     // 整单退货
+    void copyBill();       // 复制成采购单 / 复制成销售单 (own kind)
+    void copyToSale();     // 复制成销售单 from the purchase list
+    void deleteBill();     // 删除单据: the current bill of the bill list
     void deleteLineBill(); // 删除单据 below the line list
     // A line's double click: the line dialog, read-only.
     void viewLine(DataGrid *grid);

@@ -1,5 +1,6 @@
 #include "date_box.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -19,6 +20,7 @@ DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
     setMinimumDate(EmptyDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(QDate::currentDate());
+    calendarWidget()->installEventFilter(this);
 }
 
 QDate DateBox::value() const
@@ -40,6 +42,16 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDateEdit::keyPressEvent(event);
+}
+
+bool DateBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // An empty box holds its blank date; the calendar opens on today's month instead.
+    if (watched == calendarWidget() && event->type() == QEvent::Show && isEmpty()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 } // namespace quorlin

@@ -6,7 +6,8 @@
 namespace quorlin {
 
 // A date box that may also be empty: Delete (or Backspace over the whole text) clears it, and an
-// empty box shows no text. The calendar pops up from its arrow.
+// empty box shows no text. The calendar pops up from its arrow, on the current month when the box is
+// empty.
 class DateBox : public QDateEdit
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace quorlin

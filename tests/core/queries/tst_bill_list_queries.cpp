@@ -162,9 +162,10 @@ private slots:
         QTest::addColumn<int>("values");
         QTest::addColumn<QString>("where");
         // STOCKLIST searches ID, ProvideName, StockBillID and Remark.
-        const QString words = QStringLiteral("((UT.ID LIKE ? ESCAPE '\\') OR (UT.ProvideName LIKE ? ESCAPE '\\') "
-                                             "OR (UT.StockBillID LIKE ? ESCAPE '\\') OR (UT.Remark LIKE ? ESCAPE "
-                                             "'\\'))");
+        const QString words =
+            QStringLiteral("((UT.ID LIKE ? ESCAPE '\\') OR (UT.ProvideName LIKE ? ESCAPE '\\') "
+                           "OR (UT.StockBillID LIKE ? ESCAPE '\\') OR (UT.Remark LIKE ? ESCAPE "
+                           "'\\'))");
         const QString days = QStringLiteral("(UT.StockDate >= ? AND UT.StockDate < ?)");
         QTest::newRow("neither") << false << QString() << 0 << QString();
         QTest::newRow("dates") << true << QString() << 2 << QStringLiteral(" WHERE ") + days;
@@ -186,7 +187,8 @@ private slots:
             search.from = QDate(2026, 12, 1);
             search.to = QDate(2026, 12, 13);
         }
-        const ListQuery list = BillSearchQuery(book().fixture.book(), BillKind::Purchase, BillListTab::ByBill, search);
+        const ListQuery list =
+            BillSearchQuery(book().fixture.book(), BillKind::Purchase, BillListTab::ByBill, search);
         QCOMPARE(list.sql, QStringLiteral("SELECT * FROM (") + BillListBase(BillKind::Purchase) +
                                QStringLiteral(") AS UT") + where);
         QCOMPARE(list.values.size(), values);
@@ -221,7 +223,8 @@ private slots:
         Connection &db = book().fixture.book();
         const ListBills &bills = book().bills.value(kind);
         const BillKindInfo &info = billKindInfo(kind);
-        const QString partner = info.isPurchaseKind() ? QStringLiteral("ProvideName") : QStringLiteral("ClientName");
+        const QString partner =
+            info.isPurchaseKind() ? QStringLiteral("ProvideName") : QStringLiteral("ClientName");
 
         // The lines of bill 1, with their product, variant, bill date and the bill's names.
         const ListQuery lines = LinesOfBillQuery(db, kind, bills.numbers.at(1));
@@ -248,8 +251,9 @@ private slots:
         for (const QString &number : billsOfLines)
             QCOMPARE(billsOf(BillOfLineQuery(db, kind, number), kind, BillListTab::ByBill), QList<int>{1});
         // A bill number that is none gives no row either way.
-        QCOMPARE(billsOf(LinesOfBillQuery(db, kind, QStringLiteral("' OR ''='")), kind, BillListTab::ByProduct),
-                 QList<int>{});
+        QCOMPARE(
+            billsOf(LinesOfBillQuery(db, kind, QStringLiteral("' OR ''='")), kind, BillListTab::ByProduct),
+            QList<int>{});
         QCOMPARE(billsOf(BillOfLineQuery(db, kind, QString()), kind, BillListTab::ByBill), QList<int>{});
     }
 
@@ -274,10 +278,12 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         const ListBills bills = AddListBills(f, BillKind::Sale);
-        const int employee = f.book()
-                                 .scalar(QStringLiteral("SELECT EmployeeID FROM SALE WHERE ID = ?"), {bills.numbers.at(2)})
-                                 .toInt();
-        f.book().exec(QStringLiteral("UPDATE SALE SET EmployeeID = ? WHERE ID = ?"), {employee + 1000, bills.numbers.at(2)});
+        const int employee =
+            f.book()
+                .scalar(QStringLiteral("SELECT EmployeeID FROM SALE WHERE ID = ?"), {bills.numbers.at(2)})
+                .toInt();
+        f.book().exec(QStringLiteral("UPDATE SALE SET EmployeeID = ? WHERE ID = ?"),
+                      {employee + 1000, bills.numbers.at(2)});
         QSqlQuery q = f.book().exec(AllBillsQuery(f.book(), BillKind::Sale).sortedSql());
         QStringList ids;
         while (q.next())

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,7 +130,8 @@ struct ListFixture
             lineDialogs.append({sale, mode, line, depot});
         });
         PrintRunner runner;
-        runner.openDesigner = [this](Interaction &, const QString &path, const ReportDataSets *data, QWidget *) {
+        runner.openDesigner = [this](Interaction &, const QString &path, const ReportDataSets *data,
+                                     QWidget *) {
             const BoundDataSet *rows = data ? data->find(QStringLiteral("dbs")) : nullptr;
             designed.append({QFileInfo(path).fileName(), rows ? rows->rowCount() : -1});
         };
@@ -184,7 +186,9 @@ struct ListFixture
     void goToBill(DataGrid *grid, int index) { QVERIFY(grid->setCurrentKey(bills.numbers.at(index))); }
     int count(const QString &table, const QString &column, const QString &value)
     {
-        return book().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column), {value}).toInt();
+        return book()
+            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(table, column), {value})
+            .toInt();
     }
     // The design items of the template menu (the sub-menu "修改打印模板").
     QMenu *designMenu()
@@ -221,14 +225,14 @@ private slots:
                                                  "actDelBill", "actRefresh", "actViewAll",  "actFilter",
                                                  "menuPrint",  "actExit"};
         QTest::newRow("sale") << BillKind::Sale << "销售查询"
-                              << QStringList{"actBill",   "actBack",   "actCopyBill", "actDelBill",
+                              << QStringList{"actBill",    "actBack",   "actCopyBill", "actDelBill",
                                              "actViewAll", "actFilter", "menuPrint",   "actExit"};
-        QTest::newRow("customer return")
-            << BillKind::CustomerReturn << "客户退货查询"
-            << QStringList{"actBill", "actDelBill", "actViewAll", "actFilter", "actPrint", "actSetPrint", "actExit"};
-        QTest::newRow("purchase return")
-            << BillKind::PurchaseReturn << "采购退货单查询"
-            << QStringList{"actBill", "actDelBill", "actViewAll", "actFilter", "actPrint", "actSetPrint", "actExit"};
+        QTest::newRow("customer return") << BillKind::CustomerReturn << "客户退货查询"
+                                         << QStringList{"actBill",  "actDelBill",  "actViewAll", "actFilter",
+                                                        "actPrint", "actSetPrint", "actExit"};
+        QTest::newRow("purchase return") << BillKind::PurchaseReturn << "采购退货单查询"
+                                         << QStringList{"actBill",  "actDelBill",  "actViewAll", "actFilter",
+                                                        "actPrint", "actSetPrint", "actExit"};
     }
 
     void opensEmptyOnTheMonthSoFar()
@@ -270,11 +274,13 @@ private slots:
         const QString variant = f.addVariant(f.addProduct(QStringLiteral("白衬衫")));
         const QDate today = QDate::currentDate();
         QStringList numbers;
-        for (const QDateTime &when : {QDateTime(today, QTime(23, 59, 59)),
-                                      QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)),
-                                      QDateTime(QDate(today.year(), today.month(), 1).addDays(-1), QTime(23, 59, 59)),
-                                      QDateTime(today.addDays(1), QTime(0, 0))}) {
-            BillHeader h = MakeHeader(f, BillKind::Purchase, depot, QDateTime::currentDateTime().addSecs(numbers.size()));
+        for (const QDateTime &when :
+             {QDateTime(today, QTime(23, 59, 59)),
+              QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)),
+              QDateTime(QDate(today.year(), today.month(), 1).addDays(-1), QTime(23, 59, 59)),
+              QDateTime(today.addDays(1), QTime(0, 0))}) {
+            BillHeader h = MakeHeader(f, BillKind::Purchase, depot,
+                                      QDateTime::currentDateTime().addSecs(numbers.size()));
             h.date = when;
             SaveBill(f, BillKind::Purchase, h, {Line(variant, 1, M("1.00"))});
             numbers << h.id;
@@ -312,7 +318,8 @@ private slots:
         s.search(Dec1, Dec13);
         QCOMPARE(s.billsIn(w.billGrid()), (QList<int>{2, 1}));
         s.goToBill(w.billGrid(), 1);
-        QCOMPARE(s.linesIn(w.linesGrid()), (QStringList{QStringLiteral("1 白衬衫 2"), QStringLiteral("1 面包 1")}));
+        QCOMPARE(s.linesIn(w.linesGrid()),
+                 (QStringList{QStringLiteral("1 白衬衫 2"), QStringLiteral("1 面包 1")}));
 
         w.tabs()->setCurrentIndex(1);
         QCOMPARE(w.keywordLabel()->text(), QStringLiteral("按商品名称查询"));
@@ -321,7 +328,8 @@ private slots:
         w.keywordBox()->setText(QStringLiteral("面包"));
         QTest::keyClick(w.keywordBox(), Qt::Key_Return);
         QCOMPARE(s.linesIn(w.lineListGrid()),
-                 (QStringList{QStringLiteral("0 面包 4"), QStringLiteral("1 面包 1"), QStringLiteral("3 面包 1")}));
+                 (QStringList{QStringLiteral("0 面包 4"), QStringLiteral("1 面包 1"),
+                              QStringLiteral("3 面包 1")}));
         for (int row = 0; row < w.lineListGrid()->model()->rowCount(); ++row) {
             w.lineListGrid()->setCurrentRow(row);
             const QString bill = w.lineListGrid()->currentValue(billKindInfo(kind).keyColumn).toString();
@@ -372,7 +380,8 @@ private slots:
         QTest::newRow("purchase 查看单据") << BillKind::Purchase << 0 << "actBill" << stock << 2;
         QTest::newRow("purchase 查看单据 by product") << BillKind::Purchase << 1 << "actBill" << stock << 2;
         QTest::newRow("purchase double click") << BillKind::Purchase << 0 << "dblclick" << stock << 2;
-        QTest::newRow("purchase double click below lines") << BillKind::Purchase << 1 << "dblclick" << stock << 2;
+        QTest::newRow("purchase double click below lines")
+            << BillKind::Purchase << 1 << "dblclick" << stock << 2;
         QTest::newRow("purchase 整单退货") << BillKind::Purchase << 0 << "actBack" << stock << 20;
         QTest::newRow("purchase 复制成采购单") << BillKind::Purchase << 0 << "actCopyBill" << stock << 40;
         QTest::newRow("purchase 复制成销售单") << BillKind::Purchase << 0 << "actCopySale" << sale << 40;
@@ -380,9 +389,11 @@ private slots:
         QTest::newRow("sale 整单退货") << BillKind::Sale << 0 << "actBack" << sale << 21;
         QTest::newRow("sale 复制成销售单") << BillKind::Sale << 0 << "actCopyBill" << sale << 41;
         QTest::newRow("customer return 查看单据") << BillKind::CustomerReturn << 0 << "actBill" << sale << 4;
-        QTest::newRow("customer return double click") << BillKind::CustomerReturn << 0 << "dblclick" << sale << 4;
+        QTest::newRow("customer return double click")
+            << BillKind::CustomerReturn << 0 << "dblclick" << sale << 4;
         QTest::newRow("purchase return 查看单据") << BillKind::PurchaseReturn << 0 << "actBill" << stock << 4;
-        QTest::newRow("purchase return by product") << BillKind::PurchaseReturn << 1 << "actBill" << stock << 4;
+        QTest::newRow("purchase return by product")
+            << BillKind::PurchaseReturn << 1 << "actBill" << stock << 4;
     }
 
     // Each action opens its bill window on the current bill (by product: the bill below the line list)
@@ -479,9 +490,9 @@ private slots:
         if (tab == 0)
             s.goToBill(bills, 1);
         else
-            QVERIFY(w.lineListGrid()->setCurrentKey(
-                s.book().scalar(QStringLiteral("SELECT min(ID) FROM %1 WHERE %2 = ?").arg(info.lineTable, info.keyColumn),
-                                {number})));
+            QVERIFY(w.lineListGrid()->setCurrentKey(s.book().scalar(
+                QStringLiteral("SELECT min(ID) FROM %1 WHERE %2 = ?").arg(info.lineTable, info.keyColumn),
+                {number})));
         QCOMPARE(bills->currentValue(QStringLiteral("ID")).toString(), number);
         const QString action = tab == 0 ? QStringLiteral("actDelBill") : QStringLiteral("actDelProdBill");
 
@@ -513,8 +524,9 @@ private slots:
         if (tab == 0) {
             QCOMPARE(s.billsIn(w.billGrid()), (QList<int>{3, 2, 0}));
         } else {
-            QCOMPARE(s.linesIn(w.lineListGrid()), (QStringList{QStringLiteral("0 面包 4"), QStringLiteral("2 白衬衫 1"),
-                                                                 QStringLiteral("3 面包 1")}));
+            QCOMPARE(s.linesIn(w.lineListGrid()),
+                     (QStringList{QStringLiteral("0 面包 4"), QStringLiteral("2 白衬衫 1"),
+                                  QStringLiteral("3 面包 1")}));
             QVERIFY(!w.lineBillGrid()->model()->isOpen() || s.billsIn(w.lineBillGrid()) != QList<int>{1});
         }
     }
@@ -655,10 +667,14 @@ private slots:
         addKindColumn();
         QTest::addColumn<QString>("billFile");
         QTest::addColumn<QString>("lineFile");
-        QTest::newRow("purchase") << BillKind::Purchase << "stockbill.fr3" << "stockprod.fr3";
-        QTest::newRow("sale") << BillKind::Sale << "salebill.fr3" << "saleprod.fr3";
-        QTest::newRow("customer return") << BillKind::CustomerReturn << "salebillback.fr3" << "saleprodback.fr3";
-        QTest::newRow("purchase return") << BillKind::PurchaseReturn << "stockbillback.fr3" << "stockprodback.fr3";
+        QTest::newRow("purchase") << BillKind::Purchase << "stockbill.fr3"
+                                  << "stockprod.fr3";
+        QTest::newRow("sale") << BillKind::Sale << "salebill.fr3"
+                              << "saleprod.fr3";
+        QTest::newRow("customer return") << BillKind::CustomerReturn << "salebillback.fr3"
+                                         << "saleprodback.fr3";
+        QTest::newRow("purchase return") << BillKind::PurchaseReturn << "stockbillback.fr3"
+                                         << "stockprodback.fr3";
     }
 
     // The template menu's kind (or the fixed template) follows the tab; what is printed is what the grid
@@ -688,7 +704,8 @@ private slots:
 
         s.searchAll();
         FilterCondition byPartner;
-        byPartner.field = billKindInfo(kind).isPurchaseKind() ? QStringLiteral("ProvideName") : QStringLiteral("ClientName");
+        byPartner.field = billKindInfo(kind).isPurchaseKind() ? QStringLiteral("ProvideName")
+                                                              : QStringLiteral("ClientName");
         byPartner.op = FilterOperator::Equal;
         byPartner.value = QStringLiteral("利达");
         w.billGrid()->setFilter({false, {byPartner}});
@@ -706,10 +723,12 @@ private slots:
         QCOMPARE(s.designed, (QList<QPair<QString, int>>{{billFile, 3}, {lineFile, 3}}));
         if (menu) {
             const bool purchase = billKindInfo(kind).isPurchaseKind();
-            QCOMPARE(w.printKind(), QString::fromUtf8(purchase ? printkind::StockProductSummary : printkind::SaleProductSummary));
+            QCOMPARE(w.printKind(), QString::fromUtf8(purchase ? printkind::StockProductSummary
+                                                               : printkind::SaleProductSummary));
             QCOMPARE(w.printMenu()->actions().first()->text(), QFileInfo(lineFile).completeBaseName());
             w.tabs()->setCurrentIndex(0);
-            QCOMPARE(w.printKind(), QString::fromUtf8(purchase ? printkind::StockBillSummary : printkind::SaleBillSummary));
+            QCOMPARE(w.printKind(),
+                     QString::fromUtf8(purchase ? printkind::StockBillSummary : printkind::SaleBillSummary));
             QCOMPARE(w.printMenu()->actions().first()->text(), QFileInfo(billFile).completeBaseName());
         } else {
             QVERIFY(w.printKind().isEmpty());
@@ -726,13 +745,48 @@ private slots:
         ListFixture s(BillKind::Sale);
         QVERIFY(s.f.ok());
         ReportConfig config = ReportConfig::defaults();
-        config.kinds.removeIf([](const PrintKind &k) { return k.name == QString::fromUtf8(printkind::SaleProductSummary); });
+        config.kinds.removeIf(
+            [](const PrintKind &k) { return k.name == QString::fromUtf8(printkind::SaleProductSummary); });
         SaveReportConfig(config, ReportConfigPath(s.f.appDir()));
         TFBasicBillSeach &w = s.open();
         QCOMPARE(w.printMenu()->actions().first()->text(), QStringLiteral("salebill"));
         w.tabs()->setCurrentIndex(1);
         QCOMPARE(w.printMenu()->actions().first()->text(), QStringLiteral("salebill"));
         QVERIFY(s.ui.texts().isEmpty());
+    }
+
+    // A column widened in a grid is kept under that grid's key: the bill below the line list under the
+    // bill list's, the lines below the bill list and the line list under their own.
+    void columnWidthsKeptPerKey()
+    {
+        ListFixture s(BillKind::Sale);
+        QVERIFY(s.f.ok());
+        TFBasicBillSeach &w = s.open();
+        struct Case
+        {
+            DataGrid *grid;
+            QString key;
+            QString field;
+        };
+        const QList<Case> grids = {
+            {w.lineBillGrid(), QStringLiteral("SALELIST"), QStringLiteral("DepotName")},
+            {w.linesGrid(), QStringLiteral("SALEPRODTEMP"), QStringLiteral("Name")},
+            {w.lineListGrid(), QStringLiteral("SALEPRODVIEW"), QStringLiteral("Name")}};
+        int width = 201;
+        for (const auto &[grid, key, field] : grids) {
+            GridModel *model = grid->model();
+            const int column = model->columnOfField(field);
+            QVERIFY(column >= 0);
+            grid->tableView()->horizontalHeader()->resizeSection(column, width);
+            grid->flushLayout();
+            QCOMPARE(s.book()
+                         .scalar(QStringLiteral("SELECT DisplayWidth FROM VIEWCFG WHERE TableName = ? AND "
+                                                "OldFieldName = ?"),
+                                 {key, field})
+                         .toInt(),
+                     width);
+            ++width;
+        }
     }
 
     // The main window opens each list under its tag; after a bill saved from the main menu an open list
