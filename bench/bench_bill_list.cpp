@@ -55,7 +55,9 @@ LargeBenchBook &billBook()
     Connection &book = bench.session().book();
     Transaction t(book);
     const int employee =
-        book.exec(QStringLiteral("INSERT INTO EMPLOYEE (Name) VALUES (?)"), {QStringLiteral("张三")}).lastInsertId().toInt();
+        book.exec(QStringLiteral("INSERT INTO EMPLOYEE (Name) VALUES (?)"), {QStringLiteral("张三")})
+            .lastInsertId()
+            .toInt();
     for (int p = 1; p <= Suppliers; ++p)
         book.execCached(QStringLiteral("INSERT INTO PROVIDE (ID, PName) VALUES (?, ?)"),
                         {p, QStringLiteral("供应商%1").arg(p)});
@@ -69,10 +71,11 @@ LargeBenchBook &billBook()
             const double price = 5.0 + (product % 200) * 0.5;
             due += amount * price;
             book.execCached(
-                QStringLiteral("INSERT INTO STOCKPROD (StockID, NewProductID, Amount, Price, TotalPrice, Operator) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                {id, QStringLiteral("{V%1}").arg(product, 36, 10, QLatin1Char('0')), amount, price, amount * price,
-                 QStringLiteral("Admin")});
+                QStringLiteral(
+                    "INSERT INTO STOCKPROD (StockID, NewProductID, Amount, Price, TotalPrice, Operator) "
+                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                {id, QStringLiteral("{V%1}").arg(product, 36, 10, QLatin1Char('0')), amount, price,
+                 amount * price, QStringLiteral("Admin")});
         }
         book.execCached(
             QStringLiteral("INSERT INTO STOCK (ID, StockDate, DepotID, ProvideID, EmployeeID, Due, Payment, "
@@ -234,7 +237,10 @@ int main(int argc, char **argv)
         {"bill_list_100k/move_cursor", moveCursor},
     };
     for (const auto &[name, run] : cases)
-        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+        benchmark::RegisterBenchmark(name, run)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

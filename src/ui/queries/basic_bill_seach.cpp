@@ -64,6 +64,7 @@ TFBasicBillSeach::TFBasicBillSeach(Session &session, Interaction &ui, const Bill
 {
     setObjectName(QLatin1String(kind.objectName));
     setWindowTitle(QString::fromUtf16(kind.caption));
+    setTag(kind.windowTag);
     resize(1100, 680);
 
     m_billRunner = [this](BillWindowChoice window, int mode, const QString &bill, int depot) {
