@@ -23,7 +23,10 @@ QList<RightTagGroup> RightTagGroups()
         {QStringLiteral("员工"), employeetags::Browse.all()},
         {QStringLiteral("操作员"), listOf(sysusertags::All)},
         {QStringLiteral("日志"), listOf(logtags::All)},
-        {QStringLiteral("销售查询"), listOf(salelisttags::All)},
+        {QStringLiteral("销售查询"), salelisttags::List.all()},
+        {QStringLiteral("客户退货查询"), salebacklisttags::List.all()},
+        {QStringLiteral("采购查询"), stocklisttags::List.all()},
+        {QStringLiteral("采购退货单查询"), stockbacklisttags::List.all()},
         {QStringLiteral("仓库商品总汇"), listOf(depotprodtags::All)},
         {QStringLiteral("成本查看"), {CostVisibilityTag}},
     };

@@ -197,14 +197,101 @@ inline constexpr RightTag SetSeach{5206, u"设置查询"};
 inline constexpr RightTag All[] = {Delete, DeleteAll, Refresh, SetGrid, SetSeach};
 } // namespace logtags
 
-// 销售查询: the sale list.
+// The actions of a bill list (TFBasicBillSeach): each list asks them with tags of its own. A list
+// without an action has tag 0 for it.
+struct BillListRightsTags
+{
+    RightTag viewAll;
+    RightTag filter;
+    RightTag bill;
+    RightTag print;
+    RightTag deleteBill;
+    RightTag back;
+    RightTag exit;
+    RightTag deleteLineBill; // 删除单据 below the line list
+    RightTag setPrint;
+    RightTag refresh{};
+    RightTag copyBill{}; // into a bill of the list's own kind
+    RightTag copySale{}; // a purchase bill into a sale
+
+    QList<RightTag> all() const
+    {
+        QList<RightTag> tags;
+        for (const RightTag &t : {viewAll, filter, bill, print, deleteBill, back, exit, deleteLineBill,
+                                  setPrint, refresh, copyBill, copySale})
+            if (t.tag != 0)
+                tags << t;
+        return tags;
+    }
+};
+
+// 采购查询: the purchase list TFStockList.
+namespace stocklisttags {
+inline constexpr BillListRightsTags List{
+    .viewAll = {2000, u"显示全部"},
+    .filter = {2001, u"详细查询"},
+    .bill = {2002, u"查看单据"},
+    .print = {2003, u"打印"},
+    .deleteBill = {2004, u"删除单据"},
+    .back = {2005, u"整单退货"},
+    .exit = {2006, u"退出"},
+    .deleteLineBill = {2007, u"删除单据(明细)"},
+    .setPrint = {2008, u"设置打印"},
+    .refresh = {2009, u"刷新"},
+    .copyBill = {2010, u"复制成采购单"},
+    .copySale = {2011, u"复制成销售单"},
+};
+} // namespace stocklisttags
+
+// 采购退货单查询: the purchase-return list TFStockBackList.
+namespace stockbacklisttags {
+inline constexpr BillListRightsTags List{
+    .viewAll = {2100, u"显示全部"},
+    .filter = {2101, u"详细查询"},
+    .bill = {2102, u"查看单据"},
+    .print = {2103, u"打印"},
+    .deleteBill = {2104, u"删除单据"},
+    .back = {2105, u"整单退货"},
+    .exit = {2106, u"退出"},
+    .deleteLineBill = {2107, u"删除单据(明细)"},
+    .setPrint = {2108, u"设置打印"},
+};
+} // namespace stockbacklisttags
+
+// 销售查询: the sale list TFSaleList.
 namespace salelisttags {
 // Also the print and template rights of the supplier list's print menu.
 inline constexpr RightTag Print{3003, u"打印"};
 inline constexpr RightTag SetPrint{3008, u"设置打印"};
 
-inline constexpr RightTag All[] = {Print, SetPrint};
+inline constexpr BillListRightsTags List{
+    .viewAll = {3000, u"显示全部"},
+    .filter = {3001, u"详细查询"},
+    .bill = {3002, u"查看单据"},
+    .print = Print,
+    .deleteBill = {3004, u"删除单据"},
+    .back = {3005, u"整单退货"},
+    .exit = {3006, u"退出"},
+    .deleteLineBill = {3007, u"删除单据(明细)"},
+    .setPrint = SetPrint,
+    .copyBill = {3009, u"复制成销售单"},
+};
 } // namespace salelisttags
+
+// 客户退货查询: the customer-return list TFSaleBackList.
+namespace salebacklisttags {
+inline constexpr BillListRightsTags List{
+    .viewAll = {3100, u"显示全部"},
+    .filter = {3101, u"详细查询"},
+    .bill = {3102, u"查看单据"},
+    .print = {3103, u"打印"},
+    .deleteBill = {3104, u"删除单据"},
+    .back = {3105, u"整单退货"},
+    .exit = {3106, u"退出"},
+    .deleteLineBill = {3107, u"删除单据(明细)"},
+    .setPrint = {3108, u"设置打印"},
+};
+} // namespace salebacklisttags
 
 // 仓库商品总汇: stock on hand TFDepotProd, and the outgoing picker built on it. Its prints ask the product
 // list's print rights (producttags::Print, SetPrint).

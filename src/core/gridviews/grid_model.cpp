@@ -315,7 +315,8 @@ Connection &GridModel::openReader(const QString &sql)
     m_reader.reset();
     // Inside a transaction only the book's own connection sees what the transaction wrote, and only it
     // sees its temporary tables (the scratch tables of bill entry).
-    if (m_book.transactionDepth() > 0 || m_book.fileName().isEmpty() || readsTemporaryTable(m_book, sql))
+    if (m_readWhole || m_book.transactionDepth() > 0 || m_book.fileName().isEmpty() ||
+        readsTemporaryTable(m_book, sql))
         return m_book;
     static quint64 serial = 0;
     auto reader = std::make_unique<Connection>(QStringLiteral("GridReader%1").arg(++serial));

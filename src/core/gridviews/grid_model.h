@@ -116,6 +116,10 @@ public:
     // (0, the default: only as the view asks).
     void setReadAhead(int rowsPerStep);
     int readAhead() const { return m_readAhead; }
+    // A short list (the lines of one bill below a bill list): read to its end at once on the book's
+    // connection, without opening a reader connection of its own each time it is opened.
+    void setReadWhole(bool whole) { m_readWhole = whole; }
+    bool readsWhole() const { return m_readWhole; }
     // Data rows read so far (group header rows not counted).
     int loadedRowCount() const { return int(m_rows.size()); }
     // The data row behind a view row, -1 for a group header row or a row out of range.
@@ -230,6 +234,7 @@ private:
     std::unique_ptr<Connection> m_reader;
     std::unique_ptr<QSqlQuery> m_cursor;
     int m_readAhead = 0;
+    bool m_readWhole = false;
     QTimer *m_readAheadTimer = nullptr;
     QList<int> m_recordIndex; // slot -> index in the cursor's record, -1 when absent
     QList<QList<QVariant>> m_rows;

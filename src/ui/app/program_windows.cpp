@@ -13,6 +13,7 @@
 #include "main_window.h"
 #include "navigation_page.h"
 #include "printing/report_config_window.h"
+#include "queries/bill_list_windows.h"
 #include "users/log_window.h"
 #include "users/sys_user_window.h"
 #include "window_registry.h"
@@ -33,6 +34,10 @@ WindowRegistry ProgramWindows()
     r.addChild<TFLog>(windowtags::Log);
     r.addChild<TFDepotProd>(windowtags::DepotProd);
     r.addChild<TFDepotCheck>(windowtags::DepotCheck);
+    r.addChild<TFSaleList>(windowtags::SaleList);
+    r.addChild<TFSaleBackList>(windowtags::SaleBackList);
+    r.addChild<TFStockList>(windowtags::StockList);
+    r.addChild<TFStockBackList>(windowtags::StockBackList);
     r.addModal<TFDict>(QStringLiteral("actMDict"));
     r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
     r.addModal<TFStock>(QStringLiteral("actMStockBill"), billmode::New);

@@ -90,8 +90,9 @@ public:
 public slots:
     // 查询: the keyword search.
     void search();
-    // 刷新: the same statement again, keeping the current row.
-    void refreshList();
+    // 刷新: the same statement again, keeping the current row. (The main window calls it on every open
+    // list after a modal window; a window with lists of its own reads those again.)
+    virtual void refreshList();
     // Opens the list with the base statement (every row).
     void openList();
     // The grid's delete command; returns how many rows were deleted.

@@ -4,7 +4,9 @@
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/session.h"
+#include "data_grid.h"
 #include "gridviews/browse_window.h"
+#include "gridviews/grid_model.h"
 #include "gridviews/list_print_data.h"
 #include "printing/report_config.h"
 #include "printing/report_config_window.h"
@@ -17,13 +19,15 @@
 
 namespace quorlin {
 
-void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode,
-                     const QStringList &aliases)
+namespace {
+
+void printList(TFBrowseBase &window, const QString &gridKey, const ListQuery &list,
+               const QString &templatePath, PrintMode mode, const QStringList &aliases)
 {
     Session &session = window.session();
     ReportDataSets data;
     try {
-        data = ListPrintData(session.book(), window.gridKey(), window.currentList(), aliases);
+        data = ListPrintData(session.book(), gridKey, list, aliases);
     } catch (const DbError &e) {
         window.ui().error(QStringLiteral("读取打印数据出错：%1").arg(e.message()));
         return;
@@ -31,15 +35,52 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
     PrintWithTemplate(session, window.ui(), data, templatePath, mode, &window, window.printRunner());
 }
 
-void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,
-                          const QStringList &aliases)
+// The path of a list's own template; empty, after telling the user, when a print finds no file.
+QString fixedTemplate(TFBrowseBase &window, const QString &fileName, PrintMode mode)
 {
     const QString path = ReportTemplateDir(window.session().appDir()) + QLatin1Char('/') + fileName;
     if (mode == PrintMode::Preview && !QFileInfo::exists(path)) {
         window.ui().info(QStringLiteral("当前打印模板文件不存在,文件名为:") + QDir::toNativeSeparators(path));
-        return;
+        return {};
     }
-    PrintBrowseList(window, path, mode, aliases);
+    return path;
+}
+
+} // namespace
+
+void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode,
+                     const QStringList &aliases)
+{
+    printList(window, window.gridKey(), window.currentList(), templatePath, mode, aliases);
+}
+
+void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,
+                          const QStringList &aliases)
+{
+    const QString path = fixedTemplate(window, fileName, mode);
+    if (!path.isEmpty())
+        PrintBrowseList(window, path, mode, aliases);
+}
+
+void PrintGridRows(TFBrowseBase &window, const DataGrid &grid, const QString &templatePath, PrintMode mode,
+                   const QStringList &aliases, const QString &aliasKey)
+{
+    const GridModel *model = grid.model();
+    if (!model->isOpen())
+        return;
+    // The statement as the grid runs it: the grid's filter and sort are part of it.
+    const ListQuery shown{model->statement(), model->statementValues(), {}};
+    printList(window, aliasKey.isEmpty() ? grid.gridKey() : aliasKey, shown, templatePath, mode, aliases);
+}
+
+void PrintGridRowsFixed(TFBrowseBase &window, const DataGrid &grid, const QString &fileName, PrintMode mode,
+                        const QStringList &aliases)
+{
+    if (!grid.model()->isOpen())
+        return;
+    const QString path = fixedTemplate(window, fileName, mode);
+    if (!path.isEmpty())
+        PrintGridRows(window, grid, path, mode, aliases);
 }
 
 void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind,

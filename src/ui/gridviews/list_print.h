@@ -10,6 +10,7 @@ class QMenu;
 
 namespace quorlin {
 
+class DataGrid;
 class TFBrowseBase;
 
 // Printing a list window through templates. The rows printed are the list as the window shows it (the
@@ -27,6 +28,15 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
 // designing it opens an empty template that saving makes.
 void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,
                           const QStringList &aliases);
+
+// The same for one grid of a window with several (the bill lists): the rows the grid shows now, its own
+// filter and order included, so a print after a filter has exactly the filtered rows. `aliases` empty:
+// field name "=" the caption of `aliasKey`, or of the grid's key when that is empty. A closed grid
+// prints nothing, silently.
+void PrintGridRows(TFBrowseBase &window, const DataGrid &grid, const QString &templatePath, PrintMode mode,
+                   const QStringList &aliases = {}, const QString &aliasKey = {});
+void PrintGridRowsFixed(TFBrowseBase &window, const DataGrid &grid, const QString &fileName, PrintMode mode,
+                        const QStringList &aliases);
 
 // Fills `menu` with the templates of a print kind for the window's list: built now and, while the
 // print-kind file exists, again each time the menu opens (so a change in the print configuration shows

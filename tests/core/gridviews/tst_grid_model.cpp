@@ -201,6 +201,29 @@ private slots:
         QCOMPARE(l.model->value(l.model->findKey(2000), QStringLiteral("Qty")).toDouble(), -1.0);
     }
 
+    void aListReadWholeIsReadToItsEndOnTheBooksConnection()
+    {
+        // The lines below a bill list: read whole at once, so no statement stays open and the book's
+        // next save goes through after another program wrote.
+        ListFixture l(2000);
+        QVERIFY(l.f.ok());
+        l.model->setReadWhole(true);
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
+        QVERIFY(l.model->allFetched());
+        QCOMPARE(l.model->rowCount(), 2000);
+        {
+            Connection other(QStringLiteral("otherProgram"));
+            other.open(l.f.bookPath());
+            other.exec(QStringLiteral("UPDATE GT SET Memo = 'elsewhere' WHERE ID = 1999"));
+        }
+        Transaction t(l.f.book());
+        l.f.book().exec(QStringLiteral("UPDATE GT SET Qty = -1 WHERE ID = 2000"));
+        t.commit();
+        l.model->reload();
+        QCOMPARE(l.model->value(l.model->findKey(1999), QStringLiteral("Memo")).toString(),
+                 QStringLiteral("elsewhere"));
+    }
+
     void aListOpenedInsideATransactionSeesItsRows()
     {
         ListFixture l(10);

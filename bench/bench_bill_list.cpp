@@ -1,0 +1,250 @@
+// The purchase list over 100,000 bills with 1,000,000 lines (10 each, over the 100,000 products of the
+// list benchmarks' book, 500 suppliers, a bill every five minutes from 2024-01-01), as the user meets it:
+//   search_month_keyword  a month and a supplier keyword (11 suppliers in 500), 查询: the bill list's
+//                         first screen with its footers and the lines of its first bill;
+//   search_year           a whole year without keyword;
+//   show_all              显示全部: every bill;
+//   move_cursor           the cursor moved down the bill list, each move reading the lines below it
+//                         (times per move).
+// Beside each, the raw SQLite floor of the same reads through the C API: the grids' statements stepped
+// to the first screenful and their footer statements, as the window runs them. The program's time is
+// given as read_ms (the step without the paint: what the floor measures, ratio_read) and paint_ms (one
+// paint of the window, or of the lines grid for a move); ratio is both over the floor.
+#include "large_book.h"
+
+#include "data/connection.h"
+#include "data/transaction.h"
+#include "gridviews/data_grid.h"
+#include "gridviews/grid_model.h"
+#include "queries/bill_list_windows.h"
+#include "queries/date_box.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace quorlin {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int Bills = 100000;
+constexpr int LinesPerBill = 10;
+constexpr int Suppliers = 500;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The bills, made once into the list benchmarks' book (this program's copy of it).
+LargeBenchBook &billBook()
+{
+    static bool filled = false;
+    LargeBenchBook &bench = LargeBenchBook::instance();
+    if (filled)
+        return bench;
+    filled = true;
+    Connection &book = bench.session().book();
+    Transaction t(book);
+    const int employee =
+        book.exec(QStringLiteral("INSERT INTO EMPLOYEE (Name) VALUES (?)"), {QStringLiteral("张三")})
+            .lastInsertId()
+            .toInt();
+    for (int p = 1; p <= Suppliers; ++p)
+        book.execCached(QStringLiteral("INSERT INTO PROVIDE (ID, PName) VALUES (?, ?)"),
+                        {p, QStringLiteral("供应商%1").arg(p)});
+    const QDateTime first(QDate(2024, 1, 1), QTime(8, 0));
+    for (int i = 0; i < Bills; ++i) {
+        const QString id = QStringLiteral("JH%1").arg(i, 12, 10, QLatin1Char('0'));
+        double due = 0;
+        for (int j = 0; j < LinesPerBill; ++j) {
+            const int product = int((qint64(i) * LinesPerBill + j) * 7919 % LargeBenchBook::Products);
+            const double amount = 1 + (i + j) % 9;
+            const double price = 5.0 + (product % 200) * 0.5;
+            due += amount * price;
+            book.execCached(
+                QStringLiteral(
+                    "INSERT INTO STOCKPROD (StockID, NewProductID, Amount, Price, TotalPrice, Operator) "
+                    "VALUES (?, ?, ?, ?, ?, ?)"),
+                {id, QStringLiteral("{V%1}").arg(product, 36, 10, QLatin1Char('0')), amount, price,
+                 amount * price, QStringLiteral("Admin")});
+        }
+        book.execCached(
+            QStringLiteral("INSERT INTO STOCK (ID, StockDate, DepotID, ProvideID, EmployeeID, Due, Payment, "
+                           "Operator, StockBillID, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, first.addSecs(qint64(i) * 300).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             1 + i % LargeBenchBook::Depots, 1 + i % Suppliers, employee, due, due, QStringLiteral("Admin"),
+             QStringLiteral("W%1").arg(i), i % 20 == 0 ? QStringLiteral("加急") : QString()});
+    }
+    t.commit();
+    book.exec(QStringLiteral("ANALYZE"));
+    // As a book is between sessions: its write-ahead log written back.
+    book.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return bench;
+}
+
+// The floor of what a grid read: its first screenful and its footers.
+double floorOf(const std::string &file, const GridModel &model)
+{
+    if (!model.isOpen())
+        return 0;
+    double seconds = RawStepSeconds(file, model.statement(), model.statementValues(), GridModel::FetchChunk);
+    QStringList aggregates;
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QString field = model.columnConfig(c).oldFieldName;
+        if (model.footerKind(c) == FooterKind::Count)
+            aggregates << QStringLiteral("COUNT(%1)").arg(field);
+        else if (model.footerKind(c) == FooterKind::Sum)
+            aggregates << QStringLiteral("SUM(%1)").arg(field);
+    }
+    if (!aggregates.isEmpty() && !model.allFetched()) {
+        const QString footers = QStringLiteral("SELECT %1 FROM (%2) AS GF")
+                                    .arg(aggregates.join(QStringLiteral(", ")), model.select());
+        seconds += RawStepSeconds(file, footers, model.values(), 1);
+    }
+    return seconds;
+}
+
+double floorOfList(const std::string &file, const TFBasicBillSeach &w)
+{
+    return floorOf(file, *w.billGrid()->model()) + floorOf(file, *w.linesGrid()->model());
+}
+
+// `read` is the program's time without the paint: the part the floor measures.
+void report(benchmark::State &state, double read, double paint, double floor, double per = 1)
+{
+    const double iterations = double(state.iterations()) * per;
+    state.counters["read_ms"] = read / iterations * 1e3;
+    state.counters["paint_ms"] = paint / iterations * 1e3;
+    state.counters["floor_ms"] = floor / iterations * 1e3;
+    state.counters["ratio"] = floor > 0 ? (read + paint) / floor : 0;
+    state.counters["ratio_read"] = floor > 0 ? read / floor : 0;
+}
+
+std::unique_ptr<TFStockList> openList(Session &session, Interaction &ui)
+{
+    auto window = std::make_unique<TFStockList>(session, ui);
+    window->resize(1280, 800);
+    window->show();
+    window->repaint();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// Times one step on a list opened beforehand (untimed), with one paint.
+void listStep(benchmark::State &state, const std::function<void(TFStockList &)> &step)
+{
+    LargeBenchBook &bench = billBook();
+    SilentInteraction ui;
+    double read = 0;
+    double paint = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TFStockList> window = openList(bench.session(), ui);
+        Clock::time_point start = Clock::now();
+        step(*window);
+        const double stepped = secondsSince(start);
+        start = Clock::now();
+        window->repaint();
+        const double painted = secondsSince(start);
+        state.SetIterationTime(stepped + painted);
+        read += stepped;
+        paint += painted;
+        floor += floorOfList(bench.file(), *window);
+        state.counters["bills_read"] = window->billGrid()->model()->loadedRowCount();
+    }
+    report(state, read, paint, floor);
+}
+
+void search(TFStockList &w, const QDate &from, const QDate &to, const QString &keyword)
+{
+    w.startDate()->setValue(from);
+    w.endDate()->setValue(to);
+    w.keywordBox()->setText(keyword);
+    w.queryButton()->click();
+}
+
+void searchMonthKeyword(benchmark::State &state)
+{
+    listStep(state, [](TFStockList &w) {
+        search(w, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("供应商12"));
+    });
+}
+
+void searchYear(benchmark::State &state)
+{
+    listStep(state, [](TFStockList &w) { search(w, QDate(2024, 1, 1), QDate(2024, 12, 31), {}); });
+}
+
+void showAll(benchmark::State &state)
+{
+    listStep(state, [](TFStockList &w) { w.action(QStringLiteral("actViewAll"))->trigger(); });
+}
+
+// The cursor moved down 50 rows of the listed bills; each move reads the lines of the new bill.
+void moveCursor(benchmark::State &state)
+{
+    constexpr int Moves = 50;
+    LargeBenchBook &bench = billBook();
+    SilentInteraction ui;
+    double read = 0;
+    double paint = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TFStockList> window = openList(bench.session(), ui);
+        search(*window, QDate(2024, 1, 1), QDate(2024, 12, 31), {});
+        double seconds = 0;
+        for (int row = 1; row <= Moves; ++row) {
+            Clock::time_point start = Clock::now();
+            window->billGrid()->setCurrentRow(row);
+            const double moved = secondsSince(start);
+            start = Clock::now();
+            window->linesGrid()->repaint();
+            const double painted = secondsSince(start);
+            seconds += moved + painted;
+            read += moved;
+            paint += painted;
+            floor += floorOf(bench.file(), *window->linesGrid()->model());
+        }
+        state.SetIterationTime(seconds / Moves);
+    }
+    report(state, read, paint, floor, Moves);
+}
+
+} // namespace
+
+} // namespace quorlin
+
+int main(int argc, char **argv)
+{
+    // Windows are made but never need a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    using namespace quorlin;
+    const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
+        {"bill_list_100k/search_month_keyword", searchMonthKeyword},
+        {"bill_list_100k/search_year", searchYear},
+        {"bill_list_100k/show_all", showAll},
+        {"bill_list_100k/move_cursor", moveCursor},
+    };
+    for (const auto &[name, run] : cases)
+        benchmark::RegisterBenchmark(name, run)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
