@@ -23,6 +23,7 @@ QList<RightTagGroup> RightTagGroups()
         {QStringLiteral("员工"), employeetags::Browse.all()},
         {QStringLiteral("操作员"), listOf(sysusertags::All)},
         {QStringLiteral("日志"), listOf(logtags::All)},
+        {QStringLiteral("账套管理"), listOf(booktags::All)},
         {QStringLiteral("销售查询"), listOf(salelisttags::All)},
         {QStringLiteral("仓库商品总汇"), listOf(depotprodtags::All)},
         {QStringLiteral("成本查看"), {CostVisibilityTag}},

@@ -808,11 +808,10 @@ void TFmain::backup()
         m_ui.message(QStringLiteral("备份成功!"), QString(), MsgIcon::Information);
         break;
     case BackupResult::TargetExists:
-        m_ui.warn(QStringLiteral("文件“%1”已经存在，备份没有进行。\r\n已有的文件不会被覆盖，请换一个文件名。")
-                      .arg(QDir::toNativeSeparators(target)));
+        m_ui.warn(BackupExistsMessage(target));
         break;
     case BackupResult::Failed:
-        m_ui.error(QStringLiteral("备份失败。\r\n%1").arg(outcome.detail));
+        m_ui.error(BackupFailedMessage(outcome));
         break;
     }
 }
