@@ -37,8 +37,11 @@ void compactAlone(const QString &path, const QString &temp, const CompactOptions
 
     // Whatever goes wrong from here on, no half-made copy stays behind.
     auto discardCopy = qScopeGuard([&] {
-        if (out.result != CompactResult::Done)
-            QFile::remove(temp);
+        if (out.result == CompactResult::Done)
+            return;
+        // The copy's own companions too, should anything have opened it in log mode.
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(temp + QLatin1String(suffix));
     });
     try {
         hold.copyInto(temp);

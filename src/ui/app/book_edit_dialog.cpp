@@ -25,6 +25,8 @@ TFbookEdt::TFbookEdt(Session &session, Interaction &ui, const BookRow &row, QWid
         e->setObjectName(QString::fromLatin1(name));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
+        // Shown on the window's colour: these are not for typing into.
+        e->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
         return e;
     };
     QLineEdit *name = shown("EdtName", row.name);

@@ -165,17 +165,20 @@ private slots:
         QVERIFY2(b.f.ok(), qPrintable(b.f.error()));
         b.select(row);
         bool tickAfter = tick;
-        b.ui.answerDialog([&](QDialog &dialog) {
+        QString shownName;
+        bool readOnly = false;
+        b.ui.answerDialog([&](QDialog &dialog) -> int {
+            shownName = child<QLineEdit>(&dialog, "EdtName")->text();
+            readOnly = child<QLineEdit>(&dialog, "EdtPath")->isReadOnly() &&
+                       child<QLineEdit>(&dialog, "EdtCreateDate")->isReadOnly();
             const int result = editWith(coName, tick)(dialog);
             tickAfter = child<QCheckBox>(&dialog, "ChkDefault")->isChecked();
-            // The read-only fields show the row.
-            QCOMPARE(child<QLineEdit>(&dialog, "EdtName")->text(), b.stored(row).name);
-            QVERIFY(child<QLineEdit>(&dialog, "EdtPath")->isReadOnly());
-            QVERIFY(child<QLineEdit>(&dialog, "EdtCreateDate")->isReadOnly());
             return result;
         });
         b.click("btnEdit");
         QCOMPARE(b.ui.dialogTitles(), QStringList({"账套修改"}));
+        QCOMPARE(shownName, row == 0 ? QStringLiteral("测试账套") : QStringLiteral("分店账套"));
+        QVERIFY(readOnly);
         if (message.isEmpty()) {
             QVERIFY(b.ui.texts().isEmpty());
             QCOMPARE(b.stored(row).coName, storedCoName);
@@ -183,8 +186,9 @@ private slots:
             QCOMPARE(b.grid()->item(row, 1)->text(), storedCoName);
         } else {
             QCOMPARE(b.ui.texts(), QStringList({message}));
-            QCOMPARE(b.ui.shown.first().caption, QStringLiteral("提示"));
-            QCOMPARE(b.ui.shown.first().icon, MsgIcon::Information);
+            const ScriptedInteraction::Shown said = b.ui.shown.last();
+            QCOMPARE(said.caption, QStringLiteral("提示"));
+            QCOMPARE(said.icon, MsgIcon::Information);
             QVERIFY(!tickAfter); // the refused tick is taken off
             QVERIFY(b.stored(0).coName.isEmpty());
             QCOMPARE(b.stored(1).isDefault, true);
@@ -198,6 +202,8 @@ private slots:
         QVERIFY(b.f.ok());
         b.ui.rejectDialog();
         const QRect cell = b.grid()->visualItemRect(b.grid()->item(1, 0));
+        // A double-click is a press, a release and the double-click on the same cell.
+        QTest::mouseClick(b.grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(b.grid()->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(b.ui.dialogTitles(), QStringList({"账套修改"}));
     }
