@@ -10,10 +10,15 @@
 #include "data/scratch_tables.h"
 #include "data/transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTest>
+#include <iostream>
+#include <string>
 #include <unistd.h>
 
 using namespace quorlin;
@@ -61,6 +66,19 @@ QStringList leftovers(const QString &folder)
     return out;
 }
 
+// Run as a separate program by the tests: keeps the book in QUORLIN_HOLD_BOOK open, as another desk
+// does, says "ready" and waits until its input closes.
+int holdBookOpen(const QString &file)
+{
+    Connection desk(QStringLiteral("desk"));
+    desk.open(file);
+    desk.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER"));
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
 } // namespace
 
 class TestBookFiles : public QObject
@@ -72,6 +90,7 @@ private slots:
     void failedCompactionLeavesTheBookAsItWas_data();
     void failedCompactionLeavesTheBookAsItWas();
     void failedCompactionReopensTheProgramBook();
+    void aReplacementThatFailsKeepsEveryRow();
     void aBookBeingSavedIsNotCompacted();
     void compactionMessages_data();
     void compactionMessages();
@@ -117,6 +136,7 @@ void TestBookFiles::failedCompactionLeavesTheBookAsItWas_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<CompactResult>("result");
     QTest::newRow("open in another connection") << "other" << CompactResult::InUse;
+    QTest::newRow("open in another program") << "program" << CompactResult::InUse;
     QTest::newRow("folder not writable") << "folder" << CompactResult::NotWritable;
     QTest::newRow("copy cannot be written") << "copy" << CompactResult::CopyFailed;
     QTest::newRow("copy fails the integrity check") << "damaged" << CompactResult::CheckFailed;
@@ -138,8 +158,17 @@ void TestBookFiles::failedCompactionLeavesTheBookAsItWas()
     QVERIFY(!before.isEmpty());
 
     Connection other(QStringLiteral("otherDesk"));
+    QProcess program;
     CompactOptions options;
-    if (failure == QLatin1String("other")) {
+    if (failure == QLatin1String("program")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORLIN_HOLD_BOOK"), f.bookPath());
+        program.setProcessEnvironment(env);
+        program.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(program.waitForStarted());
+        QVERIFY(program.waitForReadyRead(20000));
+        QCOMPARE(program.readAllStandardOutput().trimmed(), QByteArray("ready"));
+    } else if (failure == QLatin1String("other")) {
         other.open(f.bookPath());
         QCOMPARE(other.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER")).toInt(), 0);
     } else if (failure == QLatin1String("folder")) {
@@ -168,6 +197,11 @@ void TestBookFiles::failedCompactionLeavesTheBookAsItWas()
     QVERIFY(!out.reopened);
     QVERIFY(!CompactMessage(out).isEmpty());
     other.close();
+    if (program.state() != QProcess::NotRunning) {
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitCode(), 0);
+    }
     QVERIFY(bytesOf(f.bookPath()) == before);
     QVERIFY2(leftovers(folder).isEmpty(), qPrintable(leftovers(folder).join(u' ')));
 }
@@ -186,6 +220,29 @@ void TestBookFiles::failedCompactionReopensTheProgramBook()
     QVERIFY(f.book().isOpen());
     QVERIFY(HasScratchTables(f.book()));
     QVERIFY(CompactMessage(out).contains(QStringLiteral("正被其他程序打开使用，不能压缩")));
+}
+
+void TestBookFiles::aReplacementThatFailsKeepsEveryRow()
+{
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    // A copy on another file system cannot be renamed over the book: the last step fails.
+    const QString elsewhere = QStringLiteral("/dev/shm");
+    if (!QFileInfo(elsewhere).isWritable() ||
+        QStorageInfo(elsewhere).device() == QStorageInfo(QFileInfo(f.bookPath()).absolutePath()).device())
+        QSKIP("no second file system to write the copy to");
+    bloat(f.book(), 500);
+    const QMap<QString, qint64> before = rowCounts(f.bookPath());
+    CompactOptions options;
+    options.tempFile =
+        elsewhere + QStringLiteral("/quorlin-%1.compact").arg(QCoreApplication::applicationPid());
+    const CompactOutcome out = CompactBook(f.book(), f.bookPath(), options);
+    QCOMPARE(out.result, CompactResult::ReplaceFailed);
+    QVERIFY(!QFileInfo::exists(options.tempFile));
+    QVERIFY(out.reopened);
+    QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QCOMPARE(rowCounts(f.bookPath()), before);
+    QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 void TestBookFiles::aBookBeingSavedIsNotCompacted()
@@ -309,5 +366,15 @@ void TestBookFiles::backupOfAListedBookHasEveryRowAndNeverOverwrites()
     QVERIFY(BackupExistsMessage(QStringLiteral("/a/b.vds")).contains(QStringLiteral("已经存在")));
 }
 
-QTEST_GUILESS_MAIN(TestBookFiles)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("QUORLIN_HOLD_BOOK")) {
+        QCoreApplication app(argc, argv);
+        return holdBookOpen(qEnvironmentVariable("QUORLIN_HOLD_BOOK"));
+    }
+    QCoreApplication app(argc, argv);
+    TestBookFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_book_files.moc"
