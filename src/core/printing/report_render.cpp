@@ -1,13 +1,18 @@
 #include "report_render.h"
 
+#include "pdf_text_layer.h"
 #include "report_error.h"
 #include "report_text.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QRawFont>
+#include <QSet>
 
 #include <cmath>
 
@@ -293,19 +298,52 @@ void RenderReport(QPagedPaintDevice &device, const PreparedReport &report, int f
     painter.end();
 }
 
+namespace {
+
+// What the report draws and the CJK fonts it draws it with, to tell which ideograph a glyph shared
+// with a radical stands for.
+IdeographOf drawnIdeographs(const PreparedReport &report)
+{
+    QString drawn;
+    QSet<QString> seen;
+    QList<QRawFont> fonts{
+        QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")), QFontDatabase::SimplifiedChinese)};
+    for (const PreparedPage &page : report.pages) {
+        for (const PreparedItem &item : page.items) {
+            if (item.kind != PreparedItem::Kind::Text)
+                continue;
+            drawn += item.lines.join(QString());
+            const QString key = QStringLiteral("%1|%2").arg(item.font.name).arg(item.font.style);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                fonts << QRawFont::fromFont(ResolveReportFont(item.font).font,
+                                            QFontDatabase::SimplifiedChinese);
+            }
+        }
+    }
+    return DrawnIdeographs(drawn, fonts);
+}
+
+} // namespace
+
 void WriteReportPdf(const PreparedReport &report, const QString &path, const QString &title)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("无法写入文件“%1”：%2。").arg(path, file.errorString()));
+    // The document is made in memory first: its text layer is mended before it reaches the file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("沃拓进销存"));
         writer.setTitle(title);
         RenderReport(writer, report);
     }
-    if (file.error() != QFileDevice::NoError) {
+    buffer.close();
+    const QByteArray pdf = NameUnifiedIdeographs(buffer.buffer(), drawnIdeographs(report));
+    if (file.write(pdf) != pdf.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.close();
         throw ReportError(QStringLiteral("无法写入文件“%1”：%2。").arg(path, reason));

@@ -6,6 +6,7 @@
 #include "app/demo_book.h"
 #include "data/money.h"
 #include "gridviews/grid_config.h"
+#include "pdf_text.h"
 #include "printing/amount_in_words.h"
 #include "printing/bill_print_record.h"
 #include "printing/fr3_format.h"
@@ -144,46 +145,6 @@ double columnSum(const ReportDataSet &set, const QString &field)
     for (int row = 0; row < set.rowCount(); ++row)
         sum += set.value(row, f).toDouble();
     return sum;
-}
-
-// Text extracted from a PDF maps a glyph shared by an ideograph and a CJK radical (页 and ⻚) back to
-// the radical; such characters compare as "any radical", punctuation after compatibility
-// normalisation (full-width "：" as ":").
-constexpr char16_t kRadical = u'\uFFFC';
-
-QString comparable(const QString &text)
-{
-    QString out = text;
-    for (QChar &ch : out) {
-        if (ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF)
-            ch = QChar(kRadical);
-    }
-    return out.normalized(QString::NormalizationForm_KC);
-}
-
-// Blanks in `expected` match any run of blanks (cells are laid out in columns).
-bool containsText(const QString &extracted, const QString &expected)
-{
-    QString pattern;
-    for (const QChar ch : comparable(expected)) {
-        if (ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF)
-            pattern += QStringLiteral("(?:%1|\\x{FFFC})").arg(ch);
-        else if (ch == QLatin1Char(' '))
-            pattern += QStringLiteral("\\s*");
-        else
-            pattern += QRegularExpression::escape(QString(ch));
-    }
-    return QRegularExpression(pattern).match(extracted).hasMatch();
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return QString();
-    return comparable(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
 // What one print binds and what its PDF must show.
@@ -476,16 +437,18 @@ void TestDefaultTemplates::printsTheBookData()
                            QDir(shots).filePath(QStringLiteral("report-%1-%2").arg(name, aliasSource))});
     }
 
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!CanReadPdfText())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    const QString text = pdfText(pdf);
+    const QString text = PdfText(pdf);
+    // The text layer names the ideographs the page shows, never the radicals that share their glyphs.
+    QVERIFY2(RadicalsIn(text).isEmpty(), qPrintable(RadicalsIn(text)));
     const int pages = static_cast<int>(report.pages.size());
     QCOMPARE(text.count(QLatin1Char('\f')), pages);
     c.expected << c.title << QStringLiteral("第 1 页 / 共 %1 页").arg(pages);
     if (!bill)
         c.expected << QStringLiteral("打印日期：2024年3月5日");
     for (const QString &expected : std::as_const(c.expected)) {
-        QVERIFY2(containsText(text, expected),
+        QVERIFY2(ContainsPdfText(text, expected),
                  qPrintable(expected + QStringLiteral(" missing in:\n") + text.left(4000)));
     }
 }

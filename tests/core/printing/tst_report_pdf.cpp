@@ -1,6 +1,8 @@
 #include "data/money.h"
+#include "pdf_text.h"
 #include "printing/bill_print_record.h"
 #include "printing/fr3_format.h"
+#include "printing/pdf_text_layer.h"
 #include "printing/print_aliases.h"
 #include "printing/report_error.h"
 #include "printing/report_layout.h"
@@ -8,13 +10,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace quorlin;
+using namespace quorlin::test;
 
 namespace {
 
@@ -62,44 +67,6 @@ std::shared_ptr<MemoryDataSet> stockRows(int count)
     return set;
 }
 
-// Text extracted from a PDF maps each glyph back to the lowest character that shows it, so a glyph
-// shared by an ideograph and a CJK radical (页 and ⻚, 日 and ⽇) comes back as the radical. Such
-// characters are compared as "any radical"; punctuation is compared after compatibility normalisation
-// (full-width "：" as ":").
-constexpr char16_t kRadical = u'\uFFFC';
-
-QString comparable(const QString &text)
-{
-    QString out = text;
-    for (QChar &ch : out) {
-        if (ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF)
-            ch = QChar(kRadical);
-    }
-    return out.normalized(QString::NormalizationForm_KC);
-}
-
-bool containsText(const QString &extracted, const QString &expected)
-{
-    QString pattern;
-    for (const QChar ch : comparable(expected)) {
-        if (ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF)
-            pattern += QStringLiteral("(?:%1|\\x{FFFC})").arg(ch);
-        else
-            pattern += QRegularExpression::escape(QString(ch));
-    }
-    return QRegularExpression(pattern).match(extracted).hasMatch();
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return QString();
-    return comparable(QString::fromUtf8(process.readAllStandardOutput()));
-}
-
 // Reports land in QUORLIN_REPORT_OUTPUT when it is set, to be looked at; else in a temporary folder.
 QString outputPath(const QTemporaryDir &dir, const QString &name)
 {
@@ -134,11 +101,12 @@ private slots:
     void pageImagesShowTheReport();
     void landscapePagesKeepTheirShape();
     void unwritablePdfIsAnError();
+    void textLayerNamesIdeographsNotRadicals();
 };
 
 void TestReportPdf::stockListPdfHasItsTexts()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!CanReadPdfText())
         QSKIP("pdftotext (poppler-utils) is not installed");
     QTemporaryDir dir;
     const ReportTemplate t = LoadTemplateFile(fixture(QStringLiteral("quorlin_stock_list.fr3")));
@@ -153,7 +121,9 @@ void TestReportPdf::stockListPdfHasItsTexts()
 
     const QString pdf = outputPath(dir, QStringLiteral("stock_list.pdf"));
     WriteReportPdf(report, pdf, QStringLiteral("库存商品汇总表"));
-    const QString text = pdfText(pdf);
+    const QString text = PdfText(pdf);
+    // The text layer names the ideographs the page shows, never the radicals that share their glyphs.
+    QVERIFY2(RadicalsIn(text).isEmpty(), qPrintable(RadicalsIn(text)));
     const int pages = static_cast<int>(report.pages.size());
     QCOMPARE(text.count(QLatin1Char('\f')), pages);
     for (const QString &expected :
@@ -162,16 +132,16 @@ void TestReportPdf::stockListPdfHasItsTexts()
           QStringLiteral("食品饮料 小计"), QStringLiteral("第1页/共%1页").arg(pages),
           QStringLiteral("第%1页/共%1页").arg(pages), QStringLiteral("合计（共 70 种商品）"),
           QStringLiteral("SP1069"), QStringLiteral("2024-03-05 14:30")}) {
-        QVERIFY2(containsText(text, expected),
+        QVERIFY2(ContainsPdfText(text, expected),
                  qPrintable(expected + QStringLiteral(" missing in:\n") + text.left(3000)));
     }
     // The column header is repeated on every page.
-    QCOMPARE(text.count(comparable(QStringLiteral("库存数量"))), pages);
+    QCOMPARE(text.count(QStringLiteral("库存数量")), pages);
 }
 
 void TestReportPdf::saleBillPdfHasHeaderLinesAndAmountInWords()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!CanReadPdfText())
         QSKIP("pdftotext (poppler-utils) is not installed");
     // A bill template made through the model, as the designer makes one.
     ReportTemplate t = ReportTemplate::createDefault();
@@ -228,13 +198,15 @@ void TestReportPdf::saleBillPdfHasHeaderLinesAndAmountInWords()
     QTemporaryDir dir;
     const QString pdf = outputPath(dir, QStringLiteral("sale_bill.pdf"));
     WriteReportPdf(report, pdf);
-    const QString text = pdfText(pdf);
+    const QString text = PdfText(pdf);
+    // The text layer names the ideographs the page shows, never the radicals that share their glyphs.
+    QVERIFY2(RadicalsIn(text).isEmpty(), qPrintable(RadicalsIn(text)));
     for (const QString &expected :
          {QStringLiteral("销售单"), QStringLiteral("客户：北京华联商厦"),
           QStringLiteral("出货单号：XS240305143000"), QStringLiteral("出货日期：2024-03-05"),
           QStringLiteral("无线鼠标"), QStringLiteral("648.05"), QStringLiteral("大写金额：壹仟零伍元零伍分"),
           QStringLiteral("应收金额：￥1,005.05")}) {
-        QVERIFY2(containsText(text, expected),
+        QVERIFY2(ContainsPdfText(text, expected),
                  qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
 }
@@ -279,6 +251,46 @@ void TestReportPdf::unwritablePdfIsAnError()
     } catch (const ReportError &e) {
         QVERIFY(e.message().startsWith(QStringLiteral("无法写入文件")));
     }
+}
+
+void TestReportPdf::textLayerNamesIdeographsNotRadicals()
+{
+    QCOMPARE(EquivalentUnifiedIdeograph(0x2F47), char16_t(0x65E5)); // ⽇ 日
+    QCOMPARE(EquivalentUnifiedIdeograph(0x2EDA), char16_t(0x9875)); // ⻚ 页
+    QCOMPARE(EquivalentUnifiedIdeograph(0x2ED3), char16_t(0x957F)); // ⻓ 长
+    QCOMPARE(EquivalentUnifiedIdeograph(0x65E5), char16_t(0x65E5));
+    QCOMPARE(EquivalentUnifiedIdeograph(u'A'), u'A');
+
+    // A ToUnicode map in the forms the writer uses: a single glyph, an array, a linear run and bfchar.
+    const QByteArray cmap = "12 dict begin\nbegincmap\n"
+                            "3 beginbfrange\n"
+                            "<0001> <0001> <2F47>\n"
+                            "<0002> <0004> [<6253> <2EDA> <2f00> ]\n"
+                            "<0010> <001A> <2F00>\n"
+                            "endbfrange\n"
+                            "1 beginbfchar\n<0020> <2ED3>\nendbfchar\n"
+                            "endcmap\n";
+    const QByteArray pdf = "%PDF-1.4\n<2F47> outside any map\n" + cmap + "trailer <2F47>\n";
+    const QByteArray mended = NameUnifiedIdeographs(pdf, EquivalentUnifiedIdeograph);
+    QCOMPARE(mended.size(), pdf.size()); // every object keeps its offset
+    QVERIFY(mended.contains("<0001> <0001> <65E5>"));
+    QVERIFY(mended.contains("<0002> <0004> [<6253> <9875> <4E00> ]"));
+    QVERIFY(mended.contains("<0010> <001A> <2F00>")); // a run is left alone
+    QVERIFY(mended.contains("<0020> <957F>"));
+    QVERIFY(mended.startsWith("%PDF-1.4\n<2F47> outside"));
+    QVERIFY(mended.endsWith("trailer <2F47>\n"));
+
+    // The simplified-Chinese font shows ⼾ with the glyph of 户, not of Unicode's equivalent 戶: the
+    // ideograph the document drew wins.
+    const QRawFont sans =
+        QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")), QFontDatabase::SimplifiedChinese);
+    if (sans.glyphIndexesForString(QStringLiteral("\u2F3E")) !=
+        sans.glyphIndexesForString(QStringLiteral("户")))
+        QSKIP("Noto Sans CJK SC is not installed");
+    const IdeographOf drawn = DrawnIdeographs(QStringLiteral("客户 打印日期"), {sans});
+    QCOMPARE(drawn(0x2F3E), u'户');
+    QCOMPARE(drawn(0x2F47), u'日');
+    QCOMPARE(drawn(0x2EDA), u'页'); // not drawn: Unicode's equivalent
 }
 
 QTEST_MAIN(TestReportPdf)

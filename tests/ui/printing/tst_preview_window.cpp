@@ -3,6 +3,7 @@
 // navigation with the page box, zoom steps and fitting, finding text across pages, the engine's one
 // warning, printing through the (replaced) print dialog and exporting a PDF whose text pdftotext finds.
 #include "book_fixture.h"
+#include "pdf_text.h"
 #include "scripted_interaction.h"
 
 #include "printing/fr3_format.h"
@@ -81,16 +82,6 @@ bool writeFile(const QString &path, const QByteArray &content)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     return f.write(content) == content.size();
-}
-
-QString pdfText(const QString &pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 struct PreviewFixture
@@ -477,9 +468,9 @@ private slots:
         QCOMPARE(docName, QStringLiteral("list"));
         QVERIFY(QFileInfo(pdf).size() > 0);
         QVERIFY(p.ui.shown.isEmpty());
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!CanReadPdfText())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf, false);
         QVERIFY2(text.contains(QStringLiteral("SP1059")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("SP1000")));
 
@@ -517,10 +508,11 @@ private slots:
         QCOMPARE(p.ui.shown.last().icon, MsgIcon::Error);
         QVERIFY(!p.ui.shown.last().text.isEmpty());
 
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        if (!CanReadPdfText())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        const QString text = pdfText(pdf);
+        const QString text = PdfText(pdf, false);
         QVERIFY2(text.contains(QStringLiteral("库存商品汇总表")), qPrintable(text));
+        QVERIFY2(RadicalsIn(text).isEmpty(), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("SP1000")));
         QVERIFY(text.contains(QStringLiteral("SP1059")));
         QCOMPARE(text.count(QLatin1Char('\f')), 3); // one form feed per page
