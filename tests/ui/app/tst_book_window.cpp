@@ -328,6 +328,25 @@ private slots:
         QVERIFY(b.programBookIntact());
     }
 
+    void compactingABookInUseSaysWhyAndChangesNothing()
+    {
+        Books b;
+        QVERIFY(b.f.ok());
+        Connection desk(QStringLiteral("otherDesk"));
+        desk.open(b.second);
+        desk.scalar(QStringLiteral("SELECT count(*) FROM SYSUSER"));
+        const QByteArray before = bytesOf(b.second);
+        b.select(1);
+        b.click("btnCompact");
+        QCOMPARE(b.ui.texts().size(), 1);
+        QVERIFY2(b.ui.lastText().contains(QStringLiteral("正被其他程序打开使用，不能压缩")),
+                 qPrintable(b.ui.lastText()));
+        QCOMPARE(b.ui.shown.last().icon, MsgIcon::Warning);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(bytesOf(b.second) == before);
+        QVERIFY(b.programBookIntact());
+    }
+
     void compactingTheOpenBookReopensItForTheMainWindow()
     {
         Books b;
