@@ -14,7 +14,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("沃拓进销存"));
     QApplication::setApplicationVersion(QStringLiteral("2.7.0"));
     quorlin::SetUpChineseInterface(app);
 

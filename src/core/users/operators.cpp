@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/refusal.h"
 #include "data/transaction.h"
+#include "data/write_log.h"
 #include "gridviews/grid_queries.h"
 #include "users/passwords.h"
 
@@ -234,6 +235,32 @@ void ChangeOperatorPassword(Connection &book, int id, const QString &oldPassword
         refuse(problem);
     book.exec(QStringLiteral("UPDATE SYSUSER SET Pword = ? WHERE ID = ?"),
               {EncodePassword(newPassword.trimmed()), id});
+    t.commit();
+}
+
+OperatorProblem CheckPasswordReset(const QString &newPassword, const QString &confirmation)
+{
+    if (newPassword.trimmed().isEmpty() || confirmation.trimmed().isEmpty())
+        return OperatorProblem::Incomplete;
+    if (newPassword.trimmed() != confirmation.trimmed())
+        return OperatorProblem::PasswordsDiffer;
+    return OperatorProblem::None;
+}
+
+void ResetOperatorPassword(Connection &book, int id, const QString &newPassword, const QString &confirmation,
+                           int byOperatorId, const QString &byOperatorName)
+{
+    Transaction t(book);
+    if (!IsAdministrator(book, byOperatorId))
+        refuse(OperatorProblem::NotAllowed);
+    const OperatorProblem problem = CheckPasswordReset(newPassword, confirmation);
+    if (problem != OperatorProblem::None)
+        refuse(problem);
+    const QString name =
+        book.scalar(QStringLiteral("SELECT Name FROM SYSUSER WHERE ID = ?"), {id}).toString();
+    book.exec(QStringLiteral("UPDATE SYSUSER SET Pword = ? WHERE ID = ?"),
+              {EncodePassword(newPassword.trimmed()), id});
+    WriteLog(book, byOperatorName, QStringLiteral("重设操作员 %1 的密码").arg(name));
     t.commit();
 }
 

@@ -124,4 +124,12 @@ OperatorProblem CheckPasswordChange(Connection &book, int id, const QString &old
 void ChangeOperatorPassword(Connection &book, int id, const QString &oldPassword, const QString &newPassword,
                             const QString &confirmation);
 
+// The checks of an administrator's new password for another operator: both boxes filled, the same twice.
+OperatorProblem CheckPasswordReset(const QString &newPassword, const QString &confirmation);
+// An administrator sets a new password for another operator without knowing the old one: stores it
+// hashed and logs "重设操作员 <name> 的密码" for `byOperatorName`, in one transaction. Refused (Refusal)
+// when the checks fail or `byOperatorId` is no administrator. Throws DbError.
+void ResetOperatorPassword(Connection &book, int id, const QString &newPassword, const QString &confirmation,
+                           int byOperatorId, const QString &byOperatorName);
+
 } // namespace quorlin

@@ -16,9 +16,11 @@
 #include "data/scratch_tables.h"
 #include "data/session.h"
 #include "gridviews/browse_window.h"
+#include "help_window.h"
 #include "select_login.h"
 #include "startup.h"
 #include "sys_config_dialog.h"
+#include "users/modify_password_dialog.h"
 #include "users/rights.h"
 
 #include <QAction>
@@ -83,6 +85,8 @@ const QList<ActionDef> &actionDefs()
     using namespace windowtags;
     static const QList<ActionDef> defs = {
         {"actMLogout", u"注销", Logout, Menu::File, Kind::Command, Glyph::Logout, &TFmain::logout},
+        {"actMPassword", u"修改密码", 0, Menu::File, Kind::Command, Glyph::SysUser,
+         &TFmain::changeOwnPassword},
         {"actMLog", u"日志", Log, Menu::File, Kind::OpenWindow, Glyph::Log},
         {"actMBook", u"账套管理", Book, Menu::File, Kind::OpenWindow, Glyph::Book},
         {"actSaveAS", u"备份数据库", 0, Menu::File, Kind::Command, Glyph::Backup, &TFmain::backup},
@@ -240,6 +244,7 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
     m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setDocumentMode(true);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->setTabsClosable(true);
     m_mdi = new QMdiArea(centre);
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
@@ -252,7 +257,8 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
     setCentralWidget(centre);
 
     connect(m_tabs, &QTabBar::tabBarClicked, this, &TFmain::tabClicked);
-    connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, &TFmain::tabDoubleClicked);
+    connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, &TFmain::closeTab);
+    connect(m_tabs, &QTabBar::tabCloseRequested, this, &TFmain::closeTab);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TFmain::childActivated);
 
     createActions();
@@ -290,7 +296,7 @@ TFmain::~TFmain()
 
 QString TFmain::mainCaption()
 {
-    return QStringLiteral("沃拓进销存");
+    return ProgramName();
 }
 
 QString TFmain::clockText(const QDateTime &time)
@@ -695,20 +701,26 @@ void TFmain::tabClicked(int index)
         openWindowByTag(tag); // the window was allowed when it was first opened
 }
 
-void TFmain::tabDoubleClicked(int index)
+void TFmain::closeTab(int index)
 {
     if (index < 0)
         return;
+    // The tab goes first, so the clicks that follow a double click do not reopen its window.
     const int tag = tabTagAt(index);
+    const QString caption = tabCaptionAt(index);
     m_tabs->blockSignals(true);
     m_tabs->removeTab(index);
     m_tabs->blockSignals(false);
-    if (QWidget *w = childWindow(tag)) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-            sub->close();
-        else
-            w->close();
-    }
+    QWidget *w = childWindow(tag);
+    if (!w)
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    if (sub ? sub->close() : w->close())
+        return;
+    // The window stayed open (it asked, and the user kept it): so does its tab.
+    m_tabs->blockSignals(true);
+    m_tabs->setTabData(m_tabs->insertTab(index, caption), tag);
+    m_tabs->blockSignals(false);
 }
 
 void TFmain::previousWindow()
@@ -805,7 +817,8 @@ void TFmain::backup()
     const BackupOutcome outcome = BackupBook(m_session.book(), target);
     switch (outcome.result) {
     case BackupResult::Done:
-        m_ui.message(QStringLiteral("备份成功!"), QString(), MsgIcon::Information);
+        m_ui.message(QStringLiteral("备份成功!\r\n备份文件：%1").arg(QDir::toNativeSeparators(target)),
+                     QString(), MsgIcon::Information);
         break;
     case BackupResult::TargetExists:
         m_ui.warn(BackupExistsMessage(target));
@@ -825,16 +838,41 @@ void TFmain::resetWindowPlaces()
                  MsgIcon::Information);
 }
 
+void TFmain::changeOwnPassword()
+{
+    // Every operator may change his own password; the old one is asked, so no right is needed.
+    TFModifyPword dialog(m_session, m_ui, m_session.values.operatorId, m_session.values.operatorName, this);
+    m_ui.runDialog(dialog);
+}
+
+TFHelp *TFmain::helpWindow() const
+{
+    return m_help;
+}
+
 void TFmain::showHelp()
 {
     const QStringList folders = {m_session.appDir(), QCoreApplication::applicationDirPath() + u'/'};
     for (const QString &folder : folders) {
         for (const QString &name : helpFileNames()) {
             const QString file = QDir(folder).filePath(name);
-            if (QFileInfo::exists(file)) {
-                m_hooks.openUrl(QUrl::fromLocalFile(file));
+            if (!QFileInfo::exists(file))
+                continue;
+            // The html help is shown by the program itself: a desk without a browser still gets it.
+            if (file.endsWith(QLatin1String(".html"))) {
+                if (!m_help) {
+                    m_help = new TFHelp(file, this);
+                    m_help->show();
+                }
+                m_help->raise();
+                m_help->activateWindow();
                 return;
             }
+            if (!m_hooks.openUrl(QUrl::fromLocalFile(file)))
+                m_ui.message(QStringLiteral("无法打开帮助文件“%1”：系统中没有能打开它的程序。")
+                                 .arg(QDir::toNativeSeparators(file)),
+                             QStringLiteral("提示"), MsgIcon::Warning);
+            return;
         }
     }
     m_ui.message(QStringLiteral("帮助文件不存在！"), QStringLiteral("提示"), MsgIcon::Warning);

@@ -22,6 +22,7 @@ namespace quorlin {
 class DisplayNotifier;
 class Interaction;
 class Session;
+class TFHelp;
 class WindowPlaceKeeper;
 
 // What the main window asks of the desktop. The program uses the real thing; tests replace them, so
@@ -60,6 +61,8 @@ public:
     Session &session() const { return m_session; }
     Interaction &interaction() const { return m_ui; }
     DesktopHooks &hooks() { return m_hooks; }
+    // The help window, while it is open.
+    TFHelp *helpWindow() const;
     // Windows registered after the main window was made: call refreshActions() afterwards.
     WindowRegistry &registry() { return m_registry; }
     void refreshActions();
@@ -94,6 +97,8 @@ public slots:
     void backup();
     void resetWindowPlaces();
     void showHelp();
+    // 修改密码 of the 文件 menu: the logged-in operator's own password, the old one asked.
+    void changeOwnPassword();
     void runCalculator();
     void sendMail();
     void visitHomePage();
@@ -105,7 +110,8 @@ public slots:
     void tileWindows();
     void cascadeWindows();
     void tabClicked(int index);
-    void tabDoubleClicked(int index);
+    // The close button of a tab, or a double click on it: closes its window.
+    void closeTab(int index);
     void updateClock();
 
 signals:
@@ -142,6 +148,7 @@ private:
     std::unique_ptr<QObject> m_childWatch;
     WindowRegistry m_registry;
     DesktopHooks m_hooks;
+    QPointer<TFHelp> m_help; // the help window, while it is open
     WindowPlaceKeeper *m_keeper;
     DisplayNotifier *m_display; // new decimals reach the grids of the child windows
 

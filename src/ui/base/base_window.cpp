@@ -96,6 +96,16 @@ void SetWindowTag(QWidget *window, int tag)
         window->setProperty(TagProperty, tag);
 }
 
+QSize FittedToScreen(const QWidget *window, const QSize &wanted)
+{
+    const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    const QMargins m = frameMargins();
+    return wanted.boundedTo(
+        screen->availableGeometry().adjusted(m.left(), m.top(), -m.right(), -m.bottom()).size());
+}
+
 WindowPlaceKeeper::WindowPlaceKeeper(QWidget *window, Connection &login)
     : QObject(window), m_window(window), m_login(login)
 {

@@ -16,6 +16,10 @@ class Session;
 int WindowTag(const QWidget *window);
 void SetWindowTag(QWidget *window, int tag);
 
+// `wanted` shrunk, where need be, to fit the available area of the screen `window` is on (the primary
+// screen before it is shown), its frame included: a large window must not open with its bottom cut off.
+QSize FittedToScreen(const QWidget *window, const QSize &wanted);
+
 // Remembers a window's place and state per caption key in the login database. Installed on any window:
 // a main window, a dialog, a top-level widget, or the widget inside an MDI sub-window (the sub-window
 // is then the frame whose place is kept). It restores the place the first time the window is shown and

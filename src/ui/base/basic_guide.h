@@ -2,13 +2,15 @@
 
 #include <QDialog>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace quorlin {
 
-// Base of the guided dialogs (login, new book, books, rights): a 73-pixel header band painted as a
-// gradient, holding a bold title and a subtitle, with a line below. Derived dialogs fill body().
+class GuideBand;
+
+// Base of the guided dialogs (login, new book, books, rights): the header band (GuideBand: a bold title
+// and a subtitle on a gradient, at least 73 pixels high and taller when the subtitle needs it, with a
+// line below). Derived dialogs fill body().
 class TFBasicGuide : public QDialog
 {
     Q_OBJECT
@@ -24,11 +26,9 @@ public:
 
 protected:
     QVBoxLayout *body() const { return m_body; }
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLabel *m_title;    // lbl2
-    QLabel *m_subtitle; // lbl1
+    GuideBand *m_band; // its labels are lbl2 (title) and lbl1 (subtitle)
     QVBoxLayout *m_body;
 };
 

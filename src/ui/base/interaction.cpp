@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace quorlin {
 
@@ -30,13 +32,22 @@ QMessageBox::Icon boxIcon(MsgIcon icon)
 QMessageBox::StandardButton run(const QString &text, const QString &caption, MsgIcon icon,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
 {
-    QMessageBox box(boxIcon(icon), caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text,
-                    buttons, QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), caption.isEmpty() ? ProgramName() : caption, text, buttons,
+                    QApplication::activeWindow());
     box.setDefaultButton(def);
+    // A short text makes a narrow box whose title the window manager cuts ("沃…"): keep room for it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(280, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 } // namespace
+
+QString ProgramName()
+{
+    return QStringLiteral("沃拓进销存");
+}
 
 void QtInteraction::message(const QString &text, const QString &caption, MsgIcon icon)
 {

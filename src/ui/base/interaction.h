@@ -8,6 +8,9 @@ class QWidget;
 
 namespace quorlin {
 
+// The program's name: the main window's title, and the title of a message without a caption of its own.
+QString ProgramName();
+
 enum class MsgIcon { None, Information, Warning, Error, Question };
 
 // The answer to a question with "是", "否" and "取消" (Yes and No have the values of askYesNo's bool).

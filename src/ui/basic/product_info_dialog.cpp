@@ -522,7 +522,23 @@ void TFProductInfo::prepare()
         });
     }
     m_categoriesChanged = false;
+    applyStartCategory();
     applyModeButtons();
+}
+
+void TFProductInfo::startInCategory(int sortId, const QString &caption)
+{
+    m_startSortId = sortId;
+    m_startSortCaption = caption;
+}
+
+void TFProductInfo::applyStartCategory()
+{
+    if (m_mode != ProductDialogMode::New || m_startSortId < 0)
+        return;
+    m_sortView->setText(m_startSortCaption);
+    session().chosenSortIds = {QString::number(m_startSortId)};
+    m_categoriesChanged = true;
 }
 
 void TFProductInfo::applyModeButtons()
@@ -731,6 +747,8 @@ bool TFProductInfo::save(SaveButton button)
     case SaveButton::New:
         clearFields();
         m_productId = NewGuidText();
+        m_mode = ProductDialogMode::New;
+        applyStartCategory();
         break;
     case SaveButton::Similar:
         if (!RunReported(m_ui, QStringLiteral("无法保留类似内容："), [&] {

@@ -43,6 +43,9 @@ public:
     ProductDialogMode mode() const { return m_mode; }
     // The product edited in every mode but New.
     void setProductId(const QString &productId);
+    // A new product starts filed in this category (the one selected in the list's tree), and so does
+    // the next one after "保存并新增". Set before the dialog is shown.
+    void startInCategory(int sortId, const QString &caption);
     QString productId() const { return m_productId; }
 
     // Every product saved while the dialog was open, in order (the list refreshes and goes to the last).
@@ -111,6 +114,7 @@ private:
     enum class SaveButton { Close = 1, New = 2, Similar = 3 };
     bool save(SaveButton button);
     void applyModeButtons();
+    void applyStartCategory();
     void applyLabelsAndHiddenFields();
     void fill(const ProductRecord &record);
     void clearFields();
@@ -131,6 +135,8 @@ private:
     QLineEdit *m_oldId;
     QLineEdit *m_name;
     QLineEdit *m_sortView;
+    int m_startSortId = -1; // the category new products start in, -1: none
+    QString m_startSortCaption;
     QComboBox *m_spec;
     QComboBox *m_color;
     QComboBox *m_unit;

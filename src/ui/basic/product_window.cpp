@@ -430,16 +430,23 @@ QStringList TFProduct::runProductDialog(ProductDialogMode mode, const QString &p
     dialog.setMode(mode);
     if (!productId.isEmpty())
         dialog.setProductId(productId);
+    // A new product starts in the category the tree shows.
+    if (mode == ProductDialogMode::New && m_categoryId != RootSortID && m_searchText.isEmpty())
+        dialog.startInCategory(m_categoryId, m_panel->captionOf(m_categoryId));
     ui().runDialog(dialog);
     return dialog.savedProductIds();
 }
 
-void TFProduct::afterProductsSaved(const QStringList &saved)
+void TFProduct::afterProductsSaved(const QStringList &saved, const QString &editedId)
 {
     if (saved.isEmpty())
         return;
+    // New products are listed even when they do not match the category or search; an edited one follows
+    // the filter, so one moved out of the shown category leaves the list.
     for (const QString &id : saved) {
-        if (!m_keptIds.contains(id))
+        if (id == editedId)
+            m_keptIds.removeAll(id);
+        else if (!m_keptIds.contains(id))
             m_keptIds << id;
     }
     reloadList();
@@ -457,7 +464,7 @@ void TFProduct::editProduct()
     const QString id = grid()->currentKey().toString();
     if (id.isEmpty())
         return;
-    afterProductsSaved(runProductDialog(ProductDialogMode::Edit, id));
+    afterProductsSaved(runProductDialog(ProductDialogMode::Edit, id), id);
 }
 
 void TFProduct::deleteProducts()

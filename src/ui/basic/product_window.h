@@ -92,7 +92,7 @@ private:
     void chooseOrder(int viewcfgId);
     // Opens the product dialog in a mode; returns the products it saved.
     QStringList runProductDialog(ProductDialogMode mode, const QString &productId);
-    void afterProductsSaved(const QStringList &saved);
+    void afterProductsSaved(const QStringList &saved, const QString &editedId = {});
     void hidePictureColumns();
     // Runs work that may fail in the database or be refused; shows why. True when it ran through.
     bool runGuardedWork(const std::function<void()> &work);

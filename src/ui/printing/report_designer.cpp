@@ -1,5 +1,7 @@
 #include "report_designer.h"
 
+#include "base/base_window.h"
+
 #include "base/interaction.h"
 #include "base/show_failure.h"
 #include "designer/band_item.h"
@@ -214,7 +216,7 @@ TFReportDesigner::TFReportDesigner(Interaction &ui, const QString &templatePath,
     connect(m_panel, &PropertyPanel::conditionRequested, this, &TFReportDesigner::pickCondition);
     connect(m_panel, &PropertyPanel::pageSetupRequested, this, &TFReportDesigner::pageSetup);
 
-    resize(1220, 840);
+    resize(FittedToScreen(this, QSize(1220, 840)));
     load();
 }
 
@@ -991,9 +993,11 @@ QStringList TFReportDesigner::selectedObjectNames() const
 void TFReportDesigner::closeEvent(QCloseEvent *event)
 {
     finishPendingEdits();
-    if (m_document->isModified() &&
-        m_ui.askYesNo(QStringLiteral("报表模板已修改，是否保存？"), QStringLiteral("提示"))) {
-        if (!save()) {
+    if (m_document->isModified()) {
+        // A click on the close box must not throw work away: 取消 keeps the designer open.
+        const Answer answer =
+            m_ui.askYesNoCancel(QStringLiteral("报表模板已修改，是否保存？"), QStringLiteral("提示"));
+        if (answer == Answer::Cancel || (answer == Answer::Yes && !save())) {
             event->ignore();
             return;
         }

@@ -16,8 +16,8 @@
 namespace quorlin {
 
 TFModifyPword::TFModifyPword(Session &session, Interaction &ui, int operatorId, const QString &operatorName,
-                             QWidget *parent)
-    : TFbaseDialog(session, parent), m_ui(ui), m_id(operatorId)
+                             QWidget *parent, PasswordChange kind)
+    : TFbaseDialog(session, parent), m_ui(ui), m_id(operatorId), m_kind(kind)
 {
     setObjectName(QStringLiteral("TFModifyPword"));
     setWindowTitle(caption());
@@ -49,6 +49,13 @@ TFModifyPword::TFModifyPword(Session &session, Interaction &ui, int operatorId, 
     form->addRow(QStringLiteral("原密码："), m_old);
     form->addRow(QStringLiteral("新密码："), m_new);
     form->addRow(QStringLiteral("确认密码："), m_confirm);
+    if (kind == PasswordChange::Reset) {
+        form->setRowVisible(m_old, false);
+        auto *hint = new QLabel(QStringLiteral("以管理员身份为该操作员设置新密码，不需要原密码。"), this);
+        hint->setObjectName(QStringLiteral("lblResetHint"));
+        hint->setWordWrap(true);
+        form->insertRow(1, QString(), hint);
+    }
 
     m_ok = new QPushButton(QStringLiteral("确认"), this);
     m_ok->setObjectName(QStringLiteral("BtnOk"));
@@ -83,10 +90,17 @@ void TFModifyPword::confirm()
 {
     OperatorProblem problem = OperatorProblem::None;
     try {
-        problem =
-            CheckPasswordChange(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
-        if (problem == OperatorProblem::None)
-            ChangeOperatorPassword(session().book(), m_id, m_old->text(), m_new->text(), m_confirm->text());
+        Connection &book = session().book();
+        if (m_kind == PasswordChange::Reset) {
+            problem = CheckPasswordReset(m_new->text(), m_confirm->text());
+            if (problem == OperatorProblem::None)
+                ResetOperatorPassword(book, m_id, m_new->text(), m_confirm->text(),
+                                      session().values.operatorId, session().values.operatorName);
+        } else {
+            problem = CheckPasswordChange(book, m_id, m_old->text(), m_new->text(), m_confirm->text());
+            if (problem == OperatorProblem::None)
+                ChangeOperatorPassword(book, m_id, m_old->text(), m_new->text(), m_confirm->text());
+        }
     } catch (const UserError &e) {
         ShowFailure(m_ui, e);
         return;
@@ -109,7 +123,7 @@ void TFModifyPword::confirm()
         return;
     default:
         m_ui.warn(OperatorProblemText(problem));
-        m_old->setFocus();
+        (m_kind == PasswordChange::Reset ? m_new : m_old)->setFocus();
         return;
     }
 }

@@ -257,7 +257,12 @@ void TFSysUser::changePassword()
     const int id = currentOperatorId();
     if (id == 0)
         return;
-    TFModifyPword dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this);
+    // An administrator sets another operator's password without knowing the old one.
+    const PasswordChange kind = id != session().values.operatorId && m_viewerIsAdministrator
+                                    ? PasswordChange::Reset
+                                    : PasswordChange::Own;
+    TFModifyPword dialog(session(), ui(), id, grid()->currentValue(QStringLiteral("Name")).toString(), this,
+                         kind);
     ui().runDialog(dialog);
 }
 

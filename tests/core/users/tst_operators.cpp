@@ -58,6 +58,8 @@ private slots:
     void failedEditChangesNothing();
     void changePassword_data();
     void changePassword();
+    void resetPassword_data();
+    void resetPassword();
 };
 
 void TestOperators::grades()
@@ -365,6 +367,51 @@ void TestOperators::changePassword()
     const QString now =
         f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {id}).toString();
     QCOMPARE(VerifyPassword(now, problem == OperatorProblem::None ? newPassword.trimmed() : stored), true);
+}
+
+void TestOperators::resetPassword_data()
+{
+    QTest::addColumn<bool>("byAdministrator");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<OperatorProblem>("problem");
+    QTest::newRow("administrator") << true << " neu "
+                                   << "neu" << OperatorProblem::None;
+    QTest::newRow("no administrator") << false << "neu"
+                                      << "neu" << OperatorProblem::NotAllowed;
+    QTest::newRow("new password empty") << true << " "
+                                        << " " << OperatorProblem::Incomplete;
+    QTest::newRow("new and confirmation differ") << true << "neu"
+                                                 << "nue" << OperatorProblem::PasswordsDiffer;
+}
+
+void TestOperators::resetPassword()
+{
+    QFETCH(bool, byAdministrator);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(OperatorProblem, problem);
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    const int clerk = f.addOperator(QStringLiteral("小王"), QStringLiteral("old"), 2);
+    const int by = f.addOperator(QStringLiteral("老板"), QStringLiteral("boss"), byAdministrator ? 0 : 1);
+    const int logLines = f.book().scalar(QStringLiteral("SELECT count(*) FROM XLOG")).toInt();
+    QCOMPARE(refusalOf([&] {
+                 ResetOperatorPassword(f.book(), clerk, newPassword, confirmation, by,
+                                       QStringLiteral("老板"));
+             }),
+             OperatorProblemText(problem));
+    const QString now =
+        f.book().scalar(QStringLiteral("SELECT Pword FROM SYSUSER WHERE ID = ?"), {clerk}).toString();
+    const bool done = problem == OperatorProblem::None;
+    QVERIFY(VerifyPassword(now, done ? newPassword.trimmed() : QStringLiteral("old")));
+    // The change is logged with who made it; a refused one leaves no trace.
+    QCOMPARE(f.book().scalar(QStringLiteral("SELECT count(*) FROM XLOG")).toInt(), logLines + (done ? 1 : 0));
+    if (done)
+        QCOMPARE(f.book()
+                     .scalar(QStringLiteral("SELECT Operator || ':' || Remark FROM XLOG ORDER BY ID DESC"))
+                     .toString(),
+                 QStringLiteral("老板:重设操作员 小王 的密码"));
 }
 
 QTEST_GUILESS_MAIN(TestOperators)

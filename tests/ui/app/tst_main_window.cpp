@@ -1,4 +1,5 @@
 #include "app/about_box.h"
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/navigation_page.h"
 #include "app/select_login.h"
@@ -17,6 +18,7 @@
 #include "gridviews/grid_model.h"
 #include "inventory/depot_prod_window.h"
 #include "scripted_interaction.h"
+#include "users/modify_password_dialog.h"
 #include "users/rights.h"
 
 #include <QComboBox>
@@ -32,6 +34,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
 
@@ -89,6 +92,7 @@ struct Shell
     QStringList started;
     QHash<QString, QString> installed; // program name -> path
     bool startSucceeds = true;
+    bool openSucceeds = true;
 
     explicit Shell(WindowRegistry registry = ProgramWindows(), int grade = 0)
     {
@@ -99,7 +103,7 @@ struct Shell
         DesktopHooks &h = main->hooks();
         h.openUrl = [this](const QUrl &url) {
             opened << url;
-            return true;
+            return openSucceeds;
         };
         h.findProgram = [this](const QString &name) { return installed.value(name); };
         h.startProgram = [this](const QString &program) {
@@ -173,6 +177,18 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    bool m_refuseClose = false;
+
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_refuseClose && event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -221,10 +237,10 @@ private slots:
             if (!a->isSeparator())
                 file << a->objectName();
         }
-        QCOMPARE(file, QStringList({QStringLiteral("actMLogout"), QStringLiteral("actMLog"),
-                                    QStringLiteral("actMBook"), QStringLiteral("actSaveAS"),
-                                    QStringLiteral("actMExit")}));
-        QCOMPARE(s.main->menuActions().size(), 37);
+        QCOMPARE(file, QStringList({QStringLiteral("actMLogout"), QStringLiteral("actMPassword"),
+                                    QStringLiteral("actMLog"), QStringLiteral("actMBook"),
+                                    QStringLiteral("actSaveAS"), QStringLiteral("actMExit")}));
+        QCOMPARE(s.main->menuActions().size(), 38);
         QCOMPARE(s.main->action(QStringLiteral("actMDepotProd"))->data().toInt(), 120);
         QCOMPARE(s.main->action(QStringLiteral("actMDepotProd"))->text(), QStringLiteral("库存查询"));
         QCOMPARE(s.main->action(QStringLiteral("actSysClearPos"))->text(),
@@ -282,10 +298,10 @@ private slots:
                 enabled << a->objectName();
         }
         enabled.sort();
-        QStringList expected = {"actMLogout",     "actSaveAS",  "actMExit",    "actSysconfig",
-                                "actSysClearPos", "actMCalc",   "actPrevious", "actNext",
-                                "actMGuide",      "actMTile",   "actMCascade", "actMHelp",
-                                "actEmail",       "actWebSite", "actUpgrade",  "actMAbout"};
+        QStringList expected = {"actMLogout",     "actMPassword", "actSaveAS",   "actMExit", "actSysconfig",
+                                "actSysClearPos", "actMCalc",     "actPrevious", "actNext",  "actMGuide",
+                                "actMTile",       "actMCascade",  "actMHelp",    "actEmail", "actWebSite",
+                                "actUpgrade",     "actMAbout"};
         expected.sort();
         QCOMPARE(enabled, expected);
 
@@ -472,6 +488,25 @@ private slots:
         QCOMPARE(s.tabs(), QStringList{QStringLiteral(" 导航图 ")});
         // Its place was remembered under its caption.
         QVERIFY(LoadWindowPlace(s.f.login(), QStringLiteral("商品信息")));
+
+        // Each tab has a close button; it closes the window and the tab goes with it.
+        product = s.main->openWindowByTag(110);
+        QVERIFY(s.main->tabStrip()->tabsClosable());
+        const int index = s.tabs().indexOf(QStringLiteral(" 商品信息 "));
+        QVERIFY(s.main->tabStrip()->tabButton(index, QTabBar::RightSide));
+        emit s.main->tabStrip()->tabCloseRequested(index);
+        flushDeletes();
+        QVERIFY(product.isNull());
+        QCOMPARE(s.tabs(), QStringList{QStringLiteral(" 导航图 ")});
+        // A window that will not close (it asked, and the user stayed) keeps its tab.
+        product = s.main->openWindowByTag(110);
+        product->installEventFilter(this);
+        m_refuseClose = true;
+        emit s.main->tabStrip()->tabCloseRequested(s.tabs().indexOf(QStringLiteral(" 商品信息 ")));
+        flushDeletes();
+        m_refuseClose = false;
+        QVERIFY(!product.isNull());
+        QCOMPARE(s.tabCount(), 2);
     }
 
     void previousNextTileCascade()
@@ -811,7 +846,9 @@ private slots:
         QVERIFY(QDir().mkpath(s.f.appDir() + QStringLiteral("backup")));
         s.ui.answer(target);
         s.trigger("actSaveAS");
-        QCOMPARE(s.ui.lastText(), QStringLiteral("备份成功!"));
+        // Where the backup went is said.
+        QCOMPARE(s.ui.lastText(), QStringLiteral("备份成功!\r\n备份文件：%1")
+                                      .arg(QDir::toNativeSeparators(target + QStringLiteral(".vds"))));
         QCOMPARE(s.ui.shown.last().caption, QString());
         QCOMPARE(s.ui.shown.last().icon, MsgIcon::Information);
         QVERIFY(QFileInfo::exists(target + QStringLiteral(".vds"))); // the extension is added
@@ -870,15 +907,53 @@ private slots:
         QCOMPARE(s.ui.shown.first().icon, MsgIcon::Warning);
         QVERIFY(s.opened.isEmpty());
 
+        // A help file no program on the desk opens: the user is told why.
+        QFile chm(s.f.appDir() + QStringLiteral("quorlin.chm"));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+        chm.close();
+        s.openSucceeds = false;
+        s.ui.shown.clear();
+        s.trigger("actMHelp");
+        QCOMPARE(s.opened.size(), 1);
+        QCOMPARE(s.ui.shown.size(), 1);
+        QVERIFY(s.ui.shown.first().text.startsWith(QStringLiteral("无法打开帮助文件")));
+
+        // The html page opens in the program's own window, no browser needed, once however often asked.
         QVERIFY(QDir().mkpath(s.f.appDir() + QStringLiteral("help")));
         QFile page(s.f.appDir() + QStringLiteral("help/index.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<html></html>");
+        page.write("<html><body><h1>帮助目录</h1></body></html>");
         page.close();
+        s.ui.shown.clear();
+        s.trigger("actMHelp");
         s.trigger("actMHelp");
         QCOMPARE(s.opened.size(), 1);
-        QCOMPARE(QDir::cleanPath(s.opened.first().toLocalFile()), QDir::cleanPath(page.fileName()));
-        QCOMPARE(s.ui.shown.size(), 1);
+        QVERIFY(s.ui.shown.isEmpty());
+        TFHelp *help = s.main->helpWindow();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(s.main->findChildren<TFHelp *>().size(), 1);
+        QCOMPARE(QDir::cleanPath(help->browser()->source().toLocalFile()), QDir::cleanPath(page.fileName()));
+        QVERIFY(help->browser()->toPlainText().contains(QStringLiteral("帮助目录")));
+        help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!s.main->helpWindow());
+    }
+
+    void everyOperatorChangesHisOwnPassword()
+    {
+        Shell s;
+        QVERIFY(s.f.ok());
+        int asked = 0;
+        s.ui.answerDialog([&](QDialog &d) {
+            auto *dialog = qobject_cast<TFModifyPword *>(&d);
+            if (dialog && dialog->kind() == PasswordChange::Own &&
+                dialog->operatorId() == s.f.session().values.operatorId)
+                ++asked;
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(s.main->action(QStringLiteral("actMPassword"))->isEnabled());
+        s.trigger("actMPassword");
+        QCOMPARE(asked, 1);
     }
 
     void calculatorIsTheDesktopsOrOurOwn()

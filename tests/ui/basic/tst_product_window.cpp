@@ -1086,6 +1086,45 @@ private slots:
         QVERIFY2(p.ui.texts().isEmpty(), qPrintable(p.ui.texts().join(u'|')));
     }
 
+    void aNewProductStartsInTheShownCategoryAndAnEditedOneFollowsTheList()
+    {
+        ProductFixture p;
+        QVERIFY(p.f.ok());
+        TFProduct &w = p.open();
+        w.showCategory(3); // 裤子
+        QString offered;
+        p.ui.answerDialog([&](QDialog &dialog) {
+            auto *info = qobject_cast<TFProductInfo *>(&dialog);
+            info->show();
+            offered = qobject_cast<QLineEdit *>(info->editor(QStringLiteral("SortView")))->text();
+            qobject_cast<QLineEdit *>(info->editor(QStringLiteral("Name")))->setText(QStringLiteral("短裤"));
+            qobject_cast<QLineEdit *>(info->editor(QStringLiteral("NewID")))->setText(QStringLiteral("A010"));
+            info->saveCloseButton()->click();
+            return info->result();
+        });
+        p.trigger(QStringLiteral("actInsert"));
+        QCOMPARE(offered, QStringLiteral("裤子"));
+        const QString shorts = w.grid()->currentKey().toString();
+        QCOMPARE(GetProductCategories(p.f.book(), shorts), QStringList{QStringLiteral("3")});
+        QCOMPARE(p.names(), QStringList({QStringLiteral("牛仔裤"), QStringLiteral("短裤")}));
+
+        // An edit that takes a product out of what the list shows takes it out of the list.
+        w.searchBox()->setText(QStringLiteral("面包"));
+        QTest::keyClick(w.searchBox(), Qt::Key_Return);
+        QCOMPARE(p.names(), QStringList{QStringLiteral("面包")});
+        p.ui.answerDialog([](QDialog &dialog) {
+            auto *info = qobject_cast<TFProductInfo *>(&dialog);
+            info->show();
+            qobject_cast<QLineEdit *>(info->editor(QStringLiteral("Name")))->setText(QStringLiteral("吐司"));
+            info->saveCloseButton()->click();
+            return info->result();
+        });
+        w.grid()->setCurrentKey(p.bread);
+        p.trigger(QStringLiteral("actEdit"));
+        QVERIFY(p.names().isEmpty());
+        QVERIFY2(p.ui.texts().isEmpty(), qPrintable(p.ui.texts().join(u'|')));
+    }
+
     // 设置打印 opens product.fr3 in the designer; a change saved there shows in the next 打印.
     void aTemplateChangedInTheDesignerShowsInTheNextPrint()
     {

@@ -943,16 +943,19 @@ private slots:
     void closingAsksAboutUnsavedChanges_data()
     {
         QTest::addColumn<bool>("edit");
-        QTest::addColumn<bool>("answer");
-        QTest::newRow("unchanged: no question") << false << false;
-        QTest::newRow("changed, no: dropped") << true << false;
-        QTest::newRow("changed, yes: saved") << true << true;
+        QTest::addColumn<int>("answer");
+        QTest::newRow("unchanged: no question") << false << int(Answer::No);
+        QTest::newRow("changed, no: dropped") << true << int(Answer::No);
+        QTest::newRow("changed, yes: saved") << true << int(Answer::Yes);
+        QTest::newRow("changed, cancel: stays open") << true << int(Answer::Cancel);
     }
 
     void closingAsksAboutUnsavedChanges()
     {
         QFETCH(bool, edit);
-        QFETCH(bool, answer);
+        QFETCH(int, answer);
+        const bool saved = edit && answer == int(Answer::Yes);
+        const bool stays = edit && answer == int(Answer::Cancel);
         Fixture f;
         const QByteArray before = [&] {
             QFile file(f.path);
@@ -963,25 +966,39 @@ private slots:
             f.designer->deleteSelection();
             f.ui.answer(answer);
         }
-        QVERIFY(f.designer->close());
+        QCOMPARE(f.designer->close(), !stays);
         QVERIFY(f.ui.failures.isEmpty());
         if (!edit) {
             QVERIFY(f.ui.shown.isEmpty());
         } else {
             QCOMPARE(f.ui.shown.size(), 1);
-            QCOMPARE(f.ui.shown.at(0).kind, QStringLiteral("yesno"));
+            QCOMPARE(f.ui.shown.at(0).kind, QStringLiteral("yesnocancel"));
             QCOMPARE(f.ui.shown.at(0).text, QStringLiteral("报表模板已修改，是否保存？"));
             QCOMPARE(f.ui.shown.at(0).caption, QStringLiteral("提示"));
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(f.designer.isNull()); // closed windows delete themselves
+        QCOMPARE(f.designer.isNull(), !stays); // closed windows delete themselves
+        if (stays)                             // the edit is still there, to be saved later
+            QVERIFY(findObject(f.designer->reportTemplate(), QStringLiteral("Memo1")) == nullptr);
         const ReportTemplate t = loadSaved(f.path);
-        QCOMPARE(findObject(t, QStringLiteral("Memo1")) == nullptr, edit && answer);
-        if (!(edit && answer)) {
+        QCOMPARE(findObject(t, QStringLiteral("Memo1")) == nullptr, saved);
+        if (!saved) {
             QFile file(f.path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), before);
         }
+    }
+
+    void opensWithinTheScreen()
+    {
+        Fixture f(true, true);
+        const QRect area = f.designer->screen()->availableGeometry();
+        QVERIFY2(f.designer->height() <= area.height() && f.designer->width() <= area.width(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(f.designer->width())
+                                .arg(f.designer->height())
+                                .arg(area.width())
+                                .arg(area.height())));
     }
 
     void missingFileStartsEmptyAndSavingCreatesIt()

@@ -674,6 +674,7 @@ private slots:
         QFETCH(QStringList, emptied);
         UserFixture u;
         QVERIFY(u.f.ok());
+        u.logIn(u.zhang); // his own password: the old one is asked
         TFSysUser &list = u.open();
         u.select(u.zhang);
         const QString before = u.column(u.zhang, "Pword").toString();
@@ -729,6 +730,41 @@ private slots:
         QCOMPARE(TFMsg::openNotices().size(), 1);
         QCOMPARE(TFMsg::openNotices().first()->text(), QStringLiteral("成功修改并保存!"));
         QCOMPARE(TFMsg::openNotices().first()->kind(), notice::Success);
+    }
+
+    void anAdministratorSetsAnotherOperatorsPasswordWithoutTheOld()
+    {
+        UserFixture u;
+        QVERIFY(u.f.ok());
+        TFSysUser &list = u.open(); // Admin
+        u.select(u.zhang);
+        bool oldHidden = false;
+        u.ui.answerDialog([&](QDialog &d) {
+            auto *dialog = qobject_cast<TFModifyPword *>(&d);
+            dialog->show();
+            oldHidden = dialog->kind() == PasswordChange::Reset && !dialog->oldEdit()->isVisible() &&
+                        dialog->newEdit()->isVisible();
+            dialog->newEdit()->setText(QStringLiteral("neu1"));
+            dialog->confirmEdit()->setText(QStringLiteral("neu1"));
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+            return dialog->result();
+        });
+        list.action(QStringLiteral("actModifyPword"))->trigger();
+        QVERIFY(oldHidden);
+        QVERIFY(u.ui.texts().isEmpty());
+        QVERIFY(VerifyPassword(u.column(u.zhang, "Pword").toString(), QStringLiteral("neu1")));
+        QCOMPARE(u.f.book().scalar(QStringLiteral("SELECT Remark FROM XLOG ORDER BY ID DESC")).toString(),
+                 QStringLiteral("重设操作员 张三 的密码"));
+
+        // His own row: the old password is asked, administrator or not.
+        u.select(u.admin);
+        bool own = false;
+        u.ui.answerDialog([&](QDialog &d) {
+            own = qobject_cast<TFModifyPword *>(&d)->kind() == PasswordChange::Own;
+            return int(QDialog::Rejected);
+        });
+        list.action(QStringLiteral("actModifyPword"))->trigger();
+        QVERIFY(own);
     }
 
     void anOperatorWithoutPasswordCanGetOne()
