@@ -4,6 +4,7 @@
 #include "app/book_compaction.h"
 #include "app/login_service.h"
 #include "app/open_book_state.h"
+#include "backup_report.h"
 #include "base/guide_band.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
@@ -319,19 +320,7 @@ void TFBook::backupBook()
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".vds");
-    const BackupOutcome outcome = BackupBookFile(session().book(), file, target);
-    switch (outcome.result) {
-    case BackupResult::Done:
-        m_ui.message(QStringLiteral("备份成功!\r\n%1").arg(QDir::toNativeSeparators(target)), QString(),
-                     MsgIcon::Information);
-        break;
-    case BackupResult::TargetExists:
-        m_ui.warn(BackupExistsMessage(target));
-        break;
-    case BackupResult::Failed:
-        m_ui.error(BackupFailedMessage(outcome));
-        break;
-    }
+    ReportBackup(m_ui, BackupBookFile(session().book(), file, target), target);
 }
 
 } // namespace quorlin

@@ -391,7 +391,7 @@ private slots:
                                QStringLiteral(".vds")));
         QVERIFY(!b.ui.shown.first().confirmOverwrite);
         QCOMPARE(b.ui.lastText(),
-                 QStringLiteral("备份成功!\r\n") + QDir::toNativeSeparators(target + ".vds"));
+                 QStringLiteral("备份成功!\r\n备份文件：") + QDir::toNativeSeparators(target + ".vds"));
         {
             Connection copy(QStringLiteral("copy"));
             copy.openReadOnly(target + QStringLiteral(".vds"));
