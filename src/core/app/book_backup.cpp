@@ -1,16 +1,19 @@
 #include "book_backup.h"
 
 #include "data/connection.h"
+#include "login_service.h"
+#include "open_book_state.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace quorlin {
 
-QString ProposedBackupFile(const QString &folder, const QDate &day)
+QString ProposedBackupFile(const QString &folder, const QDate &day, const QString &dayFormat)
 {
-    return QDir(folder).filePath(day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".vds"));
+    return QDir(folder).filePath(day.toString(dayFormat) + QStringLiteral(".vds"));
 }
 
 BackupOutcome BackupBook(Connection &book, const QString &target)
@@ -31,6 +34,35 @@ BackupOutcome BackupBook(Connection &book, const QString &target)
         return {BackupResult::Failed, e.detailText()};
     }
     return {BackupResult::Done, {}};
+}
+
+BackupOutcome BackupBookFile(Connection &programBook, const QString &file, const QString &target)
+{
+    if (QFileInfo::exists(target))
+        return {BackupResult::TargetExists, {}};
+    if (programBook.isOpen() && SameFile(programBook.fileName(), file))
+        return BackupBook(programBook, target);
+    const BookOpenResult verdict = InspectAccountBook(file);
+    if (verdict != BookOpenResult::Opened)
+        return {BackupResult::Failed, BookOpenMessage(verdict)};
+    Connection reader(QStringLiteral("backup-") + QUuid::createUuid().toString());
+    try {
+        reader.openReadOnly(file);
+    } catch (const DbError &e) {
+        return {BackupResult::Failed, e.detailText()};
+    }
+    return BackupBook(reader, target);
+}
+
+QString BackupExistsMessage(const QString &target)
+{
+    return QStringLiteral("文件“%1”已经存在，备份没有进行。\r\n已有的文件不会被覆盖，请换一个文件名。")
+        .arg(QDir::toNativeSeparators(target));
+}
+
+QString BackupFailedMessage(const BackupOutcome &outcome)
+{
+    return QStringLiteral("备份失败。\r\n%1").arg(outcome.detail);
 }
 
 } // namespace quorlin

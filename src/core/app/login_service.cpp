@@ -96,15 +96,22 @@ BookOpenResult inspectBook(const QString &fullPath)
 
 } // namespace
 
+BookOpenResult InspectAccountBook(const QString &fullPath)
+{
+    if (!QFileInfo(fullPath).isFile())
+        return BookOpenResult::Missing;
+    // An empty or foreign file would be turned into a database by opening it: check the header first.
+    if (!looksLikeSqlite(fullPath))
+        return BookOpenResult::NotABook;
+    return inspectBook(fullPath);
+}
+
 BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath)
 {
     if (!QFileInfo(fullPath).isFile())
         return BookOpenResult::Missing;
     book.close();
-    // An empty or foreign file would be turned into a database by opening it: check the header first.
-    if (!looksLikeSqlite(fullPath))
-        return BookOpenResult::NotABook;
-    const BookOpenResult verdict = inspectBook(fullPath);
+    const BookOpenResult verdict = InspectAccountBook(fullPath);
     if (verdict != BookOpenResult::Opened)
         return verdict;
     try {

@@ -37,6 +37,10 @@ QString FullBookPath(const Session &session, const QString &storedPath);
 
 enum class BookOpenResult { Opened, Missing, NotABook, TooNew };
 
+// Looks at a file read-only, changing nothing in it, and tells whether this program can use it as an
+// account book: an SQLite file with the operators table and a schema version no newer than ours
+// (Opened means "usable").
+BookOpenResult InspectAccountBook(const QString &fullPath);
 // Opens an account book on the connection after checking that the file is one this program can use:
 // an SQLite file with the operators table and a schema version no newer than ours. A refused file is
 // not touched, and the connection is left closed.

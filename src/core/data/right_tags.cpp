@@ -23,6 +23,7 @@ QList<RightTagGroup> RightTagGroups()
         {QStringLiteral("员工"), employeetags::Browse.all()},
         {QStringLiteral("操作员"), listOf(sysusertags::All)},
         {QStringLiteral("日志"), listOf(logtags::All)},
+        {QStringLiteral("账套管理"), listOf(booktags::All)},
         {QStringLiteral("销售查询"), salelisttags::List.all()},
         {QStringLiteral("客户退货查询"), salebacklisttags::List.all()},
         {QStringLiteral("采购查询"), stocklisttags::List.all()},

@@ -258,6 +258,17 @@ inline constexpr BillListRightsTags List{
 };
 } // namespace stockbacklisttags
 
+// 账套管理: the account-book manager TFBook.
+namespace booktags {
+inline constexpr RightTag New{5100, u"新建账套"};
+inline constexpr RightTag Add{5101, u"添加账套"};
+inline constexpr RightTag Edit{5102, u"编辑账套"};
+inline constexpr RightTag Delete{5103, u"删除账套"};
+inline constexpr RightTag Compact{5104, u"压缩账套"};
+
+inline constexpr RightTag All[] = {New, Add, Edit, Delete, Compact};
+} // namespace booktags
+
 // 销售查询: the sale list TFSaleList.
 namespace salelisttags {
 // Also the print and template rights of the supplier list's print menu.

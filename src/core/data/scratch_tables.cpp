@@ -20,10 +20,15 @@ void OpenScratchTables(Connection &book)
                   .arg(d.autoIncrementKey, d.floatType, money));
 }
 
+bool HasScratchTables(Connection &book)
+{
+    return !book.isEmpty(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND "
+                                        "name IN ('PRODVIEW', 'PRODTEMP')"));
+}
+
 bool CloseScratchTables(Connection &book)
 {
-    const bool had = !book.isEmpty(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND "
-                                                  "name IN ('PRODVIEW', 'PRODTEMP')"));
+    const bool had = HasScratchTables(book);
     book.exec(QStringLiteral("DROP TABLE IF EXISTS temp.PRODVIEW"));
     book.exec(QStringLiteral("DROP TABLE IF EXISTS temp.PRODTEMP"));
     return had;

@@ -11,6 +11,8 @@ class Connection;
 // Call after the book is upgraded (the upgrade reworks the book's own tables by name); idempotent.
 // Throws DbError.
 void OpenScratchTables(Connection &book);
+// Whether this connection has its scratch tables.
+bool HasScratchTables(Connection &book);
 // Drops this connection's scratch tables (and their rows); true when there were any.
 bool CloseScratchTables(Connection &book);
 

@@ -5,6 +5,7 @@
 #include "app/settings_store.h"
 #include "app/vendor_addresses.h"
 #include "app/window_places.h"
+#include "backup_report.h"
 #include "base/app_icons.h"
 #include "base/base_window.h"
 #include "base/calculator_dialog.h"
@@ -814,20 +815,7 @@ void TFmain::backup()
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".vds");
-    const BackupOutcome outcome = BackupBook(m_session.book(), target);
-    switch (outcome.result) {
-    case BackupResult::Done:
-        m_ui.message(QStringLiteral("备份成功!\r\n备份文件：%1").arg(QDir::toNativeSeparators(target)),
-                     QString(), MsgIcon::Information);
-        break;
-    case BackupResult::TargetExists:
-        m_ui.warn(QStringLiteral("文件“%1”已经存在，备份没有进行。\r\n已有的文件不会被覆盖，请换一个文件名。")
-                      .arg(QDir::toNativeSeparators(target)));
-        break;
-    case BackupResult::Failed:
-        m_ui.error(QStringLiteral("备份失败。\r\n%1").arg(outcome.detail));
-        break;
-    }
+    ReportBackup(m_ui, BackupBook(m_session.book(), target), target);
 }
 
 void TFmain::resetWindowPlaces()

@@ -88,6 +88,9 @@ public:
     QWidget *openWindowByTag(int tag);
     // The guarded form that the menu uses: the rights check with the tag first.
     QWidget *openGuardedWindow(int tag);
+    // Every open list reads its rows again (after a modal window that may have changed them, or after
+    // the book connection was opened again).
+    void refreshOpenLists();
 
 public slots:
     void logout();
@@ -136,8 +139,6 @@ private:
     // The open child window of the tag, leaving out one that is being freed.
     QWidget *taggedChild(int tag, const QObject *leaving) const;
     void runAction(QAction *action);
-    // Every open list reads its rows again (after a modal window that may have changed them).
-    void refreshOpenLists();
     WindowContext context();
 
     Session &m_session;

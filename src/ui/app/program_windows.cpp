@@ -7,6 +7,7 @@
 #include "basic/product_window.h"
 #include "bills/sale_window.h"
 #include "bills/stock_window.h"
+#include "book_window.h"
 #include "inventory/depot_check_window.h"
 #include "inventory/depot_prod_window.h"
 #include "inventory/switch_window.h"
@@ -38,6 +39,12 @@ WindowRegistry ProgramWindows()
     r.addChild<TFSaleBackList>(windowtags::SaleBackList);
     r.addChild<TFStockList>(windowtags::StockList);
     r.addChild<TFStockBackList>(windowtags::StockBackList);
+    r.addChild(windowtags::Book, TFBook::staticMetaObject, [](const WindowContext &c) -> QWidget * {
+        auto *books = new TFBook(c.session, c.ui, nullptr);
+        // The open lists read again from the book connection that the manager closed and reopened.
+        QObject::connect(books, &TFBook::bookReopened, &c.main, &TFmain::refreshOpenLists);
+        return books;
+    });
     r.addModal<TFDict>(QStringLiteral("actMDict"));
     r.addModal<TFReportConfig>(QStringLiteral("actMReport"));
     r.addModal<TFStock>(QStringLiteral("actMStockBill"), billmode::New);
