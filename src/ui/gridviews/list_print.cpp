@@ -5,13 +5,16 @@
 #include "data/db_error.h"
 #include "data/session.h"
 #include "gridviews/browse_window.h"
+#include "gridviews/data_grid.h"
 #include "gridviews/list_print_data.h"
 #include "printing/report_config.h"
 #include "printing/report_config_window.h"
 #include "printing/report_data.h"
 #include "printing/template_menu.h"
 
+#include "gridviews/grid_model.h"
 #include <QDir>
+
 #include <QFileInfo>
 #include <QMenu>
 
@@ -23,7 +26,9 @@ void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMod
     Session &session = window.session();
     ReportDataSets data;
     try {
-        data = ListPrintData(session.book(), window.gridKey(), window.currentList(), aliases);
+        // The rows as the grid shows them: its filter and the column the user sorted by apply.
+        data = ListPrintData(session.book(), window.gridKey(),
+                             window.grid()->model()->arranged(window.currentList()), aliases);
     } catch (const DbError &e) {
         window.ui().error(QStringLiteral("读取打印数据出错：%1").arg(e.message()));
         return;
