@@ -85,12 +85,17 @@ QString ScriptedInteraction::openFileName(const QString &caption, const QString 
 }
 
 QString ScriptedInteraction::saveFileName(const QString &caption, const QString &dir, const QString &,
-                                          ExistingFile existing)
+                                          ExistingFile existing, QString *selectedFilter)
 {
     Shown s{QStringLiteral("save"), dir, caption, MsgIcon::None};
     s.confirmOverwrite = existing == ExistingFile::AskToReplace;
     shown << s;
-    return take(caption).toString();
+    // An answer {file, type} also names the file type chosen in the dialog.
+    const QVariant v = take(caption);
+    const QStringList answer = v.toStringList();
+    if (selectedFilter && answer.size() > 1)
+        *selectedFilter = answer.at(1);
+    return answer.isEmpty() ? v.toString() : answer.first();
 }
 
 std::optional<QString> ScriptedInteraction::inputText(const QString &caption, const QString &prompt,

@@ -11,10 +11,10 @@ namespace quorlin::test {
 
 // The test double of the interaction seam: answers from a queue and records every message.
 // Questions take bool answers (a yes/no/cancel question also int(Answer::Cancel)), file dialogs QString
-// answers (empty = cancel), text inputs QString answers or an invalid QVariant for cancel. Modal dialogs are
-// run by handlers from a queue of their own: a handler drives the dialog (shows it, fills it, clicks its
-// buttons) and returns its result. Running out of answers or handlers records a failure (and a dialog without
-// a handler is rejected).
+// answers (empty = cancel; a save dialog also {file, chosen type}), text inputs QString answers or an invalid
+// QVariant for cancel. Modal dialogs are run by handlers from a queue of their own: a handler drives the
+// dialog (shows it, fills it, clicks its buttons) and returns its result. Running out of answers or handlers
+// records a failure (and a dialog without a handler is rejected).
 class ScriptedInteraction : public Interaction
 {
 public:
@@ -54,7 +54,8 @@ public:
     bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
-                         ExistingFile existing = ExistingFile::AskToReplace) override;
+                         ExistingFile existing = ExistingFile::AskToReplace,
+                         QString *selectedFilter = nullptr) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
     int runDialog(QDialog &dialog) override;

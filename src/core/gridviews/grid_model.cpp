@@ -191,7 +191,20 @@ int GridModel::slotOf(const QString &field) const
 
 QString GridModel::composed(bool ordered, QVariantList *values) const
 {
-    QVariantList bound = m_values;
+    return composedFrom(m_select, m_values, m_order, ordered, values);
+}
+
+ListQuery GridModel::arranged(const ListQuery &list) const
+{
+    ListQuery out;
+    out.sql = composedFrom(list.sql, list.values, list.order, true, &out.values);
+    return out;
+}
+
+QString GridModel::composedFrom(const QString &select, const QVariantList &selectValues, const QString &order,
+                                bool ordered, QVariantList *values) const
+{
+    QVariantList bound = selectValues;
     const SearchCondition where = FilterWhere(m_filter);
     QStringList terms;
     if (ordered) {
@@ -207,10 +220,10 @@ QString GridModel::composed(bool ordered, QVariantList *values) const
     }
     QString sql;
     if (where.isEmpty() && terms.isEmpty()) {
-        sql = m_select + (ordered ? m_order : QString());
+        sql = select + (ordered ? order : QString());
     } else {
         // The list's own order stays inside, so rows keep it where the user has not sorted.
-        sql = QStringLiteral("SELECT * FROM (") + m_select + (ordered ? m_order : QString()) +
+        sql = QStringLiteral("SELECT * FROM (") + select + (ordered ? order : QString()) +
               QStringLiteral(") AS GQ");
         if (!where.isEmpty()) {
             sql += QStringLiteral(" WHERE ") + where.sql;

@@ -3,6 +3,7 @@
 #include "grid_config.h"
 #include "grid_export.h"
 #include "grid_filter.h"
+#include "list_query.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -80,6 +81,9 @@ public:
     // The statement as run now (wrapping, filter and sort included) and its values.
     QString statement() const;
     QVariantList statementValues() const;
+    // `list` (the statement the list was opened with) under the grid's filter and sort: the rows the
+    // user sees, in the order he sees them, for printing.
+    ListQuery arranged(const ListQuery &list) const;
     // Runs the same statement again from its first rows.
     void reload();
     // Closes the list: no rows until the next setQuery or reload.
@@ -194,6 +198,8 @@ private:
 
     QString resultName(const QString &field) const;
     QString composed(bool ordered, QVariantList *values) const;
+    QString composedFrom(const QString &select, const QVariantList &selectValues, const QString &order,
+                         bool ordered, QVariantList *values) const;
     void open();
     Connection &openReader(const QString &sql);
     QList<QList<QVariant>> readRows(int count);

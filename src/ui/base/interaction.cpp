@@ -94,11 +94,12 @@ QString QtInteraction::openFileName(const QString &caption, const QString &dir, 
 }
 
 QString QtInteraction::saveFileName(const QString &caption, const QString &dir, const QString &filter,
-                                    ExistingFile existing)
+                                    ExistingFile existing, QString *selectedFilter)
 {
     const QFileDialog::Options options =
         existing == ExistingFile::Refused ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, nullptr, options);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter, selectedFilter,
+                                        options);
 }
 
 std::optional<QString> QtInteraction::inputText(const QString &caption, const QString &prompt,

@@ -49,10 +49,12 @@ public:
     {
         return askOkCancel(text, caption, icon);
     }
-    // Empty text when the user cancels.
+    // Empty text when the user cancels. `selectedFilter`, when given, receives the file type the user
+    // chose in the save dialog.
     virtual QString openFileName(const QString &caption, const QString &dir, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
-                                 ExistingFile existing = ExistingFile::AskToReplace) = 0;
+                                 ExistingFile existing = ExistingFile::AskToReplace,
+                                 QString *selectedFilter = nullptr) = 0;
     // One line of text; nothing when cancelled.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &initial = {}) = 0;
@@ -87,7 +89,8 @@ public:
     bool askOkCancelDefaultCancel(const QString &text, const QString &caption, MsgIcon icon) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter,
-                         ExistingFile existing = ExistingFile::AskToReplace) override;
+                         ExistingFile existing = ExistingFile::AskToReplace,
+                         QString *selectedFilter = nullptr) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
     int runDialog(QDialog &dialog) override;

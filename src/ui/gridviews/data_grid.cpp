@@ -16,6 +16,7 @@
 #include "gridviews/grid_model.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -871,15 +872,20 @@ bool DataGrid::exportToFile(const QString &fileName, QString *error)
 
 bool DataGrid::exportRows()
 {
-    const QString chosen =
-        m_ui.saveFileName(LocalizeGridTexts().exportText.trimmed(), QString(), ExportFileFilter());
+    QString type;
+    const QString chosen = m_ui.saveFileName(LocalizeGridTexts().exportText.trimmed(), QString(),
+                                             ExportFileFilter(), ExistingFile::AskToReplace, &type);
     if (chosen.isEmpty())
         return false;
+    // A name typed without an extension gets the one of the file type chosen in the dialog.
+    const QString file = ExportFileName(chosen, type);
     QString error;
-    if (!exportToFile(ExportFileName(chosen), &error)) {
+    if (!exportToFile(file, &error)) {
         m_ui.error(error.isEmpty() ? LocalizeGridTexts().exportFailed : error);
         return false;
     }
+    m_ui.message(QStringLiteral("导出完成，文件已保存为：\r\n%1").arg(QDir::toNativeSeparators(file)),
+                 QStringLiteral("提示"), MsgIcon::Information);
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include "printing/report_data.h"
 #include "printing/template_menu.h"
 
+#include "gridviews/grid_model.h"
 #include <QDir>
+
 #include <QFileInfo>
 #include <QMenu>
 
@@ -51,7 +53,9 @@ QString fixedTemplate(TFBrowseBase &window, const QString &fileName, PrintMode m
 void PrintBrowseList(TFBrowseBase &window, const QString &templatePath, PrintMode mode,
                      const QStringList &aliases)
 {
-    printList(window, window.gridKey(), window.currentList(), templatePath, mode, aliases);
+    // The rows as the grid shows them: its filter and the column the user sorted by apply.
+    printList(window, window.gridKey(), window.grid()->model()->arranged(window.currentList()), templatePath,
+              mode, aliases);
 }
 
 void PrintBrowseListFixed(TFBrowseBase &window, const QString &fileName, PrintMode mode,

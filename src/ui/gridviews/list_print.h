@@ -14,8 +14,9 @@ class DataGrid;
 class TFBrowseBase;
 
 // Printing a list window through templates. The rows printed are the list as the window shows it (the
-// statement it was last opened with, in the list's order, so a search or a category narrows the print
-// too) under "dbs"; core reads them (ListPrintData), the window only hands its list over.
+// statement it was last opened with, so a search or a category narrows the print too, under the grid's
+// filter and in the order of the column the user sorted by) under "dbs"; core reads them
+// (ListPrintData), the window only hands its list over.
 
 // Prints or designs the window's list through a template. `aliases` empty: field name "=" the column
 // caption of the window's grid key, so templates follow the captions the user set. A database error

@@ -1037,9 +1037,22 @@ private slots:
         QCOMPARE(designed, QStringList({QStringLiteral("product.fr3")}));
         QVERIFY(p.ui.texts().isEmpty());
 
+        // Sorted by a column header, the list prints in the order it shows.
+        w.showCategory(-1);
+        w.grid()->sortByColumn(p.model()->columnOfField(QStringLiteral("NewID")), Qt::DescendingOrder);
+        p.ui.answerDialog(print);
+        p.trigger(QStringLiteral("actPrint"));
+        QCOMPARE(printed.size(), 3);
+        qsizetype at = -1;
+        for (const char *number : {"A005", "A004", "A003", "A002", "A001"}) {
+            const qsizetype next = printed[2].indexOf(QString::fromLatin1(number));
+            QVERIFY2(next > at, number);
+            at = next;
+        }
+
         QVERIFY(QFile::remove(ReportTemplateDir(p.f.appDir()) + QStringLiteral("/product.fr3")));
         p.trigger(QStringLiteral("actPrint"));
-        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed.size(), 3);
         QVERIFY(p.ui.lastText().startsWith(QStringLiteral("当前打印模板文件不存在,文件名为:")));
     }
 

@@ -577,6 +577,19 @@ private slots:
         QVERIFY(g.grid->exportRows());
         QCOMPARE(g.ui.shown.first().kind, QStringLiteral("save"));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("列表.xlsx"))));
+        // A finished export says where it went.
+        QCOMPARE(g.ui.lastText(),
+                 QStringLiteral("导出完成，文件已保存为：\r\n%1")
+                     .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("列表.xlsx")))));
+        // The type chosen in the dialog gives a name typed without extension its extension.
+        g.ui.answer(QStringList{dir.filePath(QStringLiteral("清单")), QStringLiteral("文本文件 (*.txt)")});
+        QVERIFY(g.grid->exportRows());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("清单.txt"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("清单.xlsx"))));
+        g.ui.answer(
+            QStringList{dir.filePath(QStringLiteral("网页")), QStringLiteral("网页文件 (*.html *.htm)")});
+        QVERIFY(g.grid->exportRows());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("网页.html"))));
 
         const QString text = dir.filePath(QStringLiteral("列表.txt"));
         QVERIFY(g.grid->exportToFile(text));
