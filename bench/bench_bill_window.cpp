@@ -8,6 +8,7 @@
 // Beside each, the raw SQLite floor of the same statements through the C API (bench/raw_sqlite.h).
 #include "bench_book.h"
 #include "raw_sqlite.h"
+#include "silent_interaction.h"
 
 #include "base/interaction.h"
 #include "base/notice.h"
@@ -39,25 +40,6 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// A user who never answers: the benchmark shows no dialog.
-class SilentInteraction : public Interaction
-{
-public:
-    void message(const QString &, const QString &, MsgIcon) override {}
-    bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
-    bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
-    {
-        return {};
-    }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
-};
 
 // A saved bill of `lineCount` lines of different variants, saved alike in the bench book and in its raw
 // copy. Returns its number.

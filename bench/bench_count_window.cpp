@@ -7,6 +7,7 @@
 // wait for the message over that floor.
 #include "bench_book.h"
 #include "raw_sqlite.h"
+#include "silent_interaction.h"
 
 #include "base/interaction.h"
 #include "data/connection.h"
@@ -34,27 +35,6 @@ double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// A user who answers 否 (the count lines are kept, then deleted by the benchmark itself); it notes when
-// the last message came.
-class SilentInteraction : public Interaction
-{
-public:
-    Clock::time_point lastMessage;
-    void message(const QString &, const QString &, MsgIcon) override { lastMessage = Clock::now(); }
-    bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
-    bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
-    {
-        return {};
-    }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
-};
 
 void applyCountInWindow(benchmark::State &state)
 {

@@ -2,6 +2,7 @@
 
 #include "base/interaction.h"
 #include "data/session.h"
+#include "silent_interaction.h"
 
 #include <QDialog>
 #include <QString>
@@ -36,25 +37,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Session> m_session;
     QString m_file;
-};
-
-// A user who never answers: the benchmarks show no dialog.
-class SilentInteraction : public Interaction
-{
-public:
-    void message(const QString &, const QString &, MsgIcon) override {}
-    bool askYesNo(const QString &, const QString &, MsgIcon, bool) override { return false; }
-    bool askOkCancel(const QString &, const QString &, MsgIcon) override { return false; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &, ExistingFile) override
-    {
-        return {};
-    }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    int runDialog(QDialog &) override { return QDialog::Rejected; }
 };
 
 // The floor of reading a statement: prepared through the SQLite C API on its own read-only connection,
