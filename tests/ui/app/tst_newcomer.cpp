@@ -156,6 +156,9 @@ private:
         TFmain main(session, ui);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
+        // Every window exists: no action of the menus, the toolbar or the navigation page is disabled.
+        for (QAction *action : main.menuActions())
+            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
         const Walk walk = Walker(main, ui).walkEverything();
         qInfo("walked: %s", qPrintable(walk.opened.join(QStringLiteral(", "))));
         QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(u'\n')));
