@@ -1,5 +1,6 @@
 #include "report_preview.h"
 
+#include "base/base_window.h"
 #include "base/interaction.h"
 #include "base/notice.h"
 #include "base/show_failure.h"
@@ -235,7 +236,7 @@ TFReportPreview::TFReportPreview(Session &session, Interaction &ui, PreparedRepo
         if (value - 1 != m_page && value >= 1)
             showPage(value - 1);
     });
-    resize(1000, 780);
+    resize(FittedToScreen(this, QSize(1000, 780)));
 
     m_page = m_report.pages.isEmpty() ? -1 : 0;
     m_zoom = 1.0;
