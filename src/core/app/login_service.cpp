@@ -208,6 +208,16 @@ void AddBookEntry(Connection &login, const QString &name, const QString &storedP
                {name, storedPath, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
 }
 
+bool BookNameTaken(Connection &login, const QString &name)
+{
+    return login.exec(QStringLiteral("SELECT 1 FROM DATAPATH WHERE TRIM(Name) = ?"), {name.trimmed()}).next();
+}
+
+QString BookNameTakenText(const QString &name)
+{
+    return QStringLiteral("账套名称“%1”已经在账套列表中，请换一个名称。").arg(name.trimmed());
+}
+
 QString NextBookFile(const QString &dataDir, int nextNumber)
 {
     int n = qMax(0, nextNumber);
@@ -224,6 +234,14 @@ QString CreateAccountBook(Session &session, int nextNumber, const QString &bookN
     if (!QFileInfo::exists(session.templateBookPath()))
         throw NewBookError(QStringLiteral("当前系统目录下没有原始数据库文件，不能生成新的数据库，\r\n\r\n"
                                           "   请到网站中重新下载程序文件。或者重新安装程序。"));
+    bool taken = false;
+    try {
+        taken = BookNameTaken(session.login(), bookName);
+    } catch (const DbError &) {
+        throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
+    }
+    if (taken)
+        throw NewBookError(BookNameTakenText(bookName));
     QDir().mkpath(session.dataDir());
     const QString file = NextBookFile(session.dataDir(), nextNumber);
     // QFile::copy never overwrites an existing file.

@@ -82,6 +82,10 @@ void RecordLogin(Connection &book, int operatorId, bool remember, const QString 
 // The name under which a stored path is listed, if it is.
 std::optional<QString> FindBookByPath(Connection &login, const QString &storedPath);
 void AddBookEntry(Connection &login, const QString &name, const QString &storedPath);
+// Two books of one name cannot be told apart at login: a name the list holds (blanks around it ignored)
+// is refused for a new or added book with BookNameTakenText.
+bool BookNameTaken(Connection &login, const QString &name);
+QString BookNameTakenText(const QString &name);
 
 // The first free "Vexadb<N>.vds" in the data folder, starting at `nextNumber`.
 QString NextBookFile(const QString &dataDir, int nextNumber);

@@ -223,6 +223,10 @@ void TFBook::addBook()
             m_ui.inputText(QStringLiteral("新增数据项"), QStringLiteral("请为数据库命名一个新的名字："));
         if (!name || name->trimmed().isEmpty())
             return;
+        if (BookNameTaken(session().login(), *name)) {
+            m_ui.warn(BookNameTakenText(*name));
+            return;
+        }
         AddBookEntry(session().login(), name->trimmed(), stored);
         const QList<BookRow> rows = ListBookRows(session().login());
         reload(rows.isEmpty() ? 0 : rows.last().id);

@@ -2,6 +2,7 @@
 
 #include "app/login_service.h"
 #include "base/interaction.h"
+#include "data/db_error.h"
 #include "data/session.h"
 
 #include <QFormLayout>
@@ -74,6 +75,14 @@ void TFNewData::create()
         return refuse(QStringLiteral("建账者不能为空，请正确填写！"), m_user);
     if (m_password1->text() != m_password2->text())
         return refuse(QStringLiteral("密码不相同，请重新填写！"), m_password1);
+    bool taken = false;
+    try {
+        taken = BookNameTaken(m_session.login(), m_name->text());
+    } catch (const DbError &) {
+        // The list cannot be read: the creation below reports it.
+    }
+    if (taken)
+        return refuse(BookNameTakenText(m_name->text()), m_name);
 
     try {
         m_created = CreateAccountBook(m_session, m_nextBookNumber, m_name->text().trimmed(),

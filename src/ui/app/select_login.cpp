@@ -327,6 +327,11 @@ void TFSelectLogin::addBook()
             openSelectedBook();
             return;
         }
+        if (BookNameTaken(m_session.login(), *name)) {
+            m_ui.warn(BookNameTakenText(*name));
+            openSelectedBook();
+            return;
+        }
         AddBookEntry(m_session.login(), name->trimmed(), stored);
         m_books->addItem(name->trimmed());
         m_bookPaths << stored;

@@ -222,6 +222,9 @@ private slots:
         QTest::newRow("not added on Cancel") << "book" << QVariantList{false} << QStringList{ask} << both;
         QTest::newRow("not added without a name")
             << "book" << QVariantList{true, QVariant()} << QStringList{ask, prompt} << both;
+        QTest::newRow("not added under a name the list holds")
+            << "book" << QVariantList{true, QStringLiteral("分店账套 ")}
+            << QStringList{ask, prompt, "账套名称“分店账套”已经在账套列表中，请换一个名称。"} << both;
         QTest::newRow("a listed book is found")
             << "listed" << QVariantList{} << QStringList{"当前数据库已经存在列表中。"} << both;
         QTest::newRow("not a book") << "text" << QVariantList{}

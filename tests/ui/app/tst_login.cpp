@@ -305,6 +305,13 @@ private slots:
                                           << "b"
                                           << "密码不相同，请重新填写！"
                                           << "EdtPassword1";
+        // Two books of one name could not be told apart at login.
+        QTest::newRow("name already listed") << " 已有账套 "
+                                             << "Admin"
+                                             << ""
+                                             << ""
+                                             << "账套名称“已有账套”已经在账套列表中，请换一个名称。"
+                                             << "EdtDataName";
     }
     void newBookValidation()
     {
@@ -316,6 +323,7 @@ private slots:
         QFETCH(QString, focus);
         BookFixture f(false);
         QVERIFY(f.ok());
+        f.login().exec(QStringLiteral("INSERT INTO DATAPATH(Name,Path) VALUES('已有账套','Vexadb9.vds')"));
         ScriptedInteraction ui;
         TFNewData dlg(f.session(), ui, 0);
         dlg.show();
