@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -30,13 +31,12 @@ TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent)
     m_toolBar->setObjectName(QStringLiteral("browseToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->setIconSize(QSize(16, 16));
-    m_toolBar->setStyleSheet(QStringLiteral(
-        "QToolBar { border: none; border-bottom: 1px solid #d3d8e0; spacing: 2px; padding: 2px; }"));
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 2px; padding: 2px; }"));
 
     auto *spacer = new QWidget(m_toolBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_searchSeparator = m_toolBar->addWidget(spacer);
-    m_searchBox = new QLineEdit(m_toolBar);
+    m_searchBox = new QLineEdit(this);
     m_searchBox->setObjectName(QStringLiteral("searchBox"));
     // The hint shows in grey while the box is empty; the box itself stays empty, so a search before
     // anything was typed lists every row.
@@ -44,10 +44,8 @@ TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent)
     m_searchBox->setClearButtonEnabled(true);
     m_searchBox->setMinimumWidth(200);
     m_searchBox->setMaximumWidth(280);
-    m_toolBar->addWidget(m_searchBox);
-    m_searchButton = new QPushButton(QStringLiteral("查询"), m_toolBar);
+    m_searchButton = new QPushButton(QStringLiteral("查询"), this);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
-    m_toolBar->addWidget(m_searchButton);
     connect(m_searchBox, &QLineEdit::returnPressed, this, &TFBrowseBase::search);
     connect(m_searchButton, &QPushButton::clicked, this, &TFBrowseBase::search);
 
@@ -57,11 +55,29 @@ TFBrowseBase::TFBrowseBase(Session &session, Interaction &ui, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_toolBar);
+    // The keyword box and 查询 sit beside the toolbar, not in it: on a narrow screen the toolbar moves its
+    // last buttons into its "»" menu, and the search must never go there.
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("browseBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#browseBar { border-bottom: 1px solid #d3d8e0; }"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 4, 0);
+    row->setSpacing(2);
+    row->addWidget(m_toolBar, 1);
+    row->addWidget(m_searchBox);
+    row->addWidget(m_searchButton);
+    layout->addWidget(bar);
     layout->addWidget(m_grid, 1);
 }
 
 TFBrowseBase::~TFBrowseBase() = default;
+
+void TFBrowseBase::hideSearch()
+{
+    m_searchBox->hide();
+    m_searchButton->hide();
+}
 
 QString TFBrowseBase::searchHint()
 {

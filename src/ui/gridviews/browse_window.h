@@ -69,6 +69,8 @@ public:
     DataGrid *grid() const { return m_grid; }
     QToolBar *toolBar() const { return m_toolBar; }
     QLineEdit *searchBox() const { return m_searchBox; }
+    // For lists without a keyword search: hides the box and its 查询 button.
+    void hideSearch();
     QPushButton *searchButton() const { return m_searchButton; }
     QString gridKey() const { return m_key; }
     QString tableName() const { return m_table; }

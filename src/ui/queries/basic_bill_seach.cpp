@@ -86,11 +86,7 @@ TFBasicBillSeach::TFBasicBillSeach(Session &session, Interaction &ui, const Bill
 
     createActions(actionTable());
     // The base's keyword box and button give way to the date toolbar's.
-    for (QAction *a : toolBar()->actions()) {
-        QWidget *w = toolBar()->widgetForAction(a);
-        if (w && (w == searchBox() || w == searchButton()))
-            a->setVisible(false);
-    }
+    hideSearch();
     // 删除单据 below the line list lives in that grid's pop-up menu only.
     toolBar()->removeAction(action(QStringLiteral("actDelProdBill")));
     m_printMenu = toolMenu(QStringLiteral("menuPrint"));

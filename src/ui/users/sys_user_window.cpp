@@ -42,11 +42,7 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     createActions(actionTable());
 
     // This list has no keyword search.
-    for (QAction *a : toolBar()->actions()) {
-        QWidget *w = toolBar()->widgetForAction(a);
-        if (w && (w == searchBox() || w == searchButton()))
-            a->setVisible(false);
-    }
+    hideSearch();
 
     // The two tick items of the grid's pop-up menu.
     m_rowMenu = new QMenu(this);
