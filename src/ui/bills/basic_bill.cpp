@@ -1,6 +1,7 @@
 #include "basic_bill.h"
 
 #include "base/action_button.h"
+#include "base/bill_heading.h"
 #include "base/interaction.h"
 #include "base/money_box.h"
 #include "base/notice.h"
@@ -87,17 +88,8 @@ TFBasicBill::~TFBasicBill() = default;
 
 void TFBasicBill::buildFields()
 {
-    m_title = new QLabel(m_windowKind.billTitle, this);
-    m_title->setObjectName(QStringLiteral("lblTitle"));
-    QFont big = m_title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    m_title->setFont(big);
-
-    m_numberEdit = new QLineEdit(this);
-    m_numberEdit->setObjectName(QStringLiteral("EdtID"));
-    m_numberEdit->setReadOnly(true);
-    m_numberEdit->setFocusPolicy(Qt::ClickFocus);
+    m_title = MakeBillTitle(m_windowKind.billTitle, this);
+    m_numberEdit = MakeBillNumberBox(this);
 
     m_partnerEdit = new QLineEdit(this);
     m_partnerEdit->setObjectName(QStringLiteral("EdtPartner"));

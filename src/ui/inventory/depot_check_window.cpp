@@ -203,13 +203,9 @@ void TFDepotCheck::rebuildCountList()
 
 void TFDepotCheck::showInfo()
 {
-    if (depotId() == 0) {
-        ui().info(QString::fromUtf8(stocktexts::NeedDepot));
+    if (!requireDepot())
         return;
-    }
-    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
-        return;
-    const QString variant = grid()->currentKey().toString();
+    const QString variant = currentVariant();
     if (variant.isEmpty())
         return;
     const QList<int> before = shownCountLines();
@@ -256,10 +252,8 @@ void TFDepotCheck::applyCounts()
     if (!m_countGrid->model()->isOpen())
         return;
     // One depot's count is never written into another depot's rows.
-    if (depotId() == 0) {
-        ui().info(QString::fromUtf8(stocktexts::NeedDepot));
+    if (!requireDepot())
         return;
-    }
     const QList<int> shown = shownCountLines();
     if (shown.isEmpty())
         return;

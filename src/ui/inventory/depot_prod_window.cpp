@@ -461,6 +461,21 @@ std::optional<Money> TFDepotProd::currentCost() const
     return Money::fromDouble(cost.toDouble());
 }
 
+QString TFDepotProd::currentVariant() const
+{
+    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
+        return {};
+    return grid()->currentKey().toString();
+}
+
+bool TFDepotProd::requireDepot()
+{
+    if (m_depotId != 0)
+        return true;
+    ui().info(text(stocktexts::NeedDepot));
+    return false;
+}
+
 bool TFDepotProd::runSaleProd(SaleProdMode mode, const QString &id, std::optional<Money> stockCost)
 {
     return m_saleProdRunner ? m_saleProdRunner(mode, id, m_depotId, stockCost) : false;
@@ -468,20 +483,14 @@ bool TFDepotProd::runSaleProd(SaleProdMode mode, const QString &id, std::optiona
 
 void TFDepotProd::showInfo()
 {
-    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
-        return;
-    const QString variant = grid()->currentKey().toString();
+    const QString variant = currentVariant();
     if (!variant.isEmpty())
         runSaleProd(SaleProdMode::StockInfo, variant, currentCost());
 }
 
 void TFDepotProd::modifyStock()
 {
-    if (m_depotId == 0) {
-        ui().info(text(stocktexts::NeedDepot));
-        return;
-    }
-    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
+    if (!requireDepot() || !grid()->model()->isOpen() || grid()->currentRow() < 0)
         return;
     const QVariant stockRow = grid()->currentValue(kDPID);
     if (!stockRow.isValid() || stockRow.isNull())

@@ -109,6 +109,11 @@ protected:
     virtual void stockRowsChanged();
     // The unit cost of the current row (nothing when hidden or no row is current).
     std::optional<Money> currentCost() const;
+    // The variant of the current stock row; empty when the list is closed or no row is current.
+    QString currentVariant() const;
+    // For actions that work on one depot: false, after saying "此操作必须针对某一仓库，请先选择仓库！", while
+    // 全部仓库 is chosen.
+    bool requireDepot();
 
     QString listOrder() const override;
     void showEvent(QShowEvent *event) override;

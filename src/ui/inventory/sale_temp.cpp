@@ -88,13 +88,9 @@ QString TFSaleTemp::helpText()
 
 void TFSaleTemp::showInfo()
 {
-    if (depotId() == 0) {
-        ui().info(QString::fromUtf8(stocktexts::NeedDepot));
+    if (!requireDepot())
         return;
-    }
-    if (!grid()->model()->isOpen() || grid()->currentRow() < 0)
-        return;
-    const QString variant = grid()->currentKey().toString();
+    const QString variant = currentVariant();
     if (variant.isEmpty())
         return;
     const SaleProdMode editorMode =

@@ -1,6 +1,7 @@
 #include "switch_window.h"
 
 #include "base/action_button.h"
+#include "base/bill_heading.h"
 #include "base/interaction.h"
 #include "base/notice.h"
 #include "base/show_failure.h"
@@ -94,17 +95,8 @@ QString TFSwitch::title()
 
 void TFSwitch::buildFields()
 {
-    m_title = new QLabel(title(), this);
-    m_title->setObjectName(QStringLiteral("lblTitle"));
-    QFont big = m_title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    m_title->setFont(big);
-
-    m_numberEdit = new QLineEdit(this);
-    m_numberEdit->setObjectName(QStringLiteral("EdtID"));
-    m_numberEdit->setReadOnly(true);
-    m_numberEdit->setFocusPolicy(Qt::ClickFocus);
+    m_title = MakeBillTitle(title(), this);
+    m_numberEdit = MakeBillNumberBox(this);
     m_outBox = new QComboBox(this);
     m_outBox->setObjectName(QStringLiteral("CBoxOut"));
     m_inBox = new QComboBox(this);
