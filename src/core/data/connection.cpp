@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "text_collation.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -84,6 +86,10 @@ void Connection::connect(const QString &file, const QString &options)
     db.setConnectOptions(options);
     if (!db.open())
         throw DbError(QStringLiteral("数据库初始化错误"), {}, db.lastError().text());
+    if (!RegisterTextCollation(db)) {
+        db.close();
+        throw DbError(QStringLiteral("数据库初始化错误"), {}, QStringLiteral("text collation"));
+    }
     m_file = file;
 }
 

@@ -12,6 +12,8 @@ const Dialect &Dialect::sqlite()
         // SQLite's LIKE ignores ASCII case already.
         QStringLiteral("%1 LIKE %2 ESCAPE '\\'"),
         QStringLiteral("REAL"),
+        // Registered on every connection (text_collation.h).
+        QStringLiteral("%1 COLLATE PINYIN"),
     };
     return d;
 }

@@ -18,12 +18,16 @@ struct Dialect
     QString likeInsensitive;
     // Column type for a quantity that may be fractional or null.
     QString floatType;
+    // A sort term for text in the order Chinese readers expect (pinyin): "%1" stands for the term.
+    QString textOrderOf;
 
     QString day(const QString &column) const { return dayOf.arg(column); }
     QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
     {
         return likeInsensitive.arg(column, placeholder);
     }
+
+    QString textOrder(const QString &term) const { return textOrderOf.arg(term); }
 
     static const Dialect &sqlite();
 };

@@ -59,6 +59,14 @@ inline constexpr int MinColumnWidth = 40;
 inline constexpr auto KeyFieldName = "ID";
 inline constexpr auto AddedKeyCaption = "编号";
 
+// Text fields sort in pinyin order, except dates, times and codes (…ID: they keep code order, and with it
+// their index); numbers as they are.
+inline bool SortsAsText(const QString &fieldName, int valueType, int displayFormat)
+{
+    return valueType == ValueType::Text && displayFormat != DisplayFormat::Date &&
+           displayFormat != DisplayFormat::Time && !fieldName.endsWith(QLatin1String("ID"));
+}
+
 // One VIEWCFG row. Members carry the column names; NULLs read as 0, false or empty text.
 struct FieldConfig
 {
@@ -96,6 +104,8 @@ struct FieldConfig
     bool isPicture() const { return displayFormat == DisplayFormat::Picture; }
     bool isMoney() const { return displayFormat == DisplayFormat::Currency; }
     bool isNumeric() const { return valueType == ValueType::Quantity || valueType == ValueType::Money; }
+    // Sorted in the order Chinese readers expect (Dialect::textOrder): see SortsAsText.
+    bool sortsAsText() const { return SortsAsText(oldFieldName, valueType, displayFormat); }
     // The width a column is made with.
     int columnWidth() const { return displayWidth < MinColumnWidth ? MinColumnWidth : displayWidth; }
     // The footer summary: None unless IsFooter is set and FKind is 1 to 5.

@@ -209,8 +209,12 @@ QString GridModel::composedFrom(const QString &select, const QVariantList &selec
     QStringList terms;
     if (ordered) {
         auto term = [this](int column, bool descending) {
-            return checkedName(resultName(m_columns.at(column).oldFieldName)) +
-                   (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            const FieldConfig &field = m_columns.at(column);
+            QString name = checkedName(resultName(field.oldFieldName));
+            // Text (names above all) sorts as Chinese readers expect; numbers keep their order.
+            if (field.sortsAsText())
+                name = m_book.dialect().textOrder(name);
+            return name + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
         };
         const bool descending = m_sortOrder == Qt::DescendingOrder;
         if (m_groupColumn >= 0)

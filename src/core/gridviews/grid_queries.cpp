@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/dialect.h"
 #include "data/transaction.h"
+#include "gridviews/grid_config.h"
 
 #include <QLocale>
 #include <QSqlQuery>
@@ -48,14 +49,19 @@ bool SetOrderField(Connection &book, const QString &key, int viewcfgId)
 
 QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix)
 {
-    QSqlQuery q = book.exec(QStringLiteral("SELECT OldFieldName, IsAsc FROM VIEWCFG WHERE TableName = ? AND "
-                                           "COALESCE(IsOrder, 0) <> 0 ORDER BY OrderTaxis, ID"),
-                            {key});
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT OldFieldName, IsAsc, ValueType, DisplayFormat FROM VIEWCFG "
+                                 "WHERE TableName = ? AND COALESCE(IsOrder, 0) <> 0 "
+                                 "ORDER BY OrderTaxis, ID"),
+                  {key});
     QStringList terms;
     while (q.next()) {
+        const QString field = q.value(0).toString();
         const bool descending = q.value(1).toInt() != 0;
-        terms << qualified(prefix, q.value(0).toString()) +
-                     (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        QString term = qualified(prefix, field);
+        if (SortsAsText(field, q.value(2).toInt(), q.value(3).toInt()))
+            term = book.dialect().textOrder(term);
+        terms << term + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     }
     if (terms.isEmpty())
         return {};

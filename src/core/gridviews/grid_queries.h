@@ -32,8 +32,9 @@ bool SetOrderField(Connection &book, const QString &key, int viewcfgId);
 
 // The ORDER BY clause of a key's sort fields (IsOrder, in OrderTaxis order), with a leading blank:
 // " ORDER BY P.NewID ASC"; DESC for a row whose IsAsc is set. `prefix` ("P.", "T2.") is put before
-// each field name that has no alias of its own. Empty when the key has no sort field. Throws DbError
-// (also for a field name that is not a plain identifier).
+// each field name that has no alias of its own. A text field other than a code (…ID) gets the
+// dialect's pinyin order: " ORDER BY Name COLLATE PINYIN ASC". Empty when the key has no sort field.
+// Throws DbError (also for a field name that is not a plain identifier).
 QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix = {});
 
 // How a search field is compared with the search text.

@@ -76,6 +76,28 @@ bool IsActionRefused(Connection &book, int tag)
     return CheckActionRight(book, tag) != RightCheck::Allowed;
 }
 
+std::optional<QSet<int>> RefusedActionTags(Connection &book)
+{
+    try {
+        QSqlQuery q = book.exec(QStringLiteral("SELECT LimitTag, IsLimit FROM LIMITVIEW ORDER BY ID"));
+        QSet<int> seen;
+        QSet<int> refused;
+        while (q.next()) {
+            const int tag = q.value(0).toInt();
+            if (tag == 0 || seen.contains(tag))
+                continue;
+            seen.insert(tag);
+            if (q.value(1).toInt() == 0)
+                refused.insert(tag);
+        }
+        if (q.lastError().isValid())
+            return std::nullopt;
+        return refused;
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+}
+
 bool ComputeHideCost(Connection &book)
 {
     return IsActionRefused(book, CostVisibilityTag);

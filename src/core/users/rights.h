@@ -3,7 +3,10 @@
 #include "data/right_tags.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace quorlin {
 
@@ -35,6 +38,10 @@ RightCheck CheckActionRight(Connection &book, int tag);
 
 // True when the action may not be performed: refused, or the check itself failed.
 bool IsActionRefused(Connection &book, int tag);
+
+// The tags the operator is refused, read in one pass (the first catalogue row of a tag decides, as in
+// CheckActionRight). Nothing when the catalogue cannot be read.
+std::optional<QSet<int>> RefusedActionTags(Connection &book);
 
 // Cost prices are hidden unless the operator is allowed the cost-visibility tag.
 bool ComputeHideCost(Connection &book);

@@ -5,6 +5,8 @@
 #include "app/login_service.h"
 #include "app/open_book_state.h"
 #include "backup_report.h"
+#include "base/action_button.h"
+#include "base/action_rights.h"
 #include "base/guide_band.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
@@ -16,6 +18,7 @@
 #include "data/text_helpers.h"
 #include "new_data.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -71,17 +74,22 @@ TFBook::TFBook(Session &session, Interaction &ui, QWidget *parent) : TFbase(sess
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const auto wire = [&](const char *name, const QString &text, void (TFBook::*slot)()) {
-        QPushButton *b = addButton(name, text);
+    // Each button stands for an action, so a refused right greys it.
+    const auto wire = [&](const char *name, const RightTag &right, void (TFBook::*slot)()) {
+        auto *a = new QAction(right.text(), this);
+        a->setObjectName(QStringLiteral("act") + QLatin1String(name));
+        SetActionRight(a, right.tag);
+        connect(a, &QAction::triggered, this, slot);
+        QPushButton *b = addButton("", QString());
+        BindActionButton(b, a);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
     };
-    wire("btnNew", booktags::New.text(), &TFBook::newBook);
-    wire("btnAdd", booktags::Add.text(), &TFBook::addBook);
-    wire("btnEdit", booktags::Edit.text(), &TFBook::editBook);
-    wire("btnDelete", booktags::Delete.text(), &TFBook::deleteBooks);
-    wire("btnCompact", booktags::Compact.text(), &TFBook::compactBook);
-    wire("btnBackup", QStringLiteral("备份账套"), &TFBook::backupBook);
+    wire("New", booktags::New, &TFBook::newBook);
+    wire("Add", booktags::Add, &TFBook::addBook);
+    wire("Edit", booktags::Edit, &TFBook::editBook);
+    wire("Delete", booktags::Delete, &TFBook::deleteBooks);
+    wire("Compact", booktags::Compact, &TFBook::compactBook);
+    wire("Backup", RightTag{0, u"备份账套"}, &TFBook::backupBook);
     buttons->addStretch(1);
     QPushButton *exit = addButton("btnClose", QStringLiteral("退出"));
     buttons->addWidget(exit);

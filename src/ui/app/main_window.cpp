@@ -6,12 +6,13 @@
 #include "app/vendor_addresses.h"
 #include "app/window_places.h"
 #include "backup_report.h"
+#include "base/action_rights.h"
 #include "base/app_icons.h"
 #include "base/base_window.h"
 #include "base/calculator_dialog.h"
-#include "base/display_notifier.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/session_notifier.h"
 #include "base/show_failure.h"
 #include "data/db_error.h"
 #include "data/scratch_tables.h"
@@ -285,7 +286,9 @@ TFmain::TFmain(Session &session, Interaction &ui, WindowRegistry registry, QWidg
         resize(designed);
     }
     m_keeper = new WindowPlaceKeeper(this, session.login());
-    m_display = new DisplayNotifier(this);
+    m_notifier = new SessionNotifier(this);
+    connect(m_notifier, &SessionNotifier::rightsChanged, this,
+            [this] { ApplyActionRights(this, m_session); });
 }
 
 TFmain::~TFmain()
@@ -322,6 +325,9 @@ void TFmain::createActions()
         auto *a = new QAction(AppIcon(s.glyph), QString::fromUtf16(s.caption), this);
         a->setObjectName(QString::fromLatin1(s.name));
         a->setData(s.tag);
+        // What opens a window or logs out asks a right first, so it greys without it.
+        if (s.kind != Kind::Command || s.tag == windowtags::Logout)
+            SetActionRight(a, s.tag);
         connect(a, &QAction::triggered, this, [this, a] { runAction(a); });
         m_actions << a;
         m_byName.insert(a->objectName(), a);
@@ -505,6 +511,7 @@ void TFmain::prepareForOperator()
     setWindowTitle(mainCaption());
     openWindowByTag(windowtags::Guide);
     ApplyLoginRights(m_session); // the operator's rights, and HideCost from them
+    ApplyActionRights(this, m_session);
     fillStatusPanels();
     m_tabs->blockSignals(true);
     while (m_tabs->count() > 0)
@@ -909,7 +916,7 @@ void TFmain::showAbout()
 void TFmain::showSettings()
 {
     TFSysConfig dialog(m_session, m_ui, this);
-    connect(&dialog, &TFSysConfig::decimalsChanged, m_display, &DisplayNotifier::displaySettingsChanged);
+    connect(&dialog, &TFSysConfig::decimalsChanged, m_notifier, &SessionNotifier::displaySettingsChanged);
     m_ui.runDialog(dialog);
 }
 

@@ -19,7 +19,7 @@ class QUrl;
 
 namespace quorlin {
 
-class DisplayNotifier;
+class SessionNotifier;
 class Interaction;
 class Session;
 class TFHelp;
@@ -150,7 +150,7 @@ private:
     DesktopHooks m_hooks;
     QPointer<TFHelp> m_help; // the help window, while it is open
     WindowPlaceKeeper *m_keeper;
-    DisplayNotifier *m_display; // new decimals reach the grids of the child windows
+    SessionNotifier *m_notifier; // new decimals and reloaded rights reach the child windows
 
     QList<QAction *> m_actions;
     QHash<QString, QAction *> m_byName;

@@ -2,6 +2,7 @@
 
 #include "main_window.h"
 
+#include "base/action_rights.h"
 #include <QAction>
 #include <QLinearGradient>
 #include <QPainter>
@@ -146,7 +147,12 @@ void GuideTile::syncWithAction()
     if (!m_action)
         return;
     setText(m_action->text());
-    setToolTip(m_action->isEnabled() ? m_action->text() : m_action->text() + QStringLiteral("（尚未提供）"));
+    QString tip = m_action->text();
+    if (IsGreyedByRight(m_action))
+        tip += QStringLiteral("（没有权限）");
+    else if (!m_action->isEnabled())
+        tip += QStringLiteral("（尚未提供）");
+    setToolTip(tip);
     setEnabled(m_action->isEnabled());
     update();
 }

@@ -1,5 +1,6 @@
 #include "base_window.h"
 
+#include "base/action_rights.h"
 #include "data/session.h"
 
 #include <QEvent>
@@ -213,12 +214,14 @@ TFbase::TFbase(Session &session, QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), m_session(session), m_keeper(new WindowPlaceKeeper(this, session.login()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    KeepActionRights(this, session);
 }
 
 TFbaseDialog::TFbaseDialog(Session &session, QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_session(session), m_keeper(new WindowPlaceKeeper(this, session.login()))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    KeepActionRights(this, session);
 }
 
 TFBasic::TFBasic(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)

@@ -171,9 +171,7 @@ void TFBasicBrowse::buildPrintMenu()
     QMenu *menu = addToolMenuBefore(action(QStringLiteral("menuSettings")), QStringLiteral("打印"),
                                     StandardIcon(QStyle::SP_FileDialogInfoView));
     menu->menuAction()->setObjectName(QStringLiteral("menuPrint"));
-    AttachTemplateMenu(
-        *this, menu, k.printSection, [this, tag = k.printTag] { return guard(tag); },
-        [this, tag = k.designTag] { return guard(tag); });
+    AttachTemplateMenu(*this, menu, k.printSection, k.printTag, k.designTag);
 }
 
 void TFBasicBrowse::importRecords()

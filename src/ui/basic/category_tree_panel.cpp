@@ -1,5 +1,6 @@
 #include "category_tree_panel.h"
 
+#include "base/action_rights.h"
 #include "base/app_icons.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
@@ -207,6 +208,7 @@ CategoryTreePanel::CategoryTreePanel(Session &session, Interaction &ui, QWidget 
         auto *a = new QAction(StandardIcon(def.icon), def.right.text(), this);
         a->setObjectName(QString::fromLatin1(def.name));
         a->setData(def.right.tag);
+        SetActionRight(a, def.right.tag);
         a->setToolTip(a->text());
         connect(a, &QAction::triggered, this, [this, tag = def.right.tag, slot = def.slot] {
             if (guard(tag))

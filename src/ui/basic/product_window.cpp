@@ -270,9 +270,8 @@ void TFProduct::buildActions()
 
 void TFProduct::buildPrintMenu()
 {
-    AttachTemplateMenu(
-        *this, m_printMenu, QString::fromUtf8(printkind::ProductSummary),
-        [this] { return guard(producttags::Print); }, [this] { return guard(producttags::SetPrint); });
+    AttachTemplateMenu(*this, m_printMenu, QString::fromUtf8(printkind::ProductSummary), producttags::Print,
+                       producttags::SetPrint);
 }
 
 void TFProduct::fillOrderMenu()

@@ -1,9 +1,10 @@
 #include "browse_window.h"
 
+#include "base/action_rights.h"
 #include "base/app_icons.h"
-#include "base/display_notifier.h"
 #include "base/interaction.h"
 #include "base/rights_guard.h"
+#include "base/session_notifier.h"
 #include "base/show_failure.h"
 #include "column_settings_dialog.h"
 #include "data/connection.h"
@@ -257,6 +258,7 @@ QAction *TFBrowseBase::addGuardedAction(const QString &name, const QString &capt
     auto *a = new QAction(icon, caption, this);
     a->setObjectName(name);
     a->setData(tag);
+    SetActionRight(a, tag);
     connect(a, &QAction::triggered, this, [this, tag, handler = std::move(handler)] {
         if (tag == 0 || guard(tag))
             handler();
@@ -280,8 +282,8 @@ void TFBrowseBase::showEvent(QShowEvent *event)
 {
     TFbase::showEvent(event);
     // New money or quantity decimals show at once.
-    if (DisplayNotifier *notifier = DisplayNotifier::of(this))
-        connect(notifier, &DisplayNotifier::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings,
+    if (SessionNotifier *notifier = SessionNotifier::of(this))
+        connect(notifier, &SessionNotifier::displaySettingsChanged, m_grid, &DataGrid::applyDisplaySettings,
                 Qt::UniqueConnection);
     if (!m_opened && !m_key.isEmpty())
         openList();

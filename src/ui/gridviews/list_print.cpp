@@ -1,6 +1,7 @@
 #include "list_print.h"
 
 #include "base/interaction.h"
+#include "base/rights_guard.h"
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/session.h"
@@ -87,17 +88,23 @@ void PrintGridRowsFixed(TFBrowseBase &window, const DataGrid &grid, const QStrin
         PrintGridRows(window, grid, path, mode, aliases);
 }
 
-void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind,
-                        std::function<bool()> mayPrint, std::function<bool()> mayDesign)
+void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind, int printRight,
+                        int designRight)
 {
+    const auto may = [&window](int tag) {
+        return [&window, tag] { return GuardAction(window.session(), window.ui(), tag); };
+    };
+    const std::function<bool()> mayDesign = may(designRight);
     TemplateMenuActions actions;
-    actions.mayPrint = std::move(mayPrint);
+    actions.mayPrint = may(printRight);
     actions.mayDesign = mayDesign;
+    actions.printRight = printRight;
+    actions.designRight = designRight;
     actions.print = [&window](const QString &path) { PrintBrowseList(window, path, PrintMode::Preview); };
     actions.design = [&window](const QString &path) { PrintBrowseList(window, path, PrintMode::Design); };
     // 配置打印模板 changes the templates of every list, so it asks the design right.
     actions.configure = [&window, mayDesign] {
-        if (mayDesign && !mayDesign())
+        if (!mayDesign())
             return;
         OpenReportConfig(window.session(), window.ui(), &window);
     };

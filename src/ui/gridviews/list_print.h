@@ -41,8 +41,8 @@ void PrintGridRowsFixed(TFBrowseBase &window, const DataGrid &grid, const QStrin
 
 // Fills `menu` with the templates of a print kind for the window's list: built now and, while the
 // print-kind file exists, again each time the menu opens (so a change in the print configuration shows
-// at once). Printing asks `mayPrint`, designing and configuring `mayDesign`.
-void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind,
-                        std::function<bool()> mayPrint, std::function<bool()> mayDesign);
+// at once). Printing asks the right `printRight`, designing and configuring `designRight`.
+void AttachTemplateMenu(TFBrowseBase &window, QMenu *menu, const QString &kind, int printRight,
+                        int designRight);
 
 } // namespace quorlin

@@ -1,5 +1,7 @@
 #include "depot_prod_window.h"
 
+#include "base/action_rights.h"
+
 #include "base/interaction.h"
 #include "base/show_failure.h"
 #include "basic/category_tree_panel.h"
@@ -141,7 +143,8 @@ TFDepotProd::TFDepotProd(Session &session, Interaction &ui, QWidget *parent)
 
     connect(m_panel, &CategoryTreePanel::categoryFocused, this, &TFDepotProd::showCategory);
     connect(m_viewTabs, &QTabBar::currentChanged, this, [this](int index) { setPictureView(index == 1); });
-    connect(grid(), &DataGrid::rowActivated, this, [this] { action(QStringLiteral("actInfo"))->trigger(); });
+    connect(grid(), &DataGrid::rowActivated, this,
+            [this] { TriggerForGesture(action(QStringLiteral("actInfo"))); });
 
     // Enter and 查询 search the list of the depot and category.
     disconnect(searchBox(), &QLineEdit::returnPressed, this, nullptr);
@@ -326,9 +329,8 @@ void TFDepotProd::showEvent(QShowEvent *event)
     if (!m_printMenuBuilt) {
         // After the base's show, so a missing print configuration is reported over a visible window.
         m_printMenuBuilt = true;
-        AttachTemplateMenu(
-            *this, m_printMenu, QString::fromUtf8(printkind::DepotSummary),
-            [this] { return guard(producttags::Print); }, [this] { return guard(producttags::SetPrint); });
+        AttachTemplateMenu(*this, m_printMenu, QString::fromUtf8(printkind::DepotSummary), producttags::Print,
+                           producttags::SetPrint);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "template_menu.h"
 
+#include "base/action_rights.h"
 #include "base/interaction.h"
 #include "data/session.h"
 #include "printing/report_config.h"
@@ -87,6 +88,7 @@ bool BuildTemplateMenu(Session &session, Interaction &ui, const QString &kind, Q
     }
     for (const TemplateMenuItem &item : plan.items) {
         QAction *a = menu->addAction(menuText(item.caption));
+        SetActionRight(a, actions.printRight);
         QObject::connect(a, &QAction::triggered, menu,
                          [u, allowed = actions.mayPrint, work = actions.print, path = item.templatePath] {
                              runTemplateItem(*u, allowed, work, path);
@@ -97,6 +99,7 @@ bool BuildTemplateMenu(Session &session, Interaction &ui, const QString &kind, Q
     design->setObjectName(DesignMenuName);
     for (const TemplateMenuItem &item : plan.items) {
         QAction *a = design->addAction(menuText(item.caption));
+        SetActionRight(a, actions.designRight);
         QObject::connect(a, &QAction::triggered, menu,
                          [u, allowed = actions.mayDesign, work = actions.design, path = item.templatePath] {
                              runTemplateItem(*u, allowed, work, path);
@@ -105,6 +108,7 @@ bool BuildTemplateMenu(Session &session, Interaction &ui, const QString &kind, Q
     menu->addSeparator();
     QAction *config = menu->addAction(ConfigureItemCaption());
     QObject::connect(config, &QAction::triggered, menu, configure);
+    ApplyActionRights(menu, session);
     return true;
 }
 

@@ -17,6 +17,9 @@ struct TemplateMenuActions
 {
     std::function<bool()> mayPrint;  // null: allowed
     std::function<bool()> mayDesign; // null: allowed
+    // The rights the two checks ask, so the items look unavailable without them (0: none).
+    int printRight = 0;
+    int designRight = 0;
     // Prints through the template (preview) / opens it in the designer, with the window's data.
     std::function<void(const QString &templatePath)> print;
     std::function<void(const QString &templatePath)> design;

@@ -1,7 +1,9 @@
 #include "basic_bill_seach.h"
 
-#include "base/display_notifier.h"
+#include "base/action_rights.h"
+
 #include "base/interaction.h"
+#include "base/session_notifier.h"
 #include "base/show_failure.h"
 #include "bills/bill_service.h"
 #include "bills/sale_window.h"
@@ -283,7 +285,8 @@ void TFBasicBillSeach::buildTabs()
     connect(m_tabs, &QTabWidget::currentChanged, this, &TFBasicBillSeach::tabChanged);
     connect(bills, &DataGrid::currentRowChanged, this, &TFBasicBillSeach::showLinesOfBill);
     connect(m_lineListGrid, &DataGrid::currentRowChanged, this, &TFBasicBillSeach::showBillOfLine);
-    connect(bills, &DataGrid::rowActivated, this, [this] { action(QStringLiteral("actBill"))->trigger(); });
+    connect(bills, &DataGrid::rowActivated, this,
+            [this] { TriggerForGesture(action(QStringLiteral("actBill"))); });
     connect(m_lineBillGrid, &DataGrid::rowActivated, this, [this] {
         if (guard(m_kind.rights.bill))
             viewLineBill();
@@ -342,9 +345,9 @@ void TFBasicBillSeach::showEvent(QShowEvent *event)
 {
     TFBrowseBase::showEvent(event);
     // New money or quantity decimals show at once in every grid (the base connects its own).
-    if (DisplayNotifier *notifier = DisplayNotifier::of(this))
+    if (SessionNotifier *notifier = SessionNotifier::of(this))
         for (DataGrid *g : {m_linesGrid, m_lineListGrid, m_lineBillGrid})
-            connect(notifier, &DisplayNotifier::displaySettingsChanged, g, &DataGrid::applyDisplaySettings,
+            connect(notifier, &SessionNotifier::displaySettingsChanged, g, &DataGrid::applyDisplaySettings,
                     Qt::UniqueConnection);
     if (m_shown)
         return;
@@ -389,6 +392,8 @@ void TFBasicBillSeach::buildPrintMenu()
     TemplateMenuActions actions;
     actions.mayPrint = [this, tag = r.print.tag] { return guard(tag); };
     actions.mayDesign = [this, tag = r.setPrint.tag] { return guard(tag); };
+    actions.printRight = r.print.tag;
+    actions.designRight = r.setPrint.tag;
     actions.print = [this](const QString &path) { printFromMenu(path, PrintMode::Preview); };
     actions.design = [this](const QString &path) { printFromMenu(path, PrintMode::Design); };
     actions.configure = [this, tag = r.setPrint.tag] {

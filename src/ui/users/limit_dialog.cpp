@@ -1,5 +1,6 @@
 #include "limit_dialog.h"
 
+#include "base/action_rights.h"
 #include "base/interaction.h"
 #include "base/notice.h"
 #include "base/show_failure.h"
@@ -211,6 +212,7 @@ int TFLimit::EditRights(Session &session, Interaction &ui, int operatorId, const
         result = ui.runDialog(dialog);
     }
     LoadOperatorRights(session.book(), session.values.operatorId);
+    NotifyRightsChanged(parent);
     return result;
 }
 

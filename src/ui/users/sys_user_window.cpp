@@ -1,5 +1,6 @@
 #include "sys_user_window.h"
 
+#include "base/action_rights.h"
 #include "base/interaction.h"
 #include "base/show_failure.h"
 #include "data/connection.h"
@@ -51,10 +52,12 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
     m_remember->setObjectName(QStringLiteral("actRememberPassword"));
     m_remember->setCheckable(true);
     m_remember->setData(sysusertags::RememberPassword.tag);
+    SetActionRight(m_remember, sysusertags::RememberPassword.tag);
     m_hide = m_rowMenu->addAction(sysusertags::HideShow.text());
     m_hide->setObjectName(QStringLiteral("actHideShow"));
     m_hide->setCheckable(true);
     m_hide->setData(sysusertags::HideShow.tag);
+    SetActionRight(m_hide, sysusertags::HideShow.tag);
     connect(m_remember, &QAction::triggered, this, &TFSysUser::setRememberPassword);
     connect(m_hide, &QAction::triggered, this, &TFSysUser::setHidden);
 
@@ -71,11 +74,8 @@ TFSysUser::TFSysUser(Session &session, Interaction &ui, QWidget *parent) : TFBro
         rowMenu()->popup(table->viewport()->mapToGlobal(pos));
     });
     connect(grid(), &DataGrid::currentRowChanged, this, &TFSysUser::updateActions);
-    connect(grid(), &DataGrid::rowActivated, this, [this] {
-        QAction *edit = action(QStringLiteral("actEdit"));
-        if (edit->isEnabled())
-            edit->trigger();
-    });
+    connect(grid(), &DataGrid::rowActivated, this,
+            [this] { TriggerForGesture(action(QStringLiteral("actEdit"))); });
 
     readViewer();
     updateActions();
@@ -216,6 +216,7 @@ void TFSysUser::editOperator()
         readViewer();
         session().values.operatorGrade = m_viewerIsAdministrator ? 0 : dialog.gradeBox()->currentIndex();
         LoadOperatorRights(session().book(), session().values.operatorId);
+        NotifyRightsChanged(this);
     }
     showOperator(id);
 }

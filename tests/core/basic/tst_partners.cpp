@@ -319,10 +319,11 @@ void TestPartners::listQuery_data()
 {
     QTest::addColumn<QString>("search");
     QTest::addColumn<QStringList>("found");
+    // Letters sort as a reader expects, whatever their case.
     QTest::newRow("everything, sorted by name")
         << QString()
-        << QStringList{QStringLiteral("100% 公司"), QStringLiteral("O'Neil"), QStringLiteral("a_b"),
-                       QStringLiteral("axb")};
+        << QStringList{QStringLiteral("100% 公司"), QStringLiteral("a_b"), QStringLiteral("axb"),
+                       QStringLiteral("O'Neil")};
     QTest::newRow("quote") << QStringLiteral("O'N") << QStringList{QStringLiteral("O'Neil")};
     QTest::newRow("percent") << QStringLiteral("100%") << QStringList{QStringLiteral("100% 公司")};
     QTest::newRow("underscore") << QStringLiteral("a_b") << QStringList{QStringLiteral("a_b")};

@@ -526,8 +526,9 @@ void TestProducts::listQuery()
     book.exec(
         QStringLiteral("UPDATE VIEWCFG SET IsOrder = CASE WHEN OldFieldName = 'Name' THEN 1 ELSE 0 END, "
                        "IsAsc = 1 WHERE TableName = 'PRODUCT'"));
+    // Names in pinyin order: 乙 (yǐ), 甲 (jiǎ), 丙 (bǐng).
     QCOMPARE(listedNames(book, {}),
-             (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
+             (QStringList{QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丙")}));
 
     // The table view of a large book can leave the pictures unread.
     ListQuery q = ProductListQuery(book, {1, {}, false});

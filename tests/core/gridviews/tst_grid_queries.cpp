@@ -172,7 +172,7 @@ void TestGridQueries::setOrderField()
                    {}),
              QStringList{"B"});
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T"), QStringLiteral("P.")),
-             QStringLiteral(" ORDER BY P.B ASC"));
+             QStringLiteral(" ORDER BY P.B COLLATE PINYIN ASC"));
     // Other keys keep their sort fields.
     QCOMPARE(book()
                  .scalar(QStringLiteral(
@@ -194,7 +194,7 @@ void TestGridQueries::setOrderFieldOfAnotherKey()
 
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), productRow));
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), 999999));
-    QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")), QStringLiteral(" ORDER BY A ASC"));
+    QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")), QStringLiteral(" ORDER BY A COLLATE PINYIN ASC"));
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")),
              QStringLiteral(" ORDER BY P.NewID ASC"));
 }
@@ -210,6 +210,7 @@ void TestGridQueries::getOrderBySQL_data()
     Row desc{QStringLiteral("StockDate")};
     desc.order = true;
     desc.asc = true; // IsAsc set means descending
+    desc.displayFormat = DisplayFormat::Date;
     Row second{QStringLiteral("Name")};
     second.order = true;
     second.orderTaxis = 2;
@@ -219,6 +220,10 @@ void TestGridQueries::getOrderBySQL_data()
     first.asc = true;
     Row qualified{QStringLiteral("S.StockDate")};
     qualified.order = true;
+    qualified.displayFormat = DisplayFormat::Date;
+    Row quantity{QStringLiteral("Qty")};
+    quantity.order = true;
+    quantity.valueType = ValueType::Quantity;
 
     QTest::newRow("ascending with the product prefix")
         << QList<Row>{asc} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.NewID ASC");
@@ -227,7 +232,9 @@ void TestGridQueries::getOrderBySQL_data()
     QTest::newRow("no prefix") << QList<Row>{desc} << QString() << QStringLiteral(" ORDER BY StockDate DESC");
     QTest::newRow("several in OrderTaxis order")
         << QList<Row>{second, Row{QStringLiteral("X")}, first} << QStringLiteral("P.")
-        << QStringLiteral(" ORDER BY P.Unit DESC, P.Name ASC");
+        << QStringLiteral(" ORDER BY P.Unit COLLATE PINYIN DESC, P.Name COLLATE PINYIN ASC");
+    QTest::newRow("a number keeps its order")
+        << QList<Row>{quantity} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.Qty ASC");
     QTest::newRow("no sort field") << QList<Row>{Row{QStringLiteral("NewID")}} << QStringLiteral("P.")
                                    << QString();
     QTest::newRow("no rows") << QList<Row>{} << QStringLiteral("P.") << QString();

@@ -8,6 +8,7 @@
 #include "book_fixture.h"
 #include "data/right_tags.h"
 #include "data/scratch_tables.h"
+#include "greyed_action.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
 #include "scripted_interaction.h"
@@ -442,7 +443,10 @@ private slots:
         QVERIFY(b.f.ok());
         b.select(1);
         const QByteArray before = bytesOf(b.second);
-        b.click(button.toLatin1().constData());
+        // The button looks unavailable; run anyway (a shortcut), its action is still refused.
+        QVERIFY(!child<QPushButton>(b.window.get(), button.toLatin1().constData())->isEnabled());
+        const QByteArray action = "act" + button.mid(3).toLatin1(); // btnNew: actNew
+        QVERIFY(TriggerPastGrey(child<QAction>(b.window.get(), action.constData())));
         QCOMPARE(b.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QVERIFY(b.ui.dialogTitles().isEmpty());
         QCOMPARE(b.names(), QStringList({"测试账套", "分店账套"}));

@@ -6,13 +6,15 @@
 #include "app/settings_store.h"
 #include "app/sys_config_dialog.h"
 #include "app/window_places.h"
+#include "base/action_rights.h"
 #include "base/base_window.h"
 #include "base/calculator_dialog.h"
-#include "base/display_notifier.h"
+#include "base/session_notifier.h"
 #include "bills/stock_posting.h"
 #include "book_fixture.h"
 #include "data/connection.h"
 #include "data/money.h"
+#include "greyed_action.h"
 #include "gridviews/browse_window.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
@@ -111,12 +113,16 @@ struct Shell
             return startSucceeds;
         };
     }
+    // An action greyed for want of its right is triggered as a shortcut or a stale menu could, so the
+    // guard behind it is what the test sees.
     void trigger(const char *name)
     {
         QAction *a = main->action(QString::fromLatin1(name));
         QVERIFY2(a, name);
-        a->trigger();
+        if (!TriggerPastGrey(a))
+            a->trigger();
     }
+    bool greyed(const char *name) const { return IsGreyedByRight(main->action(QString::fromLatin1(name))); }
     int tabCount() const { return main->tabStrip()->count(); }
     QStringList tabs() const
     {
@@ -407,6 +413,9 @@ private slots:
         s.main->show();
         QVERIFY(s.f.session().hideCost); // nothing allowed yet, cost prices included
 
+        for (const char *name : {"actMProduct", "actMStockBill", "actMLogout"})
+            QVERIFY2(s.greyed(name), name);
+        QVERIFY(!s.greyed("actMGuide"));
         s.trigger("actMProduct");
         s.trigger("actMStockBill");
         s.trigger("actMLogout");
@@ -429,6 +438,8 @@ private slots:
         s.f.book().exec(QStringLiteral("INSERT INTO SYSLIMIT(OperatorID, LimitDoc) VALUES(?, ?)"),
                         {s.f.session().values.operatorId, rightsString(s.f.book())});
         ApplyLoginRights(s.f.session());
+        NotifyRightsChanged(s.main.get());
+        QVERIFY(!s.greyed("actMProduct"));
         s.ui.shown.clear();
         s.trigger("actMProduct");
         QVERIFY(qobject_cast<DummyProduct *>(s.main->childWindow(110)));
@@ -720,6 +731,7 @@ private slots:
         QCOMPARE(s.f.book().scalar(QStringLiteral("SELECT VerNumber FROM DBVER")).toString(),
                  QStringLiteral("1.5"));
         // The new operator's rights apply.
+        QVERIFY(s.greyed("actMProduct"));
         s.trigger("actMProduct");
         QCOMPARE(s.ui.lastText(), QStringLiteral("您没有权限执行此操作!"));
         s.trigger("actMDepotProd");
@@ -1056,9 +1068,9 @@ private slots:
         QCOMPARE(s.ui.dialogTitles(), QStringList{QStringLiteral("关于")});
 
         // The settings dialog: decimals chosen there reach the session, and the main window says so.
-        DisplayNotifier *notifier = DisplayNotifier::of(s.main.get());
+        SessionNotifier *notifier = SessionNotifier::of(s.main.get());
         QVERIFY(notifier);
-        QSignalSpy changed(notifier, &DisplayNotifier::displaySettingsChanged);
+        QSignalSpy changed(notifier, &SessionNotifier::displaySettingsChanged);
         s.ui.answerDialog([](QDialog &dialog) {
             auto *config = qobject_cast<TFSysConfig *>(&dialog);
             if (!config)

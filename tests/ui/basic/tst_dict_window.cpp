@@ -2,6 +2,7 @@
 // editing and deleting values through the value dialog (texts with quotes, % and _ kept as typed), the
 // pick lists of the edit dialogs seeing the changes, and opening it from the main menu.
 #include "book_fixture.h"
+#include "greyed_action.h"
 #include "scripted_interaction.h"
 
 #include "app/main_window.h"
@@ -345,7 +346,7 @@ private slots:
         TFmain main(d.f.session(), d.ui, std::move(registry));
         main.show();
         d.ui.shown.clear();
-        main.action(QStringLiteral("actMDict"))->trigger();
+        QVERIFY(TriggerPastGrey(main.action(QStringLiteral("actMDict"))));
         QCOMPARE(d.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QVERIFY(d.ui.dialogTitles().isEmpty());
     }

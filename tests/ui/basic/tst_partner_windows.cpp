@@ -5,6 +5,7 @@
 // lists, and opening the windows from the main menu.
 #include "bill_helpers.h"
 #include "book_fixture.h"
+#include "greyed_action.h"
 #include "scripted_interaction.h"
 
 #include "app/main_window.h"
@@ -329,7 +330,11 @@ private slots:
                     menu = m;
             QVERIFY(menu);
             QVERIFY(!menu->actions().isEmpty());
-            menu->actions().first()->trigger();
+            QAction *first = menu->actions().first();
+            if (allowed)
+                first->trigger();
+            else
+                QVERIFY(TriggerPastGrey(first));
             if (allowed) {
                 QVERIFY2(x.ui.texts().isEmpty(), qPrintable(x.ui.texts().join(u'|')));
                 QVERIFY2(printed.contains(title), qPrintable(printed));
@@ -834,7 +839,10 @@ private slots:
         picker.show();
         QVERIFY(w.grid()->setCurrentKey(id));
         x.ui.answer(false); // should the delete get as far as its question
-        w.action(action)->trigger();
+        if (guarded)
+            QVERIFY(TriggerPastGrey(w.action(action)));
+        else
+            w.action(action)->trigger();
         if (guarded) {
             QCOMPARE(x.ui.texts(), QStringList({"您没有权限执行此操作!"}));
             QCOMPARE(x.ui.shown.last().caption, QStringLiteral("提示"));

@@ -4,6 +4,7 @@
 // products dropped onto a category, the picture view, the rights of the actions, the sort menu, and a
 // book of 10,000 products.
 #include "book_fixture.h"
+#include "greyed_action.h"
 #include "scripted_interaction.h"
 
 #include "basic/categories.h"
@@ -121,6 +122,15 @@ struct ProductFixture
             a = panel().action(name);
         QVERIFY2(a, qPrintable(name));
         a->trigger();
+    }
+    // A refused action looks unavailable; run anyway (a shortcut, a stale menu), it is still refused.
+    void triggerRefused(const QString &name)
+    {
+        QAction *a = window->action(name);
+        if (!a)
+            a = panel().action(name);
+        QVERIFY2(a, qPrintable(name));
+        QVERIFY2(TriggerPastGrey(a), qPrintable(name));
     }
     // The names of the listed products, in list order, every row read.
     QStringList names()
@@ -776,7 +786,7 @@ private slots:
         p.f.addVariant(p.shirt);
         p.open();
         p.selectProducts({p.shirt, p.trousers});
-        p.trigger(action);
+        p.triggerRefused(action);
         QCOMPARE(p.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("提示"));
         QVERIFY(p.ui.dialogTitles().isEmpty());
@@ -831,7 +841,7 @@ private slots:
             p.selectProducts({p.shirt});
             p.dropOnto(6, CategoryTreeWidget::productMimeData(w.selectedProductIds()));
         } else {
-            p.trigger(action);
+            p.triggerRefused(action);
         }
         QCOMPARE(p.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("提示"));
@@ -932,18 +942,9 @@ private slots:
                          "SELECT OldFieldName FROM VIEWCFG WHERE TableName = 'PRODUCT' AND IsOrder = 1"))
                      .toString(),
                  QStringLiteral("Name"));
-        // The category stays; the names are in the database's order of names.
+        // The category stays; the names are in pinyin order (bái, jiā, niú).
         QCOMPARE(w.listedCategory(), 1);
-        QStringList expected = {"白衬衫", "夹克", "牛仔裤"};
-        const QStringList inDatabaseOrder = [&] {
-            QStringList out;
-            QSqlQuery q = p.f.book().exec(QStringLiteral(
-                "SELECT Name FROM PRODUCT WHERE Name IN ('白衬衫','夹克','牛仔裤') ORDER BY Name"));
-            while (q.next())
-                out << q.value(0).toString();
-            return out;
-        }();
-        QCOMPARE(p.names(), inDatabaseOrder);
+        QCOMPARE(p.names(), (QStringList{"白衬衫", "夹克", "牛仔裤"}));
     }
 
     void tenThousandProductsOpenWithoutReadingThemAll()

@@ -2,6 +2,7 @@
 // search over either, the search button opening the filter builder where a window wants that, and
 // guarded toolbar actions.
 #include "book_fixture.h"
+#include "greyed_action.h"
 #include "scripted_interaction.h"
 
 #include "data/connection.h"
@@ -126,7 +127,8 @@ private slots:
         QVERIFY(b.f.ok());
         ClientList list(b.f.session(), b.ui, false);
         list.show();
-        list.action(QStringLiteral("actRefresh"))->trigger();
+        // It looks unavailable; run anyway (a shortcut), it is still refused.
+        QVERIFY(TriggerPastGrey(list.action(QStringLiteral("actRefresh"))));
         QCOMPARE(b.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         list.action(QStringLiteral("actPlain"))->trigger();
         QCOMPARE(list.plainRuns, 1);

@@ -4,6 +4,7 @@
 // log line, the views, and the cost hidden from an operator refused it, in the grid, the cards, the
 // print data and the export.
 #include "bill_helpers.h"
+#include "greyed_action.h"
 #include "grid_helpers.h"
 #include "scripted_interaction.h"
 
@@ -173,6 +174,13 @@ struct StockFixture
         QAction *a = window->action(name);
         QVERIFY2(a, qPrintable(name));
         a->trigger();
+    }
+    // A refused action looks unavailable; run anyway (a shortcut, a stale menu), it is still refused.
+    void triggerRefused(const QString &name)
+    {
+        QAction *a = window->action(name);
+        QVERIFY2(a, qPrintable(name));
+        QVERIFY2(TriggerPastGrey(a), qPrintable(name));
     }
     int count(const QString &sql, const QVariantList &values = {})
     {
@@ -398,16 +406,16 @@ private slots:
             w.setDeleteEnabled(true);
         const bool deleteShown = w.action(QStringLiteral("actDelRecord"))->isVisible();
         if (action == QLatin1String("print")) {
-            w.printMenu()->actions().first()->trigger();
+            QVERIFY(TriggerPastGrey(w.printMenu()->actions().first()));
         } else if (action == QLatin1String("design")) {
             QMenu *designs = nullptr;
             for (QAction *a : w.printMenu()->actions())
                 if (a->menu())
                     designs = a->menu();
             QVERIFY(designs);
-            designs->actions().first()->trigger();
+            QVERIFY(TriggerPastGrey(designs->actions().first()));
         } else {
-            s.trigger(action);
+            s.triggerRefused(action);
         }
         QCOMPARE(s.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(s.ui.shown.last().caption, QStringLiteral("提示"));

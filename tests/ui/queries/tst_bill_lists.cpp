@@ -5,6 +5,7 @@
 // kind follows the tab, and a print after a grid filter has exactly the filtered rows.
 #include "bill_helpers.h"
 #include "bill_list_book.h"
+#include "greyed_action.h"
 #include "scripted_interaction.h"
 
 #include "app/main_window.h"
@@ -585,15 +586,17 @@ private slots:
         s.searchAll();
         w.tabs()->setCurrentIndex(action == QLatin1String("actDelProdBill") ? 1 : 0);
         const QStringList before = BookSnapshot(s.book());
+        // The refused action looks unavailable; run anyway (a shortcut, a stale menu), it is still refused.
         if (action == QLatin1String("print")) {
-            w.printMenu()->actions().first()->trigger();
+            QVERIFY(TriggerPastGrey(w.printMenu()->actions().first()));
         } else if (action == QLatin1String("design")) {
             QVERIFY(s.designMenu());
-            s.designMenu()->actions().first()->trigger();
+            QVERIFY(TriggerPastGrey(s.designMenu()->actions().first()));
         } else if (action == QLatin1String("dblclick")) {
+            // A double click on a row tells why, as the greyed 查看单据 cannot.
             emit w.billGrid()->rowActivated(w.billGrid()->currentRow());
         } else {
-            s.trigger(action);
+            QVERIFY2(TriggerPastGrey(w.action(action)), qPrintable(action));
         }
         QCOMPARE(s.ui.texts(), QStringList{QStringLiteral("您没有权限执行此操作!")});
         QCOMPARE(s.ui.shown.last().caption, QStringLiteral("提示"));

@@ -2,6 +2,7 @@
 // search, 刷新 keeping the row, 删除 and 删除全部 with their questions and rights, the column settings,
 // export, the layout kept across windows, and opening it from the main menu.
 #include "book_fixture.h"
+#include "greyed_action.h"
 #include "grid_helpers.h"
 #include "scripted_interaction.h"
 
@@ -248,7 +249,8 @@ private slots:
         QVERIFY(l.f.ok());
         TFLog &log = l.open();
         log.grid()->setCurrentRow(0);
-        log.action(action)->trigger();
+        // It looks unavailable; run anyway (a shortcut), it is still refused.
+        QVERIFY(TriggerPastGrey(log.action(action)));
         QCOMPARE(l.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(l.ui.shown.last().caption, QStringLiteral("提示"));
         QCOMPARE(l.stored(), 5);

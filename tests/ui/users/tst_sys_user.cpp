@@ -3,6 +3,7 @@
 // hidden flag, the two tick items, the delete rules, the password change, the rights dialog, what a
 // viewer who is no administrator may do, and opening the list from the main menu.
 #include "book_fixture.h"
+#include "greyed_action.h"
 #include "grid_helpers.h"
 #include "scripted_interaction.h"
 
@@ -611,7 +612,8 @@ private slots:
                 .scalar(
                     QStringLiteral("SELECT group_concat(Name || IsHide || RememberPassword) FROM SYSUSER"))
                 .toString();
-        list.action(action)->trigger();
+        // It looks unavailable; run anyway (a shortcut), it is still refused.
+        QVERIFY2(TriggerPastGrey(list.action(action)), qPrintable(action));
         QCOMPARE(u.ui.texts(), QStringList({"您没有权限执行此操作!"}));
         QCOMPARE(u.ui.shown.last().caption, QStringLiteral("提示"));
         QVERIFY(u.ui.dialogTitles().isEmpty());
