@@ -107,6 +107,9 @@ bool BuildTemplateMenu(Session &session, Interaction &ui, const QString &kind, Q
     }
     menu->addSeparator();
     QAction *config = menu->addAction(ConfigureItemCaption());
+    // A caller's own configure step asks the design right (the default one asks none).
+    if (actions.configure)
+        SetActionRight(config, actions.designRight);
     QObject::connect(config, &QAction::triggered, menu, configure);
     ApplyActionRights(menu, session);
     return true;

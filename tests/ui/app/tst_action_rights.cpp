@@ -154,9 +154,14 @@ private slots:
         // Rights reloaded elsewhere reach the open window through the main window's notifier only, so
         // here they are applied by hand, as a show does.
         setRight(c.f.book(), producttags::Edit, true);
+        setRight(c.f.book(), producttags::SetPrint, false);
         window.hide();
         window.show();
         QVERIFY(findAction(&window, QStringLiteral("actEdit"))->isEnabled());
+        // Without the design right 配置打印模板 is grey as well.
+        emit print->aboutToShow();
+        QCOMPARE(print->actions().last()->text(), QStringLiteral("配置打印模板"));
+        QVERIFY(!print->actions().last()->isEnabled());
     }
 
     void staleGreyStillMeetsTheGuard()
