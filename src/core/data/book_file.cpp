@@ -1,5 +1,7 @@
 #include "book_file.h"
 
+#include "text_helpers.h"
+
 #include "db_error.h"
 
 #include <QDir>
@@ -33,7 +35,7 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
     if (!q.prepare(sql))
         throw DbError(QStringLiteral("数据库操作错误"), sql, q.lastError().text());
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+        q.bindValue(i, BindableValue(values.at(i)));
     if (!q.exec())
         throw DbError(QStringLiteral("数据库操作错误"), sql, q.lastError().text());
     return q;

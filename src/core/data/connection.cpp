@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "text_collation.h"
+#include "text_helpers.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,7 +20,7 @@ DbError errorOf(const QSqlQuery &q, const QString &sql)
 void bindAll(QSqlQuery &q, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+        q.bindValue(i, BindableValue(values.at(i)));
 }
 
 } // namespace

@@ -99,4 +99,24 @@ QString NewGuidText()
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
+QString WithoutLoneSurrogates(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i; // a pair
+        else if (c.isSurrogate())
+            out[i] = QChar(QChar::ReplacementCharacter); // detaches only when there is one
+    }
+    return out;
+}
+
+QVariant BindableValue(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    return WithoutLoneSurrogates(value.toString());
+}
+
 } // namespace quorlin

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace quorlin {
 
@@ -35,5 +36,12 @@ QString FixedDecimalFormat(int decimals);
 
 // A new GUID as upper-case text in braces, 38 characters: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 QString NewGuidText();
+
+// The text with every surrogate that has no partner replaced by U+FFFD. SQLite stores text as UTF-8
+// and takes the code unit after a lone high surrogate as its partner, so such a text would lose the
+// character that follows; every value is bound in this form.
+QString WithoutLoneSurrogates(const QString &text);
+// A value to bind: texts without lone surrogates, anything else as it is.
+QVariant BindableValue(const QVariant &value);
 
 } // namespace quorlin

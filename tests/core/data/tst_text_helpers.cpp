@@ -27,6 +27,8 @@ private slots:
     void fixedDecimalFormat_data();
     void fixedDecimalFormat();
     void newGuidText();
+    void withoutLoneSurrogates_data();
+    void withoutLoneSurrogates();
 };
 
 void TestTextHelpers::justifyCaption_data()
@@ -192,6 +194,35 @@ void TestTextHelpers::newGuidText()
     QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
     QVERIFY2(form.match(second).hasMatch(), qPrintable(second));
     QVERIFY(first != second);
+}
+
+void TestTextHelpers::withoutLoneSurrogates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QChar bad(QChar::ReplacementCharacter);
+    const QString pair = QString(high) + low; // 😀
+    QTest::newRow("plain") << QStringLiteral("男士T恤") << QStringLiteral("男士T恤");
+    QTest::newRow("a pair is kept") << QStringLiteral("a") + pair + QStringLiteral("b")
+                                    << QStringLiteral("a") + pair + QStringLiteral("b");
+    QTest::newRow("high before a letter")
+        << QString(high) + QStringLiteral("字") << QString(bad) + QStringLiteral("字");
+    QTest::newRow("high at the end") << QStringLiteral("孤") + high << QStringLiteral("孤") + bad;
+    QTest::newRow("low alone") << QString(low) + QStringLiteral("x") << QString(bad) + QStringLiteral("x");
+    QTest::newRow("high, then a pair") << QString(high) + pair << QString(bad) + pair;
+    QTest::newRow("pair, then a low") << pair + low << pair + bad;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestTextHelpers::withoutLoneSurrogates()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(WithoutLoneSurrogates(text), expected);
+    QCOMPARE(BindableValue(text).toString(), expected);
+    QCOMPARE(BindableValue(42), QVariant(42));
 }
 
 QTEST_GUILESS_MAIN(TestTextHelpers)
