@@ -144,8 +144,8 @@ void FillDeskBook(BookFixture &fixture, int variants)
     fixture.book().exec(QStringLiteral("INSERT INTO PROVIDE(PName) VALUES(?)"), {QStringLiteral("供应商")});
     fixture.book().exec(QStringLiteral("INSERT INTO CLIENT(Name) VALUES(?)"), {QStringLiteral("客户")});
     for (int i = 0; i < variants; ++i) {
-        const QString product =
-            fixture.addProduct(QStringLiteral("商品%1").arg(i), QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')));
+        const QString product = fixture.addProduct(QStringLiteral("商品%1").arg(i),
+                                                   QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')));
         fixture.addVariant(product, QStringLiteral("均码"));
     }
 }
@@ -174,9 +174,9 @@ std::optional<QPair<BillKind, QString>> Desk::ownBill()
 {
     QList<QPair<BillKind, QString>> bills;
     for (BillKind kind : AllBillKinds) {
-        QSqlQuery q = m_session.book().exec(
-            QStringLiteral("SELECT ID FROM %1 WHERE Operator = ? ORDER BY ID").arg(billKindInfo(kind).headerTable),
-            {m_session.values.operatorName});
+        QSqlQuery q = m_session.book().exec(QStringLiteral("SELECT ID FROM %1 WHERE Operator = ? ORDER BY ID")
+                                                .arg(billKindInfo(kind).headerTable),
+                                            {m_session.values.operatorName});
         while (q.next())
             bills.append({kind, q.value(0).toString()});
     }
@@ -198,21 +198,26 @@ DeskOp Desk::next()
     DeskOp op;
     op.kind = static_cast<DeskOpKind>(kind);
     const auto anyDepot = [this] {
-        return m_book.depots.at(static_cast<int>(m_random.bounded(static_cast<quint32>(m_book.depots.size()))));
+        return m_book.depots.at(
+            static_cast<int>(m_random.bounded(static_cast<quint32>(m_book.depots.size()))));
     };
-    const auto lineCount = [this] { return m_plan.minLines + m_random.bounded(m_plan.maxLines - m_plan.minLines + 1); };
+    const auto lineCount = [this] {
+        return m_plan.minLines + m_random.bounded(m_plan.maxLines - m_plan.minLines + 1);
+    };
     Connection &book = m_session.book();
 
     if (op.kind == DeskOpKind::Count) {
         op.depot = anyDepot();
-        QSqlQuery q = book.exec(QStringLiteral("SELECT NewProductID FROM DEPOTPROD WHERE DepotID = ? ORDER BY ID"),
-                                {op.depot});
+        QSqlQuery q = book.exec(
+            QStringLiteral("SELECT NewProductID FROM DEPOTPROD WHERE DepotID = ? ORDER BY ID"), {op.depot});
         QStringList stocked;
         while (q.next())
             stocked << q.value(0).toString();
         for (int i = 0; i < 5 && !stocked.isEmpty(); ++i) {
-            const QString id = stocked.at(static_cast<int>(m_random.bounded(static_cast<quint32>(stocked.size()))));
-            op.lines.append({static_cast<int>(m_book.variants.indexOf(id)), double(m_random.bounded(50)), Money()});
+            const QString id =
+                stocked.at(static_cast<int>(m_random.bounded(static_cast<quint32>(stocked.size()))));
+            op.lines.append(
+                {static_cast<int>(m_book.variants.indexOf(id)), double(m_random.bounded(50)), Money()});
         }
         if (!op.lines.isEmpty())
             return op;
@@ -265,7 +270,10 @@ QString Desk::perform(const DeskOp &op)
     const auto billLines = [this](const QList<DeskLine> &lines) {
         QList<BillLine> out;
         for (const DeskLine &l : lines)
-            out.append({m_book.variants.at(l.variant), l.amount, l.price, NewLineTotal(l.amount, l.price.toLongDouble()),
+            out.append({m_book.variants.at(l.variant),
+                        l.amount,
+                        l.price,
+                        NewLineTotal(l.amount, l.price.toLongDouble()),
                         {}});
         return out;
     };
@@ -329,11 +337,12 @@ QString Desk::perform(const DeskOp &op)
         sheet.header = {QStringLiteral("商品编号"), QStringLiteral("商品名称")};
         sheet.columnCount = 2;
         for (int i = 0; i < op.rows; ++i)
-            sheet.rows.append({QStringLiteral("%1-%2").arg(op.number).arg(i), QStringLiteral("导入商品%1").arg(i)});
+            sheet.rows.append(
+                {QStringLiteral("%1-%2").arg(op.number).arg(i), QStringLiteral("导入商品%1").arg(i)});
         ImportMapping mapping(ImportSourcesOf(sheet), LoadImportTargets(book, QStringLiteral("PRODUCT")));
         mapping.autoMap();
-        const ImportResult result =
-            ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping, session.settings.hnum, session.settings.pnum);
+        const ImportResult result = ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping,
+                                                session.settings.hnum, session.settings.pnum);
         if (!result.completed)
             throw Refusal(RefusalReason::Invalid, result.message);
         break;
@@ -417,13 +426,15 @@ struct DeskProcess::Data
     QByteArray buffer;
 };
 
-DeskProcess::DeskProcess(const QString &appDir, const QString &bookPath, quint32 seed, const QString &operatorName,
-                         int operations, int minLines, int maxLines, bool logCounts)
+DeskProcess::DeskProcess(const QString &appDir, const QString &bookPath, quint32 seed,
+                         const QString &operatorName, int operations, int minLines, int maxLines,
+                         bool logCounts)
     : d(std::make_unique<Data>())
 {
     d->process.setProgram(QCoreApplication::applicationFilePath());
     d->process.setArguments({QStringLiteral("--desk"), appDir, bookPath, QString::number(seed), operatorName,
-                             QString::number(operations), QString::number(minLines), QString::number(maxLines),
+                             QString::number(operations), QString::number(minLines),
+                             QString::number(maxLines),
                              logCounts ? QStringLiteral("1") : QStringLiteral("0")});
     d->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -503,7 +514,8 @@ void Ledger::post(StockRoutine routine, int depot, int variant, double amount, M
         it == m_stock.constEnd() ? std::nullopt : std::optional<StockFigures>(*it);
     const StockFigures next = NextStockFigures(routine, current, amount, price);
     // As stored and read back: rounded to the book's decimals.
-    m_stock[key] = {writtenQuantity(next.amount, m_pnum), Money::fromDouble(writtenMoney(next.totalPrice, m_hnum)),
+    m_stock[key] = {writtenQuantity(next.amount, m_pnum),
+                    Money::fromDouble(writtenMoney(next.totalPrice, m_hnum)),
                     Money::fromDouble(writtenMoney(next.cost, m_hnum))};
 }
 
@@ -566,7 +578,8 @@ QStringList Ledger::snapshot() const
         out << QStringLiteral("bill|%1|%2|%3|").arg(it.key()).arg(kindIndex(it->kind)).arg(it->depot) +
                    linesText(it->lines);
     for (auto it = m_transfers.cbegin(); it != m_transfers.cend(); ++it)
-        out << QStringLiteral("transfer|%1|%2|%3|").arg(it.key()).arg(it->from).arg(it->to) + linesText(it->lines);
+        out << QStringLiteral("transfer|%1|%2|%3|").arg(it.key()).arg(it->from).arg(it->to) +
+                   linesText(it->lines);
     for (auto it = m_imports.cbegin(); it != m_imports.cend(); ++it)
         out << QStringLiteral("import|%1|%2").arg(it.key()).arg(it.value());
     out.sort();
@@ -579,9 +592,10 @@ QList<DeskLine> storedLines(Connection &book, const QString &lineTable, const QS
                             const QString &number, const QStringList &variants)
 {
     QList<DeskLine> lines;
-    QSqlQuery q = book.exec(QStringLiteral("SELECT NewProductID, Amount, Price FROM %1 WHERE %2 = ? ORDER BY ID")
-                                .arg(lineTable, keyColumn),
-                            {number});
+    QSqlQuery q =
+        book.exec(QStringLiteral("SELECT NewProductID, Amount, Price FROM %1 WHERE %2 = ? ORDER BY ID")
+                      .arg(lineTable, keyColumn),
+                  {number});
     while (q.next())
         lines.append({static_cast<int>(variants.indexOf(q.value(0).toString())), q.value(1).toDouble(),
                       Money::fromDouble(q.value(2).toDouble())});
@@ -593,11 +607,13 @@ QList<DeskLine> storedLines(Connection &book, const QString &lineTable, const QS
 QStringList LedgerSnapshotOf(Connection &book, const QStringList &variants)
 {
     QStringList out;
-    QSqlQuery s = book.exec(
-        QStringLiteral("SELECT DepotID, NewProductID, COALESCE(Amount,0), COALESCE(TotalPrice,0), COALESCE(Cost,0) "
-                       "FROM DEPOTPROD"));
+    QSqlQuery s = book.exec(QStringLiteral(
+        "SELECT DepotID, NewProductID, COALESCE(Amount,0), COALESCE(TotalPrice,0), COALESCE(Cost,0) "
+        "FROM DEPOTPROD"));
     while (s.next())
-        out << QStringLiteral("stock|%1|%2|").arg(s.value(0).toInt()).arg(variants.indexOf(s.value(1).toString())) +
+        out << QStringLiteral("stock|%1|%2|")
+                       .arg(s.value(0).toInt())
+                       .arg(variants.indexOf(s.value(1).toString())) +
                    figuresText(s.value(2).toDouble(), Money::fromDouble(s.value(3).toDouble()),
                                Money::fromDouble(s.value(4).toDouble()));
     for (BillKind kind : AllBillKinds) {
@@ -612,7 +628,10 @@ QStringList LedgerSnapshotOf(Connection &book, const QStringList &variants)
     QSqlQuery t = book.exec(QStringLiteral("SELECT ID, DepotOutID, DepotInID FROM SWITCHDEPOT"));
     while (t.next()) {
         const QString number = t.value(0).toString();
-        out << QStringLiteral("transfer|%1|%2|%3|").arg(number).arg(t.value(1).toInt()).arg(t.value(2).toInt()) +
+        out << QStringLiteral("transfer|%1|%2|%3|")
+                       .arg(number)
+                       .arg(t.value(1).toInt())
+                       .arg(t.value(2).toInt()) +
                    linesText(storedLines(book, QString::fromLatin1(TransferLineTable),
                                          QString::fromLatin1(TransferKeyColumn), number, variants));
     }
@@ -658,18 +677,21 @@ QStringList WholenessProblems(Connection &book, const QStringList &variants,
                                            "(SELECT 1 FROM SWITCHPROD AS L WHERE L.SwitchID = H.ID)")))
         problems << QStringLiteral("%1 transfers without lines").arg(n);
     // Lines of a transfer not saved yet are picked lines waiting for their header: they move nothing.
-    const QString transferMoves = QStringLiteral("SELECT H.%1, L.NewProductID, sum(L.Amount) FROM SWITCHPROD AS L "
-                                                 "JOIN SWITCHDEPOT AS H ON H.ID = L.SwitchID "
-                                                 "GROUP BY H.%1, L.NewProductID");
+    const QString transferMoves =
+        QStringLiteral("SELECT H.%1, L.NewProductID, sum(L.Amount) FROM SWITCHPROD AS L "
+                       "JOIN SWITCHDEPOT AS H ON H.ID = L.SwitchID "
+                       "GROUP BY H.%1, L.NewProductID");
     addMoves(transferMoves.arg(QStringLiteral("DepotInID")), 1);
     addMoves(transferMoves.arg(QStringLiteral("DepotOutID")), -1);
     for (auto it = countOffsets.cbegin(); it != countOffsets.cend(); ++it)
         moved[it.key()] += it.value();
 
     QMap<QPair<int, int>, double> stored;
-    QSqlQuery s = book.exec(QStringLiteral("SELECT DepotID, NewProductID, COALESCE(Amount,0) FROM DEPOTPROD"));
+    QSqlQuery s =
+        book.exec(QStringLiteral("SELECT DepotID, NewProductID, COALESCE(Amount,0) FROM DEPOTPROD"));
     while (s.next())
-        stored[{s.value(0).toInt(), static_cast<int>(variants.indexOf(s.value(1).toString()))}] = s.value(2).toDouble();
+        stored[{s.value(0).toInt(), static_cast<int>(variants.indexOf(s.value(1).toString()))}] =
+            s.value(2).toDouble();
     for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
         const double have = stored.value(it.key(), 0);
         if (std::abs(have - it.value()) > 1e-6)

@@ -109,7 +109,8 @@ private:
 
 // The child side: `program --desk <program folder> <book> <seed> <operator> <operations, -1 for ever>
 // <min lines> <max lines> <log counts 0/1>`. Prints "ready" once the book is open, then "begin <op>"
-// before and "done <number>" after each operation (flushed), "failed <text>" and exits with 2 when one throws. Returns the exit code.
+// before and "done <number>" after each operation (flushed), "failed <text>" and exits with 2 when one
+// throws. Returns the exit code.
 int RunDeskProcess(int argc, char **argv);
 // Runs RunDeskProcess when the arguments ask for a desk; otherwise nothing. For a test's main().
 std::optional<int> RunDeskIfAsked(int argc, char **argv);

@@ -55,16 +55,19 @@ QList<WriteAttempt> PrepareWriteAttempts(BookFixture &fixture)
                            QStringLiteral("备注").repeated(20)});
 
     return {
-        {QStringLiteral("save a new bill"), [&session, fresh] { SaveNewBill(session, BillKind::Purchase, fresh); }},
+        {QStringLiteral("save a new bill"),
+         [&session, fresh] { SaveNewBill(session, BillKind::Purchase, fresh); }},
         {QStringLiteral("edit a bill"), [&session, sale] { SaveEditedBill(session, BillKind::Sale, sale); }},
         {QStringLiteral("delete a bill"),
          [&session, id = toDelete.id] { DeleteBill(session, BillKind::Purchase, id); }},
         {QStringLiteral("save a transfer"), [&session, transfer] { SaveTransfer(session, transfer); }},
-        {QStringLiteral("apply a count"), [&session, depot, counts] { ApplyStockCounts(session, depot, counts); }},
+        {QStringLiteral("apply a count"),
+         [&session, depot, counts] { ApplyStockCounts(session, depot, counts); }},
         {QStringLiteral("import products"),
          [&session, sheet] {
              Connection &book = session.book();
-             ImportMapping mapping(ImportSourcesOf(sheet), LoadImportTargets(book, QStringLiteral("PRODUCT")));
+             ImportMapping mapping(ImportSourcesOf(sheet),
+                                   LoadImportTargets(book, QStringLiteral("PRODUCT")));
              mapping.autoMap();
              const ImportResult result = ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping,
                                                      session.settings.hnum, session.settings.pnum);

@@ -60,12 +60,13 @@ Fault faultNamed(const QString &name)
     };
     if (name == QLatin1String("read-only book"))
         return {[](BookFixture &f) { f.book().exec(QStringLiteral("PRAGMA query_only = 1")); },
-                [](BookFixture &f) { f.book().exec(QStringLiteral("PRAGMA query_only = 0")); }, dbtexts::ReadOnly};
+                [](BookFixture &f) { f.book().exec(QStringLiteral("PRAGMA query_only = 0")); },
+                dbtexts::ReadOnly};
     if (name == QLatin1String("disk full"))
         // The engine reports a write the limit stops as a failed write (a real full disk is its own
         // error, dbtexts::DiskFull; tst_connection checks that message).
-        return {[](BookFixture &) { setFileSizeLimit(0); }, [](BookFixture &) { setFileSizeLimit(RLIM_INFINITY); },
-                dbtexts::FileError};
+        return {[](BookFixture &) { setFileSizeLimit(0); },
+                [](BookFixture &) { setFileSizeLimit(RLIM_INFINITY); }, dbtexts::FileError};
     if (name == QLatin1String("book file removed"))
         return {[rename](BookFixture &f) { rename(f.bookPath(), f.bookPath() + QStringLiteral(".gone")); },
                 [rename](BookFixture &f) { rename(f.bookPath() + QStringLiteral(".gone"), f.bookPath()); },
@@ -135,7 +136,8 @@ private slots:
             ScriptedInteraction ui;
             QVERIFY2(!RunReported(ui, a.attempt), qPrintable(a.name + QStringLiteral(" was written")));
             const QString shown = ui.lastText();
-            QVERIFY2(shown.contains(QString::fromUtf8(f.text)), qPrintable(a.name + QStringLiteral(": ") + shown));
+            QVERIFY2(shown.contains(QString::fromUtf8(f.text)),
+                     qPrintable(a.name + QStringLiteral(": ") + shown));
             QVERIFY2(isPlainChinese(shown), qPrintable(a.name + QStringLiteral(": ") + shown));
         }
         f.mend(fixture);
@@ -158,8 +160,12 @@ private slots:
         QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM STOCKPROD")).toInt(), 202);
         QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM SALEPROD")).toInt(), 2);
         QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM SWITCHDEPOT")).toInt(), 1);
-        QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT WHERE NewID LIKE 'IMP%'")).toInt(), 300);
-        QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM DEPOTPROD WHERE Amount IN (77, 33)")).toInt(), 2);
+        QCOMPARE(
+            reopened.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT WHERE NewID LIKE 'IMP%'")).toInt(),
+            300);
+        QCOMPARE(reopened.scalar(QStringLiteral("SELECT count(*) FROM DEPOTPROD WHERE Amount IN (77, 33)"))
+                     .toInt(),
+                 2);
     }
 
     // A second program instance holding the login database (it is saving its settings) makes this one's

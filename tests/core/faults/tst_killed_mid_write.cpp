@@ -54,7 +54,8 @@ QString checkAfterKill(const QString &bookPath, const QStringList &variants, Led
             with.apply(*inFlight);
         if (!inFlight || found != with.snapshot())
             return QStringLiteral("the book is neither before nor after the operation %1:\n%2")
-                .arg(inFlight ? inFlight->kindName() : QStringLiteral("(none)"), differences(found, with.snapshot()));
+                .arg(inFlight ? inFlight->kindName() : QStringLiteral("(none)"),
+                     differences(found, with.snapshot()));
         ledger = with;
     }
     const QStringList problems = WholenessProblems(book, variants, ledger.countOffsets());
@@ -90,8 +91,8 @@ private slots:
         int killedInside[KindCount] = {};
         for (int kill = 0; kill < Kills; ++kill) {
             const auto target = static_cast<DeskOpKind>(kill % KindCount);
-            DeskProcess desk(fixture.appDir(), fixture.bookPath(), runSeed + kill, QStringLiteral("甲"), -1, 100, 200,
-                             false);
+            DeskProcess desk(fixture.appDir(), fixture.bookPath(), runSeed + kill, QStringLiteral("甲"), -1,
+                             100, 200, false);
             QVERIFY(desk.start());
             DeskTranscript transcript;
             QElapsedTimer opTimer;
@@ -129,7 +130,8 @@ private slots:
             if (transcript.inFlight)
                 ++killedInside[static_cast<int>(transcript.inFlight->kind)];
             const QString problem = checkAfterKill(fixture.bookPath(), variants, ledger, transcript.inFlight);
-            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("kill %1 (seed %2): %3").arg(kill).arg(runSeed).arg(problem)));
+            QVERIFY2(problem.isEmpty(),
+                     qPrintable(QStringLiteral("kill %1 (seed %2): %3").arg(kill).arg(runSeed).arg(problem)));
         }
         QStringList spread;
         for (int kind = 0; kind < KindCount; ++kind) {

@@ -10,11 +10,11 @@
 
 #include "base/show_failure.h"
 #include "bills/bill_numbers.h"
-#include "data/scratch_tables.h"
-#include "inventory/transfer_service.h"
 #include "data/book_file.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/scratch_tables.h"
+#include "inventory/transfer_service.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -52,8 +52,8 @@ private slots:
         constexpr int Operations = 80;
         QList<std::shared_ptr<DeskProcess>> desks;
         for (int i = 0; i < kDesks.size(); ++i) {
-            desks << std::make_shared<DeskProcess>(fixture.appDir(), fixture.bookPath(), runSeed + i, kDesks.at(i),
-                                                   Operations, 2, 12, true);
+            desks << std::make_shared<DeskProcess>(fixture.appDir(), fixture.bookPath(), runSeed + i,
+                                                   kDesks.at(i), Operations, 2, 12, true);
             QVERIFY(desks.last()->start());
         }
         // Each desk's operations in its own order.
@@ -89,7 +89,8 @@ private slots:
             const DeskOp &op = transcripts.at(desk).done.at(next[desk]++);
             const QString remark = log.value(1).toString();
             if (op.kind != DeskOpKind::Count)
-                QVERIFY2(remark.contains(op.number), qPrintable(remark + QStringLiteral(" / ") + op.toText().left(80)));
+                QVERIFY2(remark.contains(op.number),
+                         qPrintable(remark + QStringLiteral(" / ") + op.toText().left(80)));
             ledger.apply(op);
         }
         log.finish();
@@ -102,7 +103,8 @@ private slots:
         const QStringList found = LedgerSnapshotOf(book, variants);
         const QStringList expected = ledger.snapshot();
         for (const QString &line : found)
-            QVERIFY2(expected.contains(line), qPrintable(QStringLiteral("in the book only: ") + line.left(200)));
+            QVERIFY2(expected.contains(line),
+                     qPrintable(QStringLiteral("in the book only: ") + line.left(200)));
         QCOMPARE(found, expected);
         const QStringList problems = WholenessProblems(book, variants, ledger.countOffsets());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -134,7 +136,8 @@ private slots:
             try {
                 a.attempt();
             } catch (const UserError &e) {
-                QFAIL(qPrintable(a.name + QStringLiteral(" failed after the book was free: ") + e.displayText()));
+                QFAIL(qPrintable(a.name + QStringLiteral(" failed after the book was free: ") +
+                                 e.displayText()));
             }
         }
         QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT count(*) FROM SWITCHDEPOT")).toInt(), 1);
@@ -147,7 +150,8 @@ private slots:
         BookFixture fixture;
         QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
         const int depot = fixture.addDepot(QStringLiteral("总仓"));
-        const QString variant = fixture.addVariant(fixture.addProduct(QStringLiteral("衬衫")), QStringLiteral("M"));
+        const QString variant =
+            fixture.addVariant(fixture.addProduct(QStringLiteral("衬衫")), QStringLiteral("M"));
         const QDateTime now(QDate(2026, 5, 1), QTime(9, 0, 0));
         const BillHeader first = MakeHeader(fixture, BillKind::Purchase, depot, now);
 
@@ -166,8 +170,12 @@ private slots:
         SaveNewBill(other, BillKind::Purchase, second, &savedSecond);
         QCOMPARE(savedFirst, first.id);
         QVERIFY(savedSecond != first.id);
-        QCOMPARE(CountBillLines(fixture.book(), QStringLiteral("STOCKPROD"), QStringLiteral("StockID"), savedFirst), 1.0);
-        QCOMPARE(CountBillLines(fixture.book(), QStringLiteral("STOCKPROD"), QStringLiteral("StockID"), savedSecond), 2.0);
+        QCOMPARE(CountBillLines(fixture.book(), QStringLiteral("STOCKPROD"), QStringLiteral("StockID"),
+                                savedFirst),
+                 1.0);
+        QCOMPARE(CountBillLines(fixture.book(), QStringLiteral("STOCKPROD"), QStringLiteral("StockID"),
+                                savedSecond),
+                 2.0);
         QCOMPARE(StockOf(fixture, depot, variant)->amount, 8.0);
     }
 
@@ -177,13 +185,16 @@ private slots:
     {
         BookFixture fixture;
         QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
-        const QString variant = fixture.addVariant(fixture.addProduct(QStringLiteral("衬衫")), QStringLiteral("M"));
+        const QString variant =
+            fixture.addVariant(fixture.addProduct(QStringLiteral("衬衫")), QStringLiteral("M"));
         const QDateTime now(QDate(2026, 5, 1), QTime(9, 0, 0));
         const QString taken = NewTransferNumber(fixture.book(), now);
         AddTransferLine(fixture.session(), taken, variant, 3, M("10.00"));
         const QString next = NewTransferNumber(fixture.book(), now);
         QVERIFY(next != taken);
-        QCOMPARE(CountBillLines(fixture.book(), QStringLiteral("SWITCHPROD"), QStringLiteral("SwitchID"), next), 0.0);
+        QCOMPARE(
+            CountBillLines(fixture.book(), QStringLiteral("SWITCHPROD"), QStringLiteral("SwitchID"), next),
+            0.0);
     }
 };
 
