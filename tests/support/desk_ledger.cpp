@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <cstdio>
 
 namespace quorlin::test {
@@ -355,7 +356,7 @@ int RunDeskProcess(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 10) {
+    if (args.size() != 12) {
         print(QStringLiteral("failed usage"));
         return 2;
     }
@@ -371,13 +372,22 @@ int RunDeskProcess(int argc, char **argv)
         plan.minLines = args.at(7).toInt();
         plan.maxLines = args.at(8).toInt();
         plan.logCounts = args.at(9) == QLatin1String("1");
+        if (args.at(11) != QLatin1String("-")) {
+            plan.weights.clear();
+            for (const QString &w : args.at(11).split(u','))
+                plan.weights << w.toInt();
+        }
         Desk desk(session, args.at(4).toUInt(), plan);
         const int operations = args.at(6).toInt();
+        const int pauseMs = args.at(10).toInt();
+        QRandomGenerator pauses(args.at(4).toUInt());
         print(QStringLiteral("ready"));
         for (int i = 0; operations < 0 || i < operations; ++i) {
             const DeskOp op = desk.next();
             print(QStringLiteral("begin ") + op.toText());
             print(QStringLiteral("done ") + desk.perform(op));
+            if (pauseMs > 0)
+                QThread::msleep(pauses.bounded(pauseMs));
         }
     } catch (const UserError &e) {
         print(QStringLiteral("failed ") + e.displayText().replace(u'\n', u' '));
@@ -420,6 +430,16 @@ bool DeskTranscript::take(const QString &line)
     return false;
 }
 
+namespace {
+QString weightsText(const QList<int> &weights)
+{
+    QStringList parts;
+    for (int w : weights)
+        parts << QString::number(w);
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(u',');
+}
+} // namespace
+
 struct DeskProcess::Data
 {
     QProcess process;
@@ -428,14 +448,14 @@ struct DeskProcess::Data
 
 DeskProcess::DeskProcess(const QString &appDir, const QString &bookPath, quint32 seed,
                          const QString &operatorName, int operations, int minLines, int maxLines,
-                         bool logCounts)
+                         bool logCounts, int pauseMs, const QList<int> &weights)
     : d(std::make_unique<Data>())
 {
     d->process.setProgram(QCoreApplication::applicationFilePath());
     d->process.setArguments({QStringLiteral("--desk"), appDir, bookPath, QString::number(seed), operatorName,
                              QString::number(operations), QString::number(minLines),
-                             QString::number(maxLines),
-                             logCounts ? QStringLiteral("1") : QStringLiteral("0")});
+                             QString::number(maxLines), logCounts ? QStringLiteral("1") : QStringLiteral("0"),
+                             QString::number(pauseMs), weightsText(weights)});
     d->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 

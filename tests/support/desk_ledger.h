@@ -108,9 +108,10 @@ private:
 };
 
 // The child side: `program --desk <program folder> <book> <seed> <operator> <operations, -1 for ever>
-// <min lines> <max lines> <log counts 0/1>`. Prints "ready" once the book is open, then "begin <op>"
-// before and "done <number>" after each operation (flushed), "failed <text>" and exits with 2 when one
-// throws. Returns the exit code.
+// <min lines> <max lines> <log counts 0/1> <most milliseconds to pause after each operation>
+// <DeskPlan weights, comma-separated, or - for the default>`. Prints "ready" once the book is open, then
+// "begin <op>" before and "done <number>" after each operation (flushed), "failed <text>" and exits with 2
+// when one throws. Returns the exit code.
 int RunDeskProcess(int argc, char **argv);
 // Runs RunDeskProcess when the arguments ask for a desk; otherwise nothing. For a test's main().
 std::optional<int> RunDeskIfAsked(int argc, char **argv);
@@ -132,8 +133,12 @@ struct DeskTranscript
 class DeskProcess
 {
 public:
+    // `pauseMs`: the most a desk waits after each operation, as a user does before the next one; without
+    // it the desk that just committed takes the write lock again before the waiting one wakes.
+    // `weights`: DeskPlan::weights, empty for the default.
     DeskProcess(const QString &appDir, const QString &bookPath, quint32 seed, const QString &operatorName,
-                int operations, int minLines, int maxLines, bool logCounts);
+                int operations, int minLines, int maxLines, bool logCounts, int pauseMs = 0,
+                const QList<int> &weights = {});
     ~DeskProcess();
 
     bool start();

@@ -27,6 +27,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quorlin;
 using namespace quorlin::test;
@@ -67,9 +68,21 @@ Fault faultNamed(const QString &name)
         // error, dbtexts::DiskFull; tst_connection checks that message).
         return {[](BookFixture &) { setFileSizeLimit(0); },
                 [](BookFixture &) { setFileSizeLimit(RLIM_INFINITY); }, dbtexts::FileError};
+    // Deleted for good as far as the folder goes; a second name kept aside lets the test put the very same
+    // file back, which is all "the cause goes away" can mean for a deleted file the program still holds.
     if (name == QLatin1String("book file removed"))
-        return {[rename](BookFixture &f) { rename(f.bookPath(), f.bookPath() + QStringLiteral(".gone")); },
-                [rename](BookFixture &f) { rename(f.bookPath() + QStringLiteral(".gone"), f.bookPath()); },
+        return {[](BookFixture &f) {
+                    const QByteArray path = QFile::encodeName(f.bookPath());
+                    if (::link(path.constData(), (path + ".kept").constData()) != 0 ||
+                        ::unlink(path.constData()) != 0)
+                        qFatal("cannot remove the book");
+                },
+                [](BookFixture &f) {
+                    const QByteArray path = QFile::encodeName(f.bookPath());
+                    if (::link((path + ".kept").constData(), path.constData()) != 0 ||
+                        ::unlink((path + ".kept").constData()) != 0)
+                        qFatal("cannot put the book back");
+                },
                 dbtexts::FileMoved};
     // Replaced by a copy of itself: the same contents, but another file than the one the program writes.
     return {[rename](BookFixture &f) {

@@ -114,7 +114,7 @@ private slots:
                     continue;
                 opTimer.start();
                 // An operation of another kind may take the kill too when the wanted kind is slow to come.
-                if (transcript.inFlight->kind != target && operations < 12)
+                if (transcript.inFlight->kind != target && operations < 20)
                     continue;
                 const double window = averageMs[static_cast<int>(transcript.inFlight->kind)] * 1.2;
                 QThread::usleep(static_cast<unsigned long>(random.bounded(window) * 1000));

@@ -27,6 +27,9 @@ using namespace quorlin::test;
 namespace {
 
 const QStringList kDesks{QStringLiteral("甲"), QStringLiteral("乙")};
+// The second desk saves no transfers: two desks that take a transfer number in the same second share it
+// (transferNumberTakenOnTwoDesksAtOnce), and their lines would join.
+const QList<int> kWithoutTransfers{40, 15, 10, 0, 12, 8};
 
 } // namespace
 
@@ -53,7 +56,8 @@ private slots:
         QList<std::shared_ptr<DeskProcess>> desks;
         for (int i = 0; i < kDesks.size(); ++i) {
             desks << std::make_shared<DeskProcess>(fixture.appDir(), fixture.bookPath(), runSeed + i,
-                                                   kDesks.at(i), Operations, 2, 12, true);
+                                                   kDesks.at(i), Operations, 2, 12, true, 20,
+                                                   i == 0 ? QList<int>{} : kWithoutTransfers);
             QVERIFY(desks.last()->start());
         }
         // Each desk's operations in its own order.
@@ -80,10 +84,14 @@ private slots:
                 ledger.apply(transcripts.at(desk).done.at(next[desk]++));
         };
         QSqlQuery log = book.exec(QStringLiteral("SELECT Operator, Remark FROM XLOG ORDER BY ID"));
+        int lastDesk = -1;
+        int turns = 0; // how often the log passes from one desk to the other
         while (log.next()) {
             const int desk = static_cast<int>(kDesks.indexOf(log.value(0).toString()));
             if (desk < 0)
                 continue;
+            turns += lastDesk >= 0 && desk != lastDesk ? 1 : 0;
+            lastDesk = desk;
             takeImports(desk);
             QVERIFY2(next.at(desk) < transcripts.at(desk).done.size(), "more log lines than operations");
             const DeskOp &op = transcripts.at(desk).done.at(next[desk]++);
@@ -98,6 +106,9 @@ private slots:
             takeImports(desk);
             QCOMPARE(next.at(desk), transcripts.at(desk).done.size());
         }
+        // The desks really wrote at the same time, not one after the other.
+        qInfo("the commits passed from one desk to the other %d times", turns);
+        QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
 
         QCOMPARE(IntegrityProblems(fixture.bookPath()), QString());
         const QStringList found = LedgerSnapshotOf(book, variants);
@@ -177,6 +188,22 @@ private slots:
                                 savedSecond),
                  2.0);
         QCOMPARE(StockOf(fixture, depot, variant)->amount, 8.0);
+    }
+
+    // Two transfer windows opened in the same second, before either has picked a line, are given the same
+    // number; their lines would be filed under it together, and the first save would move both desks'
+    // lines between its own depots.
+    void transferNumberTakenOnTwoDesksAtOnce()
+    {
+        BookFixture fixture;
+        QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        Session other(fixture.appDir());
+        other.book().open(fixture.bookPath());
+        const QDateTime now(QDate(2026, 5, 1), QTime(9, 0, 0));
+        const QString mine = NewTransferNumber(fixture.book(), now);
+        const QString theirs = NewTransferNumber(other.book(), now);
+        QEXPECT_FAIL("", "a transfer number is not reserved until its first line is stored", Continue);
+        QVERIFY(mine != theirs);
     }
 
     // A transfer's lines are stored as they are picked: a number under which lines are waiting (another
