@@ -24,7 +24,7 @@ public:
 
     // Opens an existing SQLite file (WAL, full sync, busy timeout). Throws DbError.
     void open(const QString &file);
-    // How long a statement waits for another desk's write to end before it fails with BusyText.
+    // How long a statement waits for another desk's write to end before it fails with dbtexts::Busy.
     // Applies at once when open and to every later open.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeout; }
