@@ -6,9 +6,18 @@
 
 namespace quorlin {
 
-QString NewBillNumber(Connection &book, const QString &table, const QString &prefix, const QDateTime &now)
+namespace {
+
+// Where a number counts as taken: a column of a table.
+struct NumberColumn
 {
-    const QString checkedTable = checkedName(table);
+    QString table;
+    QString column;
+};
+
+QString newNumber(Connection &book, const QList<NumberColumn> &columns, const QString &prefix,
+                  const QDateTime &now)
+{
     const QString stamp = now.toString(QStringLiteral("yyMMddHHmmss"));
     // The seconds are the counter; everything before them stays.
     const QString base = prefix + stamp.left(10);
@@ -18,30 +27,43 @@ QString NewBillNumber(Connection &book, const QString &table, const QString &pre
     };
 
     const QString first = numberWith(seconds);
-    QSqlQuery &exists = book.execCached(
-        QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE ID = ?").arg(checkedTable), {first});
-    const bool firstIsFree = exists.next() && exists.value(0).toLongLong() == 0;
-    exists.finish();
+    bool firstIsFree = true;
+    for (const NumberColumn &c : columns) {
+        QSqlQuery &exists = book.execCached(QStringLiteral("SELECT count(*) AS xcount FROM %1 WHERE %2 = ?")
+                                                .arg(checkedName(c.table), checkedName(c.column)),
+                                            {first});
+        firstIsFree = firstIsFree && exists.next() && exists.value(0).toLongLong() == 0;
+        exists.finish();
+    }
     if (firstIsFree)
         return first;
 
     // Taken: read every number of this minute at once instead of asking for one candidate after another,
     // which would cost a statement per bill already made in the same second.
     QSet<qint64> taken;
-    QSqlQuery q =
-        book.exec(QStringLiteral("SELECT ID FROM %1 WHERE ((ID >= ?) AND (ID < ?))").arg(checkedTable),
-                  {base + QLatin1Char('0'), base + QLatin1Char(':')});
-    while (q.next()) {
-        const QString id = q.value(0).toString();
-        bool ok = false;
-        const qint64 counter = id.mid(base.size()).toLongLong(&ok);
-        if (ok)
-            taken.insert(counter);
+    for (const NumberColumn &c : columns) {
+        QSqlQuery q = book.exec(QStringLiteral("SELECT %2 FROM %1 WHERE ((%2 >= ?) AND (%2 < ?))")
+                                    .arg(checkedName(c.table), checkedName(c.column)),
+                                {base + QLatin1Char('0'), base + QLatin1Char(':')});
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            bool ok = false;
+            const qint64 counter = id.mid(base.size()).toLongLong(&ok);
+            if (ok)
+                taken.insert(counter);
+        }
     }
     qint64 counter = seconds + 1;
     while (taken.contains(counter))
         ++counter;
     return numberWith(counter);
+}
+
+} // namespace
+
+QString NewBillNumber(Connection &book, const QString &table, const QString &prefix, const QDateTime &now)
+{
+    return newNumber(book, {{table, QStringLiteral("ID")}}, prefix, now);
 }
 
 QString NewBillNumber(Connection &book, BillKind kind, const QDateTime &now)
@@ -52,8 +74,12 @@ QString NewBillNumber(Connection &book, BillKind kind, const QDateTime &now)
 
 QString NewTransferNumber(Connection &book, const QDateTime &now)
 {
-    return NewBillNumber(book, QString::fromLatin1(TransferHeaderTable), QString::fromLatin1(TransferPrefix),
-                         now);
+    // A transfer's lines are stored as they are picked, before its header: a number whose lines another
+    // desk is picking, or a program that stopped left behind, is taken too, or the lines would join.
+    return newNumber(book,
+                     {{QString::fromLatin1(TransferHeaderTable), QStringLiteral("ID")},
+                      {QString::fromLatin1(TransferLineTable), QString::fromLatin1(TransferKeyColumn)}},
+                     QString::fromLatin1(TransferPrefix), now);
 }
 
 } // namespace quorlin

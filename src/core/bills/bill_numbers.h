@@ -16,7 +16,8 @@ QString NewBillNumber(Connection &book, const QString &table, const QString &pre
                       const QDateTime &now = QDateTime::currentDateTime());
 // The next number of a bill kind (its header table and prefix).
 QString NewBillNumber(Connection &book, BillKind kind, const QDateTime &now = QDateTime::currentDateTime());
-// The next stock transfer number ("TB", table SWITCHDEPOT).
+// The next stock transfer number ("TB", table SWITCHDEPOT): free of saved transfers and of the lines
+// of transfers still being entered (SWITCHPROD).
 QString NewTransferNumber(Connection &book, const QDateTime &now = QDateTime::currentDateTime());
 
 } // namespace quorlin

@@ -115,11 +115,28 @@ void removeBill(Session &session, const BillKindInfo &info, const BillHeader &st
     WriteLog(book, session.values.operatorName, info.deleteLogText.arg(stored.id));
 }
 
-// Header, stored lines, posting and log of a new bill; runs inside the caller's transaction.
-double saveNew(Session &session, BillKind kind, const BillHeader &header)
+// The number a new bill is saved under. Two desks that open a bill window in the same second are given
+// the same number, and the one that saves second would fail on it; its working lines (which no other
+// desk sees) move to the next free number instead. Runs inside the caller's write transaction, so the
+// number stays free until the commit.
+QString freeNumber(Connection &book, BillKind kind, const QString &number)
+{
+    if (book.isEmpty(QStringLiteral("SELECT 1 FROM %1 WHERE (ID = ?)")
+                         .arg(checkedName(billKindInfo(kind).headerTable)),
+                     {number}))
+        return number;
+    const QString fresh = NewBillNumber(book, kind);
+    RekeyWorkingLines(book, number, fresh);
+    return fresh;
+}
+
+// Header, stored lines, posting and log of a new bill; runs inside the caller's transaction. Returns the
+// line count; `header.id` becomes the number the bill was saved under.
+double saveNew(Session &session, BillKind kind, BillHeader &header)
 {
     const BillKindInfo &info = billKindInfo(kind);
     Connection &book = session.book();
+    header.id = freeNumber(book, kind, header.id);
     insertHeader(session, info, header);
     SaveWorkingLines(session, info.lineTable, info.keyColumn, header.id);
     postBillLines(session, info, header.depotId, header.id, true);
@@ -171,13 +188,16 @@ QString CheckBillForSave(Connection &book, BillKind kind, const BillHeader &head
     return {};
 }
 
-double SaveNewBill(Session &session, BillKind kind, const BillHeader &header)
+double SaveNewBill(Session &session, BillKind kind, const BillHeader &header, QString *savedNumber)
 {
     Connection &book = session.book();
     Transaction transaction(book);
     refuseUnlessValid(book, kind, header);
-    const double count = saveNew(session, kind, header);
+    BillHeader saved = header;
+    const double count = saveNew(session, kind, saved);
     transaction.commit();
+    if (savedNumber)
+        *savedNumber = saved.id;
     return count;
 }
 
@@ -238,7 +258,8 @@ double SaveReturnFromSale(Session &session, const BillHeader &returnHeader, cons
     case ReturnedSaleChoice::KeepSale:
         break;
     }
-    const double count = saveNew(session, BillKind::CustomerReturn, returnHeader);
+    BillHeader saved = returnHeader;
+    const double count = saveNew(session, BillKind::CustomerReturn, saved);
     transaction.commit();
     return count;
 }

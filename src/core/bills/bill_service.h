@@ -47,7 +47,9 @@ QString CheckBillForSave(Connection &book, BillKind kind, const BillHeader &head
 // Saves a new bill: the header, its working lines as stored lines, the posting of those lines to the
 // header's depot and the log line. Returns the number of lines saved. The working lines stay in
 // PRODVIEW (a bill window clears them when it opens).
-double SaveNewBill(Session &session, BillKind kind, const BillHeader &header);
+// A number another desk saved a bill under since this one was given it is not reused: the bill is
+// saved under the next free number, which `savedNumber` receives.
+double SaveNewBill(Session &session, BillKind kind, const BillHeader &header, QString *savedNumber = nullptr);
 
 // Saves a bill that was saved before: the header is updated, the stored lines are taken back out of the
 // depot they were posted to (the stored header's depot), replaced by the working lines and posted to the

@@ -3,18 +3,87 @@
 #include "text_collation.h"
 #include "text_helpers.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace quorlin {
 
 namespace {
 
+// SQLite's primary result codes for causes outside the statement.
+enum SqliteCode {
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    IoError = 10,
+    Corrupt = 11,
+    Full = 13,
+    CantOpen = 14,
+    NotADatabase = 26
+};
+
+// The user's message for a cause the engine names; empty for a failure of the statement itself.
+const char *causeText(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return nullptr;
+    switch (code & 0xff) { // extended codes keep the primary one in their low byte
+    case Busy:
+    case Locked:
+        return dbtexts::Busy;
+    case ReadOnly:
+        return dbtexts::ReadOnly;
+    case Full:
+        return dbtexts::DiskFull;
+    case IoError:
+    case CantOpen:
+        return dbtexts::FileError;
+    case Corrupt:
+    case NotADatabase:
+        return dbtexts::Damaged;
+    default:
+        return nullptr;
+    }
+}
+
 DbError errorOf(const QSqlQuery &q, const QString &sql)
 {
-    return DbError(QStringLiteral("数据库操作错误"), sql, q.lastError().text());
+    const QSqlError error = q.lastError();
+    if (const char *cause = causeText(error))
+        return DbError::explained(QString::fromUtf8(cause), sql, error.text());
+    return DbError(QStringLiteral("数据库操作错误"), sql, error.text());
+}
+
+// Device and inode of a file; false when it cannot be read (it is gone).
+bool fileIdentity(const QString &file, quint64 &device, quint64 &inode)
+{
+#ifdef Q_OS_UNIX
+    struct stat info;
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return false;
+    device = static_cast<quint64>(info.st_dev);
+    inode = static_cast<quint64>(info.st_ino);
+    return true;
+#else
+    Q_UNUSED(file);
+    device = inode = 0;
+    return true;
+#endif
+}
+
+// Whether a statement may write: everything but a plain read. Reads run on whatever file is open.
+bool mayWrite(const QString &sql)
+{
+    return !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
 void bindAll(QSqlQuery &q, const QVariantList &values)
@@ -55,7 +124,7 @@ void Connection::open(const QString &file)
 
 void Connection::create(const QString &file)
 {
-    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
     try {
         applyPragmas();
     } catch (...) {
@@ -68,7 +137,7 @@ void Connection::openReadOnly(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("数据库文件没找到！"), {}, file);
-    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"));
+    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(m_busyTimeout));
     try {
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (...) {
@@ -92,12 +161,31 @@ void Connection::connect(const QString &file, const QString &options)
         throw DbError(QStringLiteral("数据库初始化错误"), {}, QStringLiteral("text collation"));
     }
     m_file = file;
+    if (!fileIdentity(file, m_fileDevice, m_fileInode))
+        m_fileDevice = m_fileInode = 0;
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (isOpen())
+        exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+}
+
+void Connection::refuseIfFileMoved() const
+{
+    if (m_fileInode == 0)
+        return;
+    quint64 device = 0;
+    quint64 inode = 0;
+    if (!fileIdentity(m_file, device, inode) || device != m_fileDevice || inode != m_fileInode)
+        throw DbError::explained(QString::fromUtf8(dbtexts::FileMoved), {}, m_file);
 }
 
 void Connection::applyPragmas()
 {
     // A file that is not a database fails here, on its first read.
-    exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeout));
     exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(QStringLiteral("PRAGMA synchronous = FULL"));
     scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -113,10 +201,15 @@ void Connection::close()
             db.close();
     }
     m_file.clear();
+    m_fileDevice = m_fileInode = 0;
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
 {
+    // A write on its own (outside a transaction, whose start checks this) must not land in a file that
+    // is no longer the book at its path.
+    if (m_depth == 0 && mayWrite(sql))
+        refuseIfFileMoved();
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -148,6 +241,8 @@ QSqlQuery &Connection::cached(const QString &sql)
 
 QSqlQuery &Connection::execCached(const QString &sql, const QVariantList &values)
 {
+    if (m_depth == 0 && mayWrite(sql))
+        refuseIfFileMoved();
     QSqlQuery &q = cached(sql);
     q.finish();
     bindAll(q, values);

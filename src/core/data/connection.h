@@ -24,6 +24,10 @@ public:
 
     // Opens an existing SQLite file (WAL, full sync, busy timeout). Throws DbError.
     void open(const QString &file);
+    // How long a statement waits for another desk's write to end before it fails with dbtexts::Busy.
+    // Applies at once when open and to every later open.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeout; }
     // Opens a file that may not exist yet; used only to build new databases.
     void create(const QString &file);
     // Opens an existing file for reading only, changing nothing in it (no journal switch): for
@@ -62,11 +66,18 @@ private:
     // Lets go of every reused statement, so a commit or rollback never meets a pending read.
     void finishCached();
     QSqlQuery &cached(const QString &sql);
+    // Throws a DbError when the file this connection writes to is no longer the one at its path (moved,
+    // deleted or replaced): what it wrote would be lost with the old file.
+    void refuseIfFileMoved() const;
 
     QString m_name;
     QString m_file;
     const Dialect *m_dialect;
     int m_depth = 0;
+    int m_busyTimeout = 5000;
+    // The file's identity (device and inode) when it was opened; 0 when not known.
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
     std::unique_ptr<QHash<QString, QSqlQuery>> m_cache;
 };
 

@@ -740,17 +740,23 @@ bool TFBasicBill::save()
         if (!choice)
             return false;
     }
+    QString savedNumber;
     const bool saved = runSave([&] {
         if (choice)
             SaveReturnFromSale(session(), h, m_sourceNumber, *choice);
         else
-            SaveNewBill(session(), m_kind, h);
+            SaveNewBill(session(), m_kind, h, &savedNumber);
     });
     if (!saved)
         return false;
     // The sale has had its answer; further returns saved in this window are returns of their own.
     m_returnOfSale = false;
-    ShowNotice(QStringLiteral("当前单据已经成功保存!"), notice::Success);
+    // Another desk saved a bill under this window's number first: the user learns the number it got.
+    ShowNotice(
+        savedNumber.isEmpty() || savedNumber == h.id
+            ? QStringLiteral("当前单据已经成功保存!")
+            : QStringLiteral("单据号 %1 已被其他用户使用，当前单据已保存为 %2。").arg(h.id, savedNumber),
+        notice::Success);
     prepareNextBill();
     return true;
 }

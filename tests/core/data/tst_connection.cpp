@@ -96,6 +96,43 @@ private slots:
         QVERIFY(f.book().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt() >= 1000);
     }
 
+    void busyTimeoutIsASetting()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        QCOMPARE(f.book().busyTimeout(), 5000);
+        QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 5000);
+        f.book().setBusyTimeout(250);
+        QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 250);
+        // Kept for the next open of the connection.
+        f.book().close();
+        f.book().open(f.bookPath());
+        QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 250);
+    }
+
+    // A failure whose cause lies outside the statement says so in Chinese, alone; the engine's words
+    // stay in the error for diagnosis.
+    void fullBookIsExplained()
+    {
+        BookFixture f;
+        QVERIFY(f.ok());
+        const int pages = f.book().scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        f.book().exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        try {
+            Transaction t(f.book());
+            for (int i = 0; i < 2000; ++i)
+                f.book().execCached(QStringLiteral("INSERT INTO DEPOT(Name) VALUES(?)"),
+                                    {QString(200, u'x')});
+            QFAIL("the book grew past its size");
+        } catch (const DbError &e) {
+            QVERIFY(e.isExplained());
+            QCOMPARE(e.displayText(), QString::fromUtf8(dbtexts::DiskFull));
+            QCOMPARE(e.detailText(), QString::fromUtf8(dbtexts::DiskFull));
+            QVERIFY(!e.driverText().isEmpty());
+        }
+        QCOMPARE(depots(f.book()), 0);
+    }
+
     void transactionRollsBackUnlessCommitted()
     {
         BookFixture f;
