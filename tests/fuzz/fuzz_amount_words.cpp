@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(figures.contains(c), words + QStringLiteral(" for ") + QString::number(amount, 'g', 17));
     // Every amount names its yuan and ends with 整 or with a fen or jiao figure.
     FUZZ_CHECK(words.contains(u'元') || words.endsWith(u'分') || words.endsWith(u'角'), words);
-    FUZZ_CHECK(words.startsWith(u'负') == (words != QStringLiteral("零元整") && amount < 0 && std::isfinite(amount)),
+    FUZZ_CHECK(words.startsWith(u'负') ==
+                   (words != QStringLiteral("零元整") && amount < 0 && std::isfinite(amount)),
                words + QStringLiteral(" for ") + QString::number(amount, 'g', 17));
     return 0;
 }

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.prefix = QStringLiteral("UT.");
     options.valueType = (form & 8) ? ((form & 16) ? 5 : 4) : 1;
     options.match = (form & 32) ? SearchMatch::Exact : SearchMatch::Like;
-    const SearchCondition where = GetSeachWhere(book, byBill ? keys.bills : keys.lines, search.keyword, options);
+    const SearchCondition where =
+        GetSeachWhere(book, byBill ? keys.bills : keys.lines, search.keyword, options);
     if (!where.isEmpty())
         readAll(QStringLiteral("SELECT * FROM (%1) AS UT WHERE %2")
                     .arg(byBill ? BillListBase(kind) : BillLineBase(kind), where.sql),

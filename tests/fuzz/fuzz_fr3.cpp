@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         FUZZ_CHECK(ReadTemplate(written, name) == report, QString::fromUtf8(written));
     } catch (const ReportError &e) {
-        fuzz::fail("a written template reads back", e.message() + QStringLiteral("\n") + QString::fromUtf8(written));
+        fuzz::fail("a written template reads back",
+                   e.message() + QStringLiteral("\n") + QString::fromUtf8(written));
     }
 
     PrepareOptions options;

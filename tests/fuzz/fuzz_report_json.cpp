@@ -10,13 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray content = fuzz::bytesOf(data, size);
     const std::optional<ReportConfig> config = ReportConfig::fromFileContent(content);
-    QStringList kinds = QStringList{QString::fromUtf8(printkind::SaleBill), QString::fromUtf8(printkind::DepotSummary)};
+    QStringList kinds =
+        QStringList{QString::fromUtf8(printkind::SaleBill), QString::fromUtf8(printkind::DepotSummary)};
     if (config) {
         // What the configuration window saves reads back the same.
         FUZZ_CHECK(ReportConfig::fromFileContent(config->toFileContent()) == config, config->toJsonText());
         ReportConfig completed = *config;
         completed.addMissingDefaultKinds();
-        FUZZ_CHECK(ReportConfig::fromFileContent(completed.toFileContent()) == completed, completed.toJsonText());
+        FUZZ_CHECK(ReportConfig::fromFileContent(completed.toFileContent()) == completed,
+                   completed.toJsonText());
         kinds += config->kindNames();
     }
     for (const QString &kind : std::as_const(kinds)) {

@@ -69,9 +69,9 @@ Connection &book()
 const ReportDataSets &sampleReportData()
 {
     static const ReportDataSets data = [] {
-        auto header = std::make_shared<MemoryDataSet>(QStringList{
-            QStringLiteral("StockID"), QStringLiteral("StockDate"), QStringLiteral("Name"),
-            QStringLiteral("Audit"), QStringLiteral("TotalPrice")});
+        auto header = std::make_shared<MemoryDataSet>(
+            QStringList{QStringLiteral("StockID"), QStringLiteral("StockDate"), QStringLiteral("Name"),
+                        QStringLiteral("Audit"), QStringLiteral("TotalPrice")});
         header->addRow({QStringLiteral("JH-20240305-0001"), QDateTime(QDate(2024, 3, 5), QTime(9, 30)),
                         QStringLiteral("华东供应商"), true, QVariant::fromValue(Money::fromYuan(1234))});
         auto lines = std::make_shared<MemoryDataSet>(
