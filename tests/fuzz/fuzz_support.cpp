@@ -22,7 +22,9 @@ void fail(const char *what, const QString &detail)
 
 void startQt()
 {
-    static std::unique_ptr<QGuiApplication> app;
+    // Made once and never destroyed, like everything the targets keep between inputs: the process ends
+    // without tearing Qt down, which would race the other statics.
+    static QGuiApplication *app = nullptr;
     if (app)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -30,7 +32,7 @@ void startQt()
     static int argc = 1;
     static char name[] = "quorlin_fuzz";
     static char *argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = new QGuiApplication(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
@@ -55,12 +57,12 @@ QString writeInputFile(const QByteArray &bytes, const QString &extension)
 
 Connection &book()
 {
-    static std::unique_ptr<Connection> connection;
+    static Connection *connection = nullptr;
     if (!connection) {
         startQt();
         const QString path = scratchDir().filePath(QStringLiteral("book.vds"));
         createTemplateBook(path);
-        connection = std::make_unique<Connection>(QStringLiteral("ADOCM"));
+        connection = new Connection(QStringLiteral("ADOCM"));
         connection->open(path);
     }
     return *connection;
