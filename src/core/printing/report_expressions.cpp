@@ -748,8 +748,14 @@ QVariant evaluateBinary(const Expression::Node &node, ExpressionContext &context
         return numberValue(number(a) / divisor);
     }
     if (op == QLatin1String("div") || op == QLatin1String("mod")) {
-        const qint64 x = static_cast<qint64>(std::trunc(number(a)));
-        const qint64 y = static_cast<qint64>(std::trunc(number(b)));
+        // Whole numbers of 64 bits: a larger operand (or one that is no number) has no such value.
+        const double wholeA = std::trunc(number(a));
+        const double wholeB = std::trunc(number(b));
+        constexpr double limit = 9223372036854775808.0; // 2^63
+        if (!(wholeA >= -limit && wholeA < limit && wholeB >= -limit && wholeB < limit))
+            fail(QStringLiteral("计算结果超出范围"));
+        const auto x = static_cast<qint64>(wholeA);
+        const auto y = static_cast<qint64>(wholeB);
         if (y == 0)
             fail(QStringLiteral("除数为零"));
         if (x == std::numeric_limits<qint64>::min() && y == -1)

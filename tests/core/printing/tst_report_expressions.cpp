@@ -179,6 +179,10 @@ void TestReportExpressions::failingExpressionsPrintEmptyWithAMessage_data()
     QTest::newRow("unbound data set")
         << QStringLiteral("[abc.\"x\"]") << QString() << QStringLiteral("找不到字段 abc.\"x\"");
     QTest::newRow("division by zero") << QStringLiteral("[1/0]") << QString() << QStringLiteral("除数为零");
+    QTest::newRow("div beyond 64 bits")
+        << QStringLiteral("[1e19 div 3]") << QString() << QStringLiteral("计算结果超出范围");
+    QTest::newRow("mod of a number beyond 64 bits")
+        << QStringLiteral("[7 mod -1e300]") << QString() << QStringLiteral("计算结果超出范围");
     QTest::newRow("syntax") << QStringLiteral("[(1+]") << QString() << QStringLiteral("表达式不完整");
     QTest::newRow("unknown function")
         << QStringLiteral("[Foo(1)]") << QString() << QStringLiteral("未知的函数“foo”");
