@@ -126,6 +126,8 @@ private slots:
             << QByteArray(R"({"filepath":{"仓库汇总":["\ud83dx.fr3"]}})");
         QTest::newRow("a pair stays one character")
             << QByteArray(R"({"filepath":{"仓库汇总":["\ud83d\ude00.fr3"]}})");
+        QTest::newRow("byte-order mark inside a name")
+            << QByteArray(R"({"filepath":{"仓库汇总":["\ufeffa.fr3"]}})");
         QTest::newRow("control characters")
             << QByteArray(R"({"filepath":{"仓库汇总":["a\u0000\u001f.fr3"]}})");
     }
