@@ -255,7 +255,19 @@ QString jsonString(const QString &s)
     QString out;
     out.reserve(s.size() + 2);
     out.append(u'"');
-    for (const QChar c : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        // A surrogate without its partner (a "\udc00" in a hand-edited file) has no UTF-16 form: written
+        // as it is, it would make the whole file unreadable, so it is written as its escape. So is a
+        // byte-order mark inside a text, which a reader may take for the file's own and drop.
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out.append(c).append(s.at(++i));
+            continue;
+        }
+        if (c.isSurrogate() || c.unicode() == 0xFEFF) {
+            out.append(QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')));
+            continue;
+        }
         switch (c.unicode()) {
         case '"':
             out.append(QLatin1String("\\\""));

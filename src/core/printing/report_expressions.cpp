@@ -528,6 +528,33 @@ double number(const QVariant &v)
     fail(QStringLiteral("“%1”不是数字").arg(PlainText(v).left(30)));
 }
 
+// The whole part of a number as 64 bits, for div, mod, Trunc, Round and the integer conversions; a
+// number beyond that (or no number at all) has none, and converting it would be undefined.
+qint64 wholeNumber(double v)
+{
+    const double whole = std::trunc(v);
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (!(whole >= -limit && whole < limit))
+        fail(QStringLiteral("计算结果超出范围"));
+    return static_cast<qint64>(whole);
+}
+
+qint64 roundedNumber(double v)
+{
+    // Half away from zero, as llround, without its unspecified result beyond 64 bits.
+    return wholeNumber(std::round(v));
+}
+
+// A position or count of Copy: from 1 up to one past the end; NaN and anything beyond are clamped.
+qsizetype textIndex(double v, qsizetype lowest, qsizetype highest)
+{
+    if (!(v >= double(lowest)))
+        return lowest;
+    if (v >= double(highest))
+        return highest;
+    return static_cast<qsizetype>(v);
+}
+
 bool isWholeNumberType(const QVariant &v)
 {
     switch (v.metaType().id()) {
@@ -637,7 +664,7 @@ QVariant callFunction(const Expression::Node &node, ExpressionContext &context, 
     }
     if (f == QLatin1String("inttostr")) {
         expectArgs(node, 1, 1);
-        return QString::number(static_cast<qint64>(std::llround(number(arg(0)))));
+        return QString::number(roundedNumber(number(arg(0))));
     }
     if (f == QLatin1String("floattostr") || f == QLatin1String("currtostr") ||
         f == QLatin1String("vartostr")) {
@@ -650,14 +677,13 @@ QVariant callFunction(const Expression::Node &node, ExpressionContext &context, 
     }
     if (f == QLatin1String("strtoint")) {
         expectArgs(node, 1, 1);
-        return static_cast<qlonglong>(std::llround(number(arg(0))));
+        return static_cast<qlonglong>(roundedNumber(number(arg(0))));
     }
     if (f == QLatin1String("copy")) {
         expectArgs(node, 2, 3);
         const QString s = PlainText(arg(0));
-        const qsizetype from = qMax<qsizetype>(1, static_cast<qsizetype>(number(arg(1))));
-        const qsizetype count =
-            node.args.size() == 3 ? qMax<qsizetype>(0, static_cast<qsizetype>(number(arg(2)))) : s.size();
+        const qsizetype from = textIndex(number(arg(1)), 1, s.size() + 1);
+        const qsizetype count = node.args.size() == 3 ? textIndex(number(arg(2)), 0, s.size()) : s.size();
         return s.mid(from - 1, count);
     }
     if (f == QLatin1String("length")) {
@@ -682,12 +708,13 @@ QVariant callFunction(const Expression::Node &node, ExpressionContext &context, 
     }
     if (f == QLatin1String("round")) {
         expectArgs(node, 1, 1);
-        return static_cast<qlonglong>(std::llround(number(arg(0))));
+        return static_cast<qlonglong>(roundedNumber(number(arg(0))));
     }
     if (f == QLatin1String("trunc") || f == QLatin1String("int")) {
         expectArgs(node, 1, 1);
-        const double v = std::trunc(number(arg(0)));
-        return f == QLatin1String("trunc") ? QVariant(static_cast<qlonglong>(v)) : QVariant(v);
+        const double v = number(arg(0));
+        return f == QLatin1String("trunc") ? QVariant(static_cast<qlonglong>(wholeNumber(v)))
+                                           : QVariant(std::trunc(v));
     }
     if (f == QLatin1String("frac")) {
         expectArgs(node, 1, 1);
@@ -748,8 +775,8 @@ QVariant evaluateBinary(const Expression::Node &node, ExpressionContext &context
         return numberValue(number(a) / divisor);
     }
     if (op == QLatin1String("div") || op == QLatin1String("mod")) {
-        const qint64 x = static_cast<qint64>(std::trunc(number(a)));
-        const qint64 y = static_cast<qint64>(std::trunc(number(b)));
+        const qint64 x = wholeNumber(number(a));
+        const qint64 y = wholeNumber(number(b));
         if (y == 0)
             fail(QStringLiteral("除数为零"));
         if (x == std::numeric_limits<qint64>::min() && y == -1)

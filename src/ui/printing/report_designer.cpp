@@ -226,6 +226,10 @@ TFReportDesigner::~TFReportDesigner()
     m_scene->blockSignals(true);
     m_panel->blockSignals(true);
     m_scene->clear();
+    // The document is a child, deleted after this window has stopped being one: its undo stack reports
+    // its clearing then, and the handlers would run on a half-destroyed window.
+    m_document->undoStack()->disconnect(this);
+    m_document->disconnect(this);
 }
 
 void TFReportDesigner::createActions()

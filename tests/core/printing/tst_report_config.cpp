@@ -116,6 +116,32 @@ private slots:
                  std::optional<ReportConfig>(ReportConfig()));
     }
 
+    void namesWithoutAUtf16FormReadBackAfterSaving_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("lone low surrogate") << QByteArray(R"({"filepath":{"仓库汇总":["\ude42.fr3"]}})");
+        QTest::newRow("lone high surrogate at the end")
+            << QByteArray(R"({"filepath":{"仓库\ud83d":["a.fr3"]}})");
+        QTest::newRow("high surrogate before a letter")
+            << QByteArray(R"({"filepath":{"仓库汇总":["\ud83dx.fr3"]}})");
+        QTest::newRow("a pair stays one character")
+            << QByteArray(R"({"filepath":{"仓库汇总":["\ud83d\ude00.fr3"]}})");
+        QTest::newRow("byte-order mark inside a name")
+            << QByteArray(R"({"filepath":{"仓库汇总":["\ufeffa.fr3"]}})");
+        QTest::newRow("control characters")
+            << QByteArray(R"({"filepath":{"仓库汇总":["a\u0000\u001f.fr3"]}})");
+    }
+
+    void namesWithoutAUtf16FormReadBackAfterSaving()
+    {
+        // What the configuration window saves must read back the same, or the next start falls back to the
+        // default kinds and the user's menus are gone.
+        QFETCH(QByteArray, content);
+        const std::optional<ReportConfig> read = ReportConfig::fromFileContent(content);
+        QVERIFY(read);
+        QCOMPARE(ReportConfig::fromFileContent(read->toFileContent()), read);
+    }
+
     void readsFileContent_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -140,6 +140,9 @@ void TestReportExpressions::memoText_data()
         << QStringLiteral("240305 3 2");
     QTest::newRow("case and trim") << QStringLiteral("[UpperCase('ab')][LowerCase('CD')][Trim('  e ')]") << 0
                                    << QStringLiteral("ABcde");
+    QTest::newRow("Copy past either end")
+        << QStringLiteral("[Copy('商品名称',-1e300,2)][Copy('abc',2,1e300)][Copy('abc',1e300,1)]") << 0
+        << QStringLiteral("商品bc");
     QTest::newRow("rounding") << QStringLiteral("[Round(2.5)] [Trunc(-2.7)] [Abs(-3)] [Frac(2.25)]") << 0
                               << QStringLiteral("3 -2 3 0.25");
 
@@ -179,6 +182,14 @@ void TestReportExpressions::failingExpressionsPrintEmptyWithAMessage_data()
     QTest::newRow("unbound data set")
         << QStringLiteral("[abc.\"x\"]") << QString() << QStringLiteral("找不到字段 abc.\"x\"");
     QTest::newRow("division by zero") << QStringLiteral("[1/0]") << QString() << QStringLiteral("除数为零");
+    QTest::newRow("div beyond 64 bits")
+        << QStringLiteral("[1e19 div 3]") << QString() << QStringLiteral("计算结果超出范围");
+    QTest::newRow("mod of a number beyond 64 bits")
+        << QStringLiteral("[7 mod -1e300]") << QString() << QStringLiteral("计算结果超出范围");
+    QTest::newRow("Trunc beyond 64 bits")
+        << QStringLiteral("[Trunc(1e30)]") << QString() << QStringLiteral("计算结果超出范围");
+    QTest::newRow("Round beyond 64 bits")
+        << QStringLiteral("[Round(-1e19)]") << QString() << QStringLiteral("计算结果超出范围");
     QTest::newRow("syntax") << QStringLiteral("[(1+]") << QString() << QStringLiteral("表达式不完整");
     QTest::newRow("unknown function")
         << QStringLiteral("[Foo(1)]") << QString() << QStringLiteral("未知的函数“foo”");

@@ -108,13 +108,17 @@ ExpressionPickerDialog::ExpressionPickerDialog(const ReportDataSets *data, const
     m_sample->setToolTip(QStringLiteral("字段取第一条记录的值，合计取全部记录"));
 
     auto *form = new QFormLayout;
-    auto *aggregateRow = new QHBoxLayout;
-    aggregateRow->addWidget(m_aggregate, 1);
-    aggregateRow->addWidget(new QLabel(QStringLiteral("区域")));
-    aggregateRow->addWidget(m_band, 1);
-    if (use == Use::MemoText)
+    if (use == Use::MemoText) {
+        auto *aggregateRow = new QHBoxLayout;
+        aggregateRow->addWidget(m_aggregate, 1);
+        aggregateRow->addWidget(new QLabel(QStringLiteral("区域")));
+        aggregateRow->addWidget(m_band, 1);
         form->addRow(QStringLiteral("合计"), aggregateRow);
-    else {
+    } else {
+        // A condition takes no aggregate: the boxes stay (the expression is built from them), hidden and
+        // owned by the dialog, so they go with it.
+        m_aggregate->setParent(this);
+        m_band->setParent(this);
         m_aggregate->hide();
         m_band->hide();
     }
