@@ -238,7 +238,7 @@ void DeleteBill(Session &session, BillKind kind, const QString &billNumber)
 }
 
 double SaveReturnFromSale(Session &session, const BillHeader &returnHeader, const QString &saleNumber,
-                          ReturnedSaleChoice choice)
+                          ReturnedSaleChoice choice, QString *savedNumber)
 {
     Connection &book = session.book();
     Transaction transaction(book);
@@ -261,6 +261,8 @@ double SaveReturnFromSale(Session &session, const BillHeader &returnHeader, cons
     BillHeader saved = returnHeader;
     const double count = saveNew(session, BillKind::CustomerReturn, saved);
     transaction.commit();
+    if (savedNumber)
+        *savedNumber = saved.id;
     return count;
 }
 

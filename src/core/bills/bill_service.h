@@ -69,9 +69,10 @@ enum class ReturnedSaleChoice {
     KeepSale,        // "是" and then Cancel: the sale stays as it is, the return is saved
 };
 // ("取消" at the first question saves nothing, so it needs no call.)
-// Returns the number of lines of the saved return. Deleting an audited sale is refused.
+// Returns the number of lines of the saved return. Deleting an audited sale is refused. Like SaveNewBill,
+// a number taken meanwhile gives way to the next free one, which `savedNumber` receives.
 double SaveReturnFromSale(Session &session, const BillHeader &returnHeader, const QString &saleNumber,
-                          ReturnedSaleChoice choice);
+                          ReturnedSaleChoice choice, QString *savedNumber = nullptr);
 
 // Who audited or un-audited a bill last, and the day ("yyyy-MM-dd").
 struct AuditStamp

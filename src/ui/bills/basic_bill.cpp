@@ -743,7 +743,7 @@ bool TFBasicBill::save()
     QString savedNumber;
     const bool saved = runSave([&] {
         if (choice)
-            SaveReturnFromSale(session(), h, m_sourceNumber, *choice);
+            SaveReturnFromSale(session(), h, m_sourceNumber, *choice, &savedNumber);
         else
             SaveNewBill(session(), m_kind, h, &savedNumber);
     });

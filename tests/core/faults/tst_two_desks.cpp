@@ -188,6 +188,18 @@ private slots:
                                 savedSecond),
                  2.0);
         QCOMPARE(StockOf(fixture, depot, variant)->amount, 8.0);
+
+        // A return of a sale saved second gives way the same, and says under which number.
+        const BillHeader firstReturn = MakeHeader(fixture, BillKind::CustomerReturn, depot, now);
+        const BillHeader secondReturn = firstReturn;
+        AddWorkingLines(fixture.session(), firstReturn.id, {Line(variant, 1, M("12.00"))});
+        AddWorkingLines(other, secondReturn.id, {Line(variant, 2, M("12.00"))});
+        SaveNewBill(fixture.session(), BillKind::CustomerReturn, firstReturn);
+        QString savedReturn;
+        SaveReturnFromSale(other, secondReturn, savedSecond, ReturnedSaleChoice::KeepSale, &savedReturn);
+        QVERIFY(!savedReturn.isEmpty());
+        QVERIFY(savedReturn != firstReturn.id);
+        QCOMPARE(StockOf(fixture, depot, variant)->amount, 11.0);
     }
 
     // Two transfer windows opened in the same second, before either has picked a line, are given the same
