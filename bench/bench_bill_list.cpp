@@ -91,26 +91,10 @@ LargeBenchBook &billBook()
     return bench;
 }
 
-// The floor of what a grid read: its first screenful and its footers.
+// The floor of what a grid read: its count with its footers and its first page.
 double floorOf(const std::string &file, const GridModel &model)
 {
-    if (!model.isOpen())
-        return 0;
-    double seconds = RawStepSeconds(file, model.statement(), model.statementValues(), GridModel::FetchChunk);
-    QStringList aggregates;
-    for (int c = 0; c < model.columnCount(); ++c) {
-        const QString field = model.columnConfig(c).oldFieldName;
-        if (model.footerKind(c) == FooterKind::Count)
-            aggregates << QStringLiteral("COUNT(%1)").arg(field);
-        else if (model.footerKind(c) == FooterKind::Sum)
-            aggregates << QStringLiteral("SUM(%1)").arg(field);
-    }
-    if (!aggregates.isEmpty() && !model.allFetched()) {
-        const QString footers = QStringLiteral("SELECT %1 FROM (%2) AS GF")
-                                    .arg(aggregates.join(QStringLiteral(", ")), model.select());
-        seconds += RawStepSeconds(file, footers, model.values(), 1);
-    }
-    return seconds;
+    return ListFloorSeconds(file, model);
 }
 
 double floorOfList(const std::string &file, const TFBasicBillSeach &w)
@@ -159,7 +143,7 @@ void listStep(benchmark::State &state, const std::function<void(TFStockList &)> 
         read += stepped;
         paint += painted;
         floor += floorOfList(bench.file(), *window);
-        state.counters["bills_read"] = window->billGrid()->model()->loadedRowCount();
+        state.counters["bills_held"] = window->billGrid()->model()->heldRowCount();
     }
     report(state, read, paint, floor);
 }

@@ -1,11 +1,11 @@
 // Opening a configured grid on big lists: 100,000 products (grid key PRODUCT) and 300,000 stock rows
 // (grid key DEPOTPRODUCT, 100,000 variants in 3 depots). For each:
-//   first_screen   building the grid, running the list, reading its first rows, computing the footers
-//                  and painting the window once;
-//   all_rows       the same, then reading every row (the footers are already there);
+//   first_screen   building the grid, counting the list and computing its footers, reading its first
+//                  page and painting the window once;
+//   all_rows       the same, then reading every row page by page (the footers are already there);
 //   peak memory    of a process that opens the grid and reads every row (in a child process of its own).
-// Beside each, the raw SQLite floor of the same statement through the C API: stepping to the first
-// screenful, and stepping every row reading every column while summing the footer columns.
+// Beside each, the raw SQLite floor of the same statements through the C API: the count with the footer
+// aggregates, then stepping the first page, or every row, reading every column.
 #include "large_book.h"
 
 #include "app/login_service.h"
@@ -90,59 +90,11 @@ std::unique_ptr<DataGrid> openGrid(Session &session, Interaction &ui, const Grid
     return grid;
 }
 
-// The floor: the statement the grid runs, stepped through the C API. `rows` < 0 steps every row,
-// reading every column and summing the footer columns; otherwise it stops after `rows` rows.
-double rawSeconds(const std::string &file, const std::string &sql, const std::vector<int> &sumColumns,
-                  int rows)
+// Every row of the list read as the view reads it when the user scrolls from top to bottom: page by page.
+void readEveryRow(const GridModel &model)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const Clock::time_point start = Clock::now();
-    sqlite3_stmt *s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return 0;
-    }
-    const int columns = sqlite3_column_count(s);
-    std::vector<double> sums(sumColumns.size(), 0.0);
-    long long count = 0;
-    std::size_t bytes = 0;
-    while ((rows < 0 || count < rows) && sqlite3_step(s) == SQLITE_ROW) {
-        ++count;
-        if (rows < 0) {
-            for (int c = 0; c < columns; ++c) {
-                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
-                    bytes += std::strlen(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
-                else
-                    benchmark::DoNotOptimize(sqlite3_column_double(s, c));
-            }
-            for (std::size_t i = 0; i < sumColumns.size(); ++i)
-                sums[i] += sqlite3_column_double(s, sumColumns[i]);
-        } else {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-        }
-    }
-    sqlite3_finalize(s);
-    const double seconds = secondsSince(start);
-    benchmark::DoNotOptimize(sums);
-    benchmark::DoNotOptimize(bytes);
-    sqlite3_close(db);
-    return seconds;
-}
-
-// The result columns the footers of a case sum (by position in the statement's result).
-std::vector<int> footerColumns(Connection &book, const QString &sql, const GridModel &model)
-{
-    std::vector<int> positions;
-    QSqlQuery q = book.exec(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") AS X WHERE 0 = 1"));
-    const QSqlRecord record = q.record();
-    for (int c = 0; c < model.columnCount(); ++c) {
-        if (model.footerKind(c) == FooterKind::Sum)
-            positions.push_back(record.indexOf(model.columnConfig(c).oldFieldName));
-    }
-    return positions;
+    for (int row = 0; row < model.rowCount(); row += GridModel::FetchChunk)
+        benchmark::DoNotOptimize(model.value(row, 0));
 }
 
 void report(benchmark::State &state, double program, double floor)
@@ -166,10 +118,10 @@ void firstScreen(benchmark::State &state, int which)
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         program += seconds;
-        sql = grid->model()->statement().toStdString();
-        state.counters["rows_read"] = grid->model()->rowCount();
+        state.counters["rows"] = grid->model()->rowCount();
+        state.counters["rows_held"] = grid->model()->heldRowCount();
+        floor += ListFloorSeconds(bench.file(), *grid->model());
         grid.reset();
-        floor += rawSeconds(bench.file(), sql, {}, GridModel::FetchChunk);
     }
     report(state, program, floor);
 }
@@ -184,15 +136,13 @@ void allRows(benchmark::State &state, int which)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         std::unique_ptr<DataGrid> grid = openGrid(bench.session(), ui, c);
-        grid->model()->fetchAll();
+        readEveryRow(*grid->model());
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         program += seconds;
         state.counters["rows"] = grid->model()->rowCount();
-        const QString statement = grid->model()->statement();
-        const std::vector<int> sums = footerColumns(bench.session().book(), statement, *grid->model());
+        floor += ListFloorSeconds(bench.file(), *grid->model(), true);
         grid.reset();
-        floor += rawSeconds(bench.file(), statement.toStdString(), sums, -1);
     }
     report(state, program, floor);
 }
@@ -240,7 +190,7 @@ int runPeakChild(int argc, char **argv)
     timer.start();
     {
         std::unique_ptr<DataGrid> grid = openGrid(session, ui, kCases[which]);
-        grid->model()->fetchAll();
+        readEveryRow(*grid->model());
         const double seconds = timer.elapsed() / 1000.0;
         std::printf("%ld %ld %.3f\n", maxResidentKb(), before, seconds);
     }

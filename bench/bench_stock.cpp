@@ -35,26 +35,10 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The floor of what the grid read: its first screenful and its footers.
+// The floor of what the grid read: its count with its footers and its first page.
 double floorOf(const std::string &file, const GridModel &model)
 {
-    const QVariantList values = model.statementValues();
-    double seconds = RawStepSeconds(file, model.statement(), values, GridModel::FetchChunk);
-    QStringList aggregates;
-    for (int c = 0; c < model.columnCount(); ++c) {
-        const QString field = model.columnConfig(c).oldFieldName;
-        if (model.footerKind(c) == FooterKind::Count)
-            aggregates << QStringLiteral("COUNT(%1)").arg(field);
-        else if (model.footerKind(c) == FooterKind::Sum)
-            aggregates << QStringLiteral("SUM(%1)").arg(field);
-    }
-    if (!aggregates.isEmpty()) {
-        // The footers read the list unsorted, as the model does.
-        const QString footers = QStringLiteral("SELECT %1 FROM (%2) AS GF")
-                                    .arg(aggregates.join(QStringLiteral(", ")), model.select());
-        seconds += RawStepSeconds(file, footers, model.values(), 1);
-    }
-    return seconds;
+    return ListFloorSeconds(file, model);
 }
 
 void report(benchmark::State &state, double program, double floor, int rows)

@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "data/scratch_tables.h"
 #include "data/transaction.h"
+#include "gridviews/grid_model.h"
 #include "printing/report_config.h"
 
 #include <sqlite3.h>
@@ -127,6 +128,19 @@ double RawStepSeconds(const std::string &file, const QString &sql, const QVarian
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     sqlite3_close(db);
     return seconds;
+}
+
+double ListFloorSeconds(const std::string &file, const GridModel &model, bool everyRow)
+{
+    if (!model.isOpen())
+        return 0;
+    double seconds = 0;
+    if (!model.readsWhole()) {
+        const ListQuery summary = model.summaryQuery();
+        seconds += RawStepSeconds(file, summary.sql, summary.values, 1);
+    }
+    const int rows = model.isWindowed() && !everyRow ? GridModel::FetchChunk : -1;
+    return seconds + RawStepSeconds(file, model.statement(), model.statementValues(), rows);
 }
 
 } // namespace quorlin

@@ -195,6 +195,7 @@ void Connection::close()
 {
     m_cache->clear();
     m_depth = 0;
+    m_snapshot = false;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -218,6 +219,23 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
     if (!q.exec())
         throw errorOf(q, sql);
     return q;
+}
+
+void Connection::beginSnapshot()
+{
+    if (m_snapshot)
+        return;
+    exec(m_dialect->beginRead);
+    m_snapshot = true;
+}
+
+void Connection::endSnapshot() noexcept
+{
+    if (!m_snapshot)
+        return;
+    m_snapshot = false;
+    finishCached();
+    execQuiet(QStringLiteral("COMMIT"));
 }
 
 void Connection::finishCached()

@@ -56,6 +56,13 @@ public:
     QStringList tableNames() const;
     QStringList columnNames(const QString &table);
 
+    // A read snapshot, for a connection that only reads: every statement until endSnapshot sees the book
+    // as it was at the first of them, whatever other connections write meanwhile. Throws DbError.
+    void beginSnapshot();
+    // Ends the snapshot (nothing when there is none), so the book's log can be folded in again.
+    void endSnapshot() noexcept;
+    bool inSnapshot() const { return m_snapshot; }
+
     // Transaction nesting is tracked here so an operation can call another that has its own guard.
     int transactionDepth() const { return m_depth; }
 
@@ -74,6 +81,7 @@ private:
     QString m_file;
     const Dialect *m_dialect;
     int m_depth = 0;
+    bool m_snapshot = false;
     int m_busyTimeout = 5000;
     // The file's identity (device and inode) when it was opened; 0 when not known.
     quint64 m_fileDevice = 0;

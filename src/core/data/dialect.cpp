@@ -14,6 +14,9 @@ const Dialect &Dialect::sqlite()
         QStringLiteral("REAL"),
         // Registered on every connection (text_collation.h).
         QStringLiteral("%1 COLLATE PINYIN"),
+        // Deferred: the snapshot is taken by the first read, and no lock is held against writers.
+        QStringLiteral("BEGIN"),
+        QStringLiteral("LIMIT -1 OFFSET %1"),
     };
     return d;
 }

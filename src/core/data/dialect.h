@@ -20,6 +20,10 @@ struct Dialect
     QString floatType;
     // A sort term for text in the order Chinese readers expect (pinyin): "%1" stands for the term.
     QString textOrderOf;
+    // Starts a read-only transaction: every statement in it sees the book as it was at its first read.
+    QString beginRead;
+    // Appended to an ordered SELECT to skip its first rows: "%1" stands for the (bound) count.
+    QString skipRowsOf;
 
     QString day(const QString &column) const { return dayOf.arg(column); }
     QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
@@ -28,6 +32,10 @@ struct Dialect
     }
 
     QString textOrder(const QString &term) const { return textOrderOf.arg(term); }
+    QString skipRows(const QString &placeholder = QStringLiteral("?")) const
+    {
+        return skipRowsOf.arg(placeholder);
+    }
 
     static const Dialect &sqlite();
 };

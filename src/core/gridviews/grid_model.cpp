@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 namespace quorlin {
 
@@ -90,7 +91,7 @@ GridModel::GridModel(Connection &book, QObject *parent) : QAbstractTableModel(pa
 
 GridModel::~GridModel()
 {
-    finishCursor();
+    releaseReader();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -105,10 +106,7 @@ QString GridModel::resultName(const QString &field) const
 void GridModel::setColumns(const QList<FieldConfig> &columns, int keyColumn)
 {
     beginResetModel();
-    finishCursor();
-    m_rows.clear();
-    m_groups.clear();
-    m_viewRows.clear();
+    clearRows();
     m_open = false;
     m_columns = columns;
     m_keyColumn = keyColumn >= 0 && keyColumn < columns.size() ? keyColumn : -1;
@@ -268,37 +266,46 @@ void GridModel::reload()
     open();
 }
 
+void GridModel::clearRows()
+{
+    releaseReader();
+    m_rows.clear();
+    m_windowed = false;
+    m_total = 0;
+    m_groups.clear();
+    m_viewRows.clear();
+}
+
 void GridModel::open()
 {
     beginResetModel();
-    finishCursor();
-    m_rows.clear();
-    m_groups.clear();
-    m_viewRows.clear();
+    clearRows();
     m_open = false;
+    bool footersDone = false;
     try {
         QVariantList values;
         const QString sql = composed(true, &values);
-        m_cursor = std::make_unique<QSqlQuery>(openReader(sql).exec(sql, values));
-        const QSqlRecord record = m_cursor->record();
-        m_recordIndex.clear();
-        for (const QString &field : std::as_const(m_fields))
-            m_recordIndex << record.indexOf(field);
-        m_open = true;
-        if (m_groupColumn >= 0) {
-            while (m_cursor)
-                m_rows.append(readRows(FetchChunk * 16));
-            rebuildGroups();
-        } else {
-            m_rows = readRows(FetchChunk);
-            // A statement left open on the book's connection would hold a read snapshot that makes
-            // its next save fail once another program has written: read it to the end now.
-            while (m_cursor && !m_reader)
-                m_rows.append(readRows(FetchChunk * 16));
+        Connection &connection = openReader(sql);
+        if (m_reader) {
+            // Counted first, in the snapshot every page will be read in.
+            m_reader->beginSnapshot();
+            const int total = countAndSummarise(*m_reader);
+            if (m_groupColumn < 0 && total > m_windowPages * FetchChunk) {
+                m_windowed = true;
+                m_total = total;
+                footersDone = true;
+                loadPage(0);
+            }
         }
+        if (!m_windowed) {
+            startCursor(connection, sql, values);
+            m_rows = readRows(std::numeric_limits<int>::max());
+            releaseReader();
+            rebuildGroups();
+        }
+        m_open = true;
     } catch (...) {
-        finishCursor();
-        m_rows.clear();
+        clearRows();
         endResetModel();
         computeFooters();
         if (m_groupColumn >= 0)
@@ -308,18 +315,16 @@ void GridModel::open()
     endResetModel();
     if (m_groupColumn >= 0)
         emit groupsChanged();
-    computeFooters();
-    if (m_readAhead > 0 && m_readAheadTimer && canFetchMore())
-        m_readAheadTimer->start();
+    if (footersDone)
+        emit footersChanged();
+    else
+        computeFooters();
 }
 
 void GridModel::close()
 {
     beginResetModel();
-    finishCursor();
-    m_rows.clear();
-    m_groups.clear();
-    m_viewRows.clear();
+    clearRows();
     m_open = false;
     endResetModel();
     if (m_groupColumn >= 0)
@@ -329,7 +334,7 @@ void GridModel::close()
 
 Connection &GridModel::openReader(const QString &sql)
 {
-    m_reader.reset();
+    releaseReader();
     // Inside a transaction only the book's own connection sees what the transaction wrote, and only it
     // sees its temporary tables (the scratch tables of bill entry).
     if (m_readWhole || m_book.transactionDepth() > 0 || m_book.fileName().isEmpty() ||
@@ -346,26 +351,45 @@ Connection &GridModel::openReader(const QString &sql)
     return *m_reader;
 }
 
-void GridModel::finishCursor()
+void GridModel::startCursor(Connection &connection, const QString &sql, const QVariantList &values) const
 {
-    if (m_readAheadTimer)
-        m_readAheadTimer->stop();
+    finishCursor();
+    m_cursor = std::make_unique<QSqlQuery>(connection.exec(sql, values));
+    const QSqlRecord record = m_cursor->record();
+    m_recordIndex.clear();
+    for (const QString &field : std::as_const(m_fields))
+        m_recordIndex << record.indexOf(field);
+}
+
+void GridModel::finishCursor() const
+{
     if (m_cursor) {
         m_cursor->finish();
         m_cursor.reset();
     }
+    m_cursorRow = 0;
+}
+
+void GridModel::releaseReader()
+{
+    finishCursor();
+    m_pages.clear();
+    m_pageUse.clear();
+    if (m_reader)
+        m_reader->endSnapshot();
     m_reader.reset();
 }
 
-QList<QList<QVariant>> GridModel::readRows(int count)
+GridModel::Page GridModel::readRows(int count) const
 {
-    QList<QList<QVariant>> rows;
+    Page rows;
     if (!m_cursor)
         return rows;
     const qsizetype slotCount = m_fields.size();
-    rows.reserve(count);
+    if (count < FetchChunk * 64)
+        rows.reserve(count);
     while (rows.size() < count && m_cursor->next()) {
-        QList<QVariant> row(slotCount);
+        Row row(slotCount);
         for (qsizetype s = 0; s < slotCount; ++s) {
             const int at = m_recordIndex.at(s);
             if (at >= 0)
@@ -373,14 +397,171 @@ QList<QList<QVariant>> GridModel::readRows(int count)
         }
         rows.append(std::move(row));
     }
+    m_cursorRow += int(rows.size());
     if (rows.size() < count) {
         // The end of the list (or a failure): let go of the statement at once.
         const QSqlError error = m_cursor->lastError();
         finishCursor();
         if (error.isValid())
-            emit queryFailed(error.text());
+            throw DbError(QStringLiteral("数据库操作错误"), {}, error.text());
     }
     return rows;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The window of a long list
+
+const GridModel::Row &GridModel::row(int dataRow) const
+{
+    if (!m_windowed)
+        return m_rows.at(dataRow);
+    return page(dataRow / FetchChunk).at(dataRow % FetchChunk);
+}
+
+const GridModel::Page &GridModel::page(int index) const
+{
+    auto it = m_pages.constFind(index);
+    if (it == m_pages.constEnd()) {
+        try {
+            loadPage(index);
+        } catch (const DbError &e) {
+            // Shown as empty rows; the view is told once the painting is over.
+            finishCursor();
+            auto *self = const_cast<GridModel *>(this);
+            QMetaObject::invokeMethod(
+                self, [self, message = e.detailText()] { emit self->queryFailed(message); },
+                Qt::QueuedConnection);
+        }
+        it = m_pages.constFind(index);
+        if (it == m_pages.constEnd()) {
+            const int rows = qMin(FetchChunk, m_total - index * FetchChunk);
+            it = m_pages.insert(index, Page(rows, Row(m_fields.size())));
+            m_pageUse << index;
+        }
+    } else if (m_pageUse.constLast() != index) {
+        m_pageUse.removeOne(index);
+        m_pageUse << index;
+    }
+    return it.value();
+}
+
+void GridModel::loadPage(int index) const
+{
+    const int first = index * FetchChunk;
+    const int rows = qMin(FetchChunk, m_total - first);
+    if (rows <= 0 || !m_reader)
+        return;
+    // Going on with the statement already stepping costs nothing; skipping a few pages costs little. Else
+    // the statement runs again from a little before the page, so that scrolling back up reads a few pages
+    // per run instead of one.
+    int start = first;
+    const bool goesOn = m_cursor && m_cursorRow <= first && first - m_cursorRow <= 4 * FetchChunk;
+    if (!goesOn) {
+        const bool backwards = m_cursor && first < m_cursorRow;
+        if (backwards)
+            start = qMax(0, first - (m_windowPages / 4) * FetchChunk);
+        QVariantList values;
+        const QString sql = composed(true, &values);
+        if (start == 0) {
+            startCursor(*m_reader, sql, values);
+        } else {
+            values << start;
+            startCursor(*m_reader, sql + QLatin1Char(' ') + m_reader->dialect().skipRows(), values);
+        }
+        m_cursorRow = start;
+    }
+    while (m_cursorRow < first) {
+        // Pages on the way are kept (when not held already): scrolling back over them is then free.
+        const int at = m_cursorRow;
+        const int p = at / FetchChunk;
+        Page skipped = readRows(qMin(FetchChunk, first - at));
+        if (at % FetchChunk == 0 && skipped.size() == FetchChunk && !m_pages.contains(p)) {
+            m_pages.insert(p, std::move(skipped));
+            m_pageUse.prepend(p); // first to go
+        }
+        if (!m_cursor)
+            break;
+    }
+    Page read = m_cursor ? readRows(rows) : Page();
+    // Rows the snapshot no longer gives (it cannot, unless a read failed) show empty.
+    while (read.size() < rows)
+        read.append(Row(m_fields.size()));
+    m_pages.insert(index, std::move(read));
+    m_pageUse.removeOne(index);
+    m_pageUse << index;
+    while (m_pageUse.size() > m_windowPages)
+        m_pages.remove(m_pageUse.takeFirst());
+}
+
+void GridModel::dropPages()
+{
+    finishCursor();
+    m_pages.clear();
+    m_pageUse.clear();
+}
+
+ListQuery GridModel::summaryQuery() const
+{
+    QStringList aggregates{QStringLiteral("COUNT(*)")};
+    for (int column = 0; column < m_columns.size(); ++column) {
+        const FooterKind kind = m_footerKinds.at(column);
+        if (kind != FooterKind::None)
+            aggregates << aggregateOf(kind, checkedName(resultName(m_columns.at(column).oldFieldName)));
+    }
+    ListQuery out;
+    const QString inner = composed(false, &out.values);
+    out.sql = QStringLiteral("SELECT ") + aggregates.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+              inner + QStringLiteral(") AS GF");
+    return out;
+}
+
+int GridModel::countAndSummarise(Connection &connection)
+{
+    QList<int> columns;
+    for (int column = 0; column < m_columns.size(); ++column) {
+        if (m_footerKinds.at(column) != FooterKind::None)
+            columns << column;
+    }
+    const ListQuery summary = summaryQuery();
+    QSqlQuery q = connection.exec(summary.sql, summary.values);
+    if (!q.next())
+        return 0;
+    for (QVariant &v : m_footerValues)
+        v = QVariant();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int column = columns.at(i);
+        QVariant v = q.value(int(i) + 1);
+        if (m_footerKinds.at(column) == FooterKind::Sum && isNull(v))
+            v = 0.0;
+        if (m_footerKinds.at(column) == FooterKind::Sum && m_columns.at(column).isMoney() && !isNull(v))
+            v = Money::fromDouble(v.toDouble()).toDouble();
+        m_footerValues[column] = v;
+    }
+    m_footersFromDatabase = true;
+    return q.value(0).toInt();
+}
+
+void GridModel::renewWindow()
+{
+    if (!m_windowed || !m_reader)
+        return;
+    dropPages();
+    m_reader->endSnapshot();
+    int total = m_total;
+    try {
+        m_reader->beginSnapshot();
+        total = countAndSummarise(*m_reader);
+    } catch (const DbError &e) {
+        emit queryFailed(e.detailText());
+    }
+    if (total != m_total) {
+        beginResetModel();
+        m_total = total;
+        endResetModel();
+    } else if (m_total > 0) {
+        emit dataChanged(index(0, 0), index(m_total - 1, columnCount() - 1));
+    }
+    emit footersChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -494,7 +675,9 @@ int GridModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_groupColumn >= 0 ? int(m_viewRows.size()) : int(m_rows.size());
+    if (m_groupColumn >= 0)
+        return int(m_viewRows.size());
+    return m_windowed ? m_total : int(m_rows.size());
 }
 
 int GridModel::columnCount(const QModelIndex &parent) const
@@ -502,56 +685,14 @@ int GridModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const
+int GridModel::heldRowCount() const
 {
-    return !parent.isValid() && m_cursor != nullptr && m_groupColumn < 0;
-}
-
-void GridModel::fetchMore(const QModelIndex &parent)
-{
-    if (canFetchMore(parent))
-        appendRows(FetchChunk);
-}
-
-void GridModel::appendRows(int count)
-{
-    QList<QList<QVariant>> rows = readRows(count);
-    if (rows.isEmpty())
-        return;
-    const int before = int(m_rows.size());
-    beginInsertRows({}, before, before + int(rows.size()) - 1);
-    m_rows.append(std::move(rows));
-    endInsertRows();
-}
-
-void GridModel::setReadAhead(int rowsPerStep)
-{
-    m_readAhead = qMax(0, rowsPerStep);
-    if (!m_readAheadTimer) {
-        m_readAheadTimer = new QTimer(this);
-        m_readAheadTimer->setInterval(0);
-        connect(m_readAheadTimer, &QTimer::timeout, this, &GridModel::readAheadStep);
-    }
-    if (m_readAhead > 0 && canFetchMore())
-        m_readAheadTimer->start();
-    else
-        m_readAheadTimer->stop();
-}
-
-void GridModel::readAheadStep()
-{
-    if (m_readAhead > 0 && canFetchMore())
-        appendRows(m_readAhead);
-    if (!canFetchMore())
-        m_readAheadTimer->stop();
-}
-
-void GridModel::fetchAll()
-{
-    if (m_groupColumn >= 0)
-        return;
-    while (canFetchMore())
-        fetchMore();
+    if (!m_windowed)
+        return int(m_rows.size());
+    int held = 0;
+    for (const Page &p : std::as_const(m_pages))
+        held += int(p.size());
+    return held;
 }
 
 int GridModel::dataRow(int row) const
@@ -562,13 +703,13 @@ int GridModel::dataRow(int row) const
         const int r = m_viewRows.at(row);
         return r >= 0 ? r : -1;
     }
-    return row >= 0 && row < m_rows.size() ? row : -1;
+    return row >= 0 && row < rowCount() ? row : -1;
 }
 
 int GridModel::viewRowOf(int dataRow) const
 {
     if (m_groupColumn < 0)
-        return dataRow >= 0 && dataRow < m_rows.size() ? dataRow : -1;
+        return dataRow >= 0 && dataRow < rowCount() ? dataRow : -1;
     return int(m_viewRows.indexOf(dataRow));
 }
 
@@ -578,7 +719,7 @@ QVariant GridModel::value(int row, const QString &field) const
     const int slot = slotOf(field);
     if (r < 0 || slot < 0)
         return {};
-    return m_rows.at(r).at(slot);
+    return this->row(r).at(slot);
 }
 
 QVariant GridModel::value(int row, int column) const
@@ -586,7 +727,7 @@ QVariant GridModel::value(int row, int column) const
     const int r = dataRow(row);
     if (r < 0 || column < 0 || column >= m_columns.size())
         return {};
-    return m_rows.at(r).at(m_columnSlot.at(column));
+    return this->row(r).at(m_columnSlot.at(column));
 }
 
 QVariant GridModel::key(int row) const
@@ -600,23 +741,42 @@ int GridModel::findKey(const QVariant &key)
 {
     if (isNull(key))
         return -1;
+    const int keySlot = !m_rowKeyField.isEmpty() ? slotOf(m_rowKeyField)
+                        : m_keyColumn >= 0       ? m_columnSlot.at(m_keyColumn)
+                                                 : -1;
+    if (keySlot < 0)
+        return -1;
     const QString wanted = key.toString();
-    int checked = 0;
-    for (;;) {
-        for (int r = checked; r < m_rows.size(); ++r) {
-            QVariant k;
-            if (!m_rowKeyField.isEmpty())
-                k = m_rows.at(r).at(slotOf(m_rowKeyField));
-            else if (m_keyColumn >= 0)
-                k = m_rows.at(r).at(m_columnSlot.at(m_keyColumn));
-            if (!isNull(k) && k.toString() == wanted)
+    auto matches = [&wanted](const QVariant &k) { return !isNull(k) && k.toString() == wanted; };
+    if (!m_windowed) {
+        for (int r = 0; r < m_rows.size(); ++r) {
+            if (matches(m_rows.at(r).at(keySlot)))
                 return viewRowOf(r);
         }
-        checked = int(m_rows.size());
-        if (!canFetchMore())
-            return -1;
-        fetchMore();
+        return -1;
     }
+    // The held pages first; then the list is stepped through in the snapshot, reading only the key.
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        for (int i = 0; i < it.value().size(); ++i) {
+            if (matches(it.value().at(i).at(keySlot)))
+                return it.key() * FetchChunk + i;
+        }
+    }
+    try {
+        QVariantList values;
+        const QString sql = composed(true, &values);
+        QSqlQuery q = m_reader->exec(sql, values);
+        const int at = q.record().indexOf(m_fields.at(keySlot));
+        if (at < 0)
+            return -1;
+        for (int r = 0; q.next(); ++r) {
+            if (matches(q.value(at)))
+                return r < m_total ? r : -1;
+        }
+    } catch (const DbError &e) {
+        emit queryFailed(e.detailText());
+    }
+    return -1;
 }
 
 QString GridModel::displayText(int column, const QVariant &value) const
@@ -687,7 +847,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (r < 0)
         return {};
     const FieldConfig &c = m_columns.at(column);
-    const QVariant &v = m_rows.at(r).at(m_columnSlot.at(column));
+    const QVariant &v = row(r).at(m_columnSlot.at(column));
     switch (role) {
     case Qt::DisplayRole:
         return displayText(column, v);
@@ -800,7 +960,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     const int column = index.column();
     const QVariant written = writtenValue(column, value, role);
-    const QVariant &current = m_rows.at(r).at(m_columnSlot.at(column));
+    const QVariant current = row(r).at(m_columnSlot.at(column));
     if (written == current && isNull(written) == isNull(current))
         return true;
     const QString field = resultName(m_columns.at(column).oldFieldName);
@@ -811,6 +971,10 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         } catch (const UserError &e) {
             emit writeFailed(e.detailText());
             return false;
+        }
+        if (m_windowed) {
+            renewWindow();
+            return true;
         }
         m_rows[r][m_columnSlot.at(column)] = written;
         for (auto it = wrote.cbegin(); it != wrote.cend(); ++it) {
@@ -834,6 +998,10 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         emit writeFailed(e.detailText());
         return false;
     }
+    if (m_windowed) {
+        renewWindow();
+        return true;
+    }
     // Every field bound to the same result column shows the new value.
     m_rows[r][m_columnSlot.at(column)] = written;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
@@ -852,9 +1020,9 @@ int GridModel::deleteRows(const QList<int> &rows)
     if (keySlot < 0)
         return 0;
     QList<int> dataRows;
-    for (int row : rows) {
-        const int r = dataRow(row);
-        if (r >= 0 && !isNull(m_rows.at(r).at(keySlot)))
+    for (int viewRow : rows) {
+        const int r = dataRow(viewRow);
+        if (r >= 0 && !isNull(row(r).at(keySlot)))
             dataRows << r;
     }
     std::sort(dataRows.begin(), dataRows.end());
@@ -863,7 +1031,7 @@ int GridModel::deleteRows(const QList<int> &rows)
         return 0;
     QVariantList keys;
     for (int r : std::as_const(dataRows))
-        keys << m_rows.at(r).at(keySlot);
+        keys << row(r).at(keySlot);
     if (m_rowDeleter) {
         m_rowDeleter(keys);
     } else {
@@ -873,6 +1041,11 @@ int GridModel::deleteRows(const QList<int> &rows)
         for (const QVariant &key : std::as_const(keys))
             m_book.execCached(sql, {key});
         t.commit();
+    }
+    if (m_windowed) {
+        // Counted again in a fresh snapshot: the rows after the deleted ones move up.
+        renewWindow();
+        return int(dataRows.size());
     }
     if (m_groupColumn >= 0) {
         beginResetModel();
@@ -960,11 +1133,11 @@ void GridModel::computeFooters()
     const bool any = std::any_of(m_footerKinds.cbegin(), m_footerKinds.cend(),
                                  [](FooterKind k) { return k != FooterKind::None; });
     if (any && m_open) {
-        if (allFetched()) {
+        if (!m_windowed) {
             computeFootersInMemory();
         } else {
             try {
-                computeFootersInDatabase();
+                countAndSummarise(*m_reader);
             } catch (const DbError &e) {
                 emit queryFailed(e.detailText());
             }
@@ -1026,36 +1199,6 @@ void GridModel::computeFootersInMemory()
         }
     }
     m_footersFromDatabase = false;
-}
-
-void GridModel::computeFootersInDatabase()
-{
-    QStringList aggregates;
-    QList<int> columns;
-    for (int column = 0; column < m_columns.size(); ++column) {
-        const FooterKind kind = m_footerKinds.at(column);
-        if (kind == FooterKind::None)
-            continue;
-        aggregates << aggregateOf(kind, checkedName(resultName(m_columns.at(column).oldFieldName)));
-        columns << column;
-    }
-    QVariantList values;
-    const QString inner = composed(false, &values);
-    QSqlQuery q = m_book.exec(QStringLiteral("SELECT ") + aggregates.join(QStringLiteral(", ")) +
-                                  QStringLiteral(" FROM (") + inner + QStringLiteral(") AS GF"),
-                              values);
-    if (q.next()) {
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const int column = columns.at(i);
-            QVariant v = q.value(int(i));
-            if (m_footerKinds.at(column) == FooterKind::Sum && isNull(v))
-                v = 0.0;
-            if (m_footerKinds.at(column) == FooterKind::Sum && m_columns.at(column).isMoney() && !isNull(v))
-                v = Money::fromDouble(v.toDouble()).toDouble();
-            m_footerValues[column] = v;
-        }
-    }
-    m_footersFromDatabase = true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -22,26 +21,36 @@ class Connection;
 // The rows of one list query behind a configured grid. Columns are VIEWCFG rows (PlanGridColumns);
 // each is bound to the result column of its OldFieldName (an alias prefix such as "P." is dropped).
 //
-// Rows are read lazily, FetchChunk at a time, as the view scrolls (canFetchMore/fetchMore), so a list of
-// 100,000 rows shows its first screen at once. Sorting, the filter and grouping re-run the query in the
-// database: the list is wrapped as "SELECT * FROM (list) AS GQ WHERE filter ORDER BY ...", so they work
-// the same whether or not all rows have been read. Footers are computed from the rows in memory when all
-// have been read and by one aggregate query over the same statement otherwise.
+// A list is counted when it is opened, so the view knows its size from the start (scroll bar, Ctrl+End).
+// A short list is then read whole. A long one is held as a window: pages of FetchChunk rows are read as
+// the view asks for them and only the most recently used WindowPages pages stay in memory, so reading a
+// list of 300,000 rows from top to bottom holds no more than a window of them. A page is read by going on
+// with the statement already stepping when it follows it, else by running the statement again from that
+// row (the engine's skip-rows clause).
 //
-// The rows are read on a read-only connection of their own while the list is being read (a list
-// opened inside a transaction of the book's connection is read there instead, so it sees what the
-// transaction wrote); footers, edits and deletions use the book's connection.
+// Sorting, the filter and grouping re-run the query in the database: the list is wrapped as
+// "SELECT * FROM (list) AS GQ WHERE filter ORDER BY ...". Grouping reads every row. Footers of a list
+// read whole are computed from its rows; those of a long list come from one aggregate query (which also
+// counts it).
+//
+// A long list is read on a read-only connection of its own inside a read snapshot, so every page comes
+// from the same state of the book and the book's connection never holds an old snapshot (with one, its
+// next write would fail as soon as another program had written to the book). A list opened inside a
+// transaction of the book's connection, one that reads the connection's temporary tables, and a list
+// marked read-whole are read whole on the book's connection, so they see what it wrote.
 //
 // In-place edits of IsModify columns are written at once to the edit table by the row's key with a
-// bound UPDATE; deleting rows deletes them from that table by key in one transaction.
+// bound UPDATE; deleting rows deletes them from that table by key in one transaction. A long list then
+// takes a fresh snapshot, so it shows what was written.
 //
 // A failing statement while opening, sorting or filtering throws DbError from the call that ran it;
-// reading further rows cannot throw into the view, so it stops and emits queryFailed instead.
+// reading a page for the view cannot throw into it, so it shows empty rows and emits queryFailed.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     static constexpr int FetchChunk = 256;
+    static constexpr int DefaultWindowPages = 32;
 
     enum Role {
         RawValueRole = Qt::UserRole + 1, // the value as read from the database
@@ -84,6 +93,8 @@ public:
     // `list` (the statement the list was opened with) under the grid's filter and sort: the rows the
     // user sees, in the order he sees them, for printing.
     ListQuery arranged(const ListQuery &list) const;
+    // The statement that counts the list and computes its footers (COUNT(*) first), and its values.
+    ListQuery summaryQuery() const;
     // Runs the same statement again from its first rows.
     void reload();
     // Closes the list: no rows until the next setQuery or reload.
@@ -112,20 +123,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    bool canFetchMore(const QModelIndex &parent = {}) const override;
-    void fetchMore(const QModelIndex &parent = {}) override;
-    void fetchAll();
-    bool allFetched() const { return !m_cursor; }
-    // Reads the rest of the list in the background, `rowsPerStep` rows whenever the event loop is idle
-    // (0, the default: only as the view asks).
-    void setReadAhead(int rowsPerStep);
-    int readAhead() const { return m_readAhead; }
+    // Pages of FetchChunk rows a long list keeps in memory; a list of no more rows than these hold is read
+    // whole. Applies from the next open.
+    void setWindowPages(int pages) { m_windowPages = qMax(2, pages); }
+    int windowPages() const { return m_windowPages; }
+    // True when the list is long and only a window of its rows is held.
+    bool isWindowed() const { return m_windowed; }
     // A short list (the lines of one bill below a bill list): read to its end at once on the book's
     // connection, without opening a reader connection of its own each time it is opened.
     void setReadWhole(bool whole) { m_readWhole = whole; }
     bool readsWhole() const { return m_readWhole; }
-    // Data rows read so far (group header rows not counted).
-    int loadedRowCount() const { return int(m_rows.size()); }
+    // Data rows held in memory now (all of a list read whole; the window of a long one).
+    int heldRowCount() const;
     // The data row behind a view row, -1 for a group header row or a row out of range.
     int dataRow(int row) const;
     // The view row showing a data row, -1 when its group is collapsed.
@@ -135,7 +144,7 @@ public:
     QVariant value(int row, int column) const;
     // The key of a view row (the key column's value).
     QVariant key(int row) const;
-    // The view row of a key, reading further rows until it is found; -1 when no row has it.
+    // The view row of a key, looking through the whole list; -1 when no row has it.
     int findKey(const QVariant &key);
 
     // --- Footers ---
@@ -145,7 +154,7 @@ public:
     QVariant footerValue(int column) const;
     // The summary as the footer shows it: FFormat applied, money in the money format.
     QString footerText(int column) const;
-    // True when the last footers came from the aggregate query (not all rows were read).
+    // True when the last footers came from the aggregate query (a long list).
     bool footersFromDatabase() const { return m_footersFromDatabase; }
     void computeFooters();
 
@@ -196,22 +205,35 @@ private:
         bool collapsed = false;
     };
 
+    using Row = QList<QVariant>;
+    using Page = QList<Row>;
+
     QString resultName(const QString &field) const;
     QString composed(bool ordered, QVariantList *values) const;
     QString composedFrom(const QString &select, const QVariantList &selectValues, const QString &order,
                          bool ordered, QVariantList *values) const;
     void open();
+    void clearRows();
     Connection &openReader(const QString &sql);
-    QList<QList<QVariant>> readRows(int count);
-    void appendRows(int count);
-    void readAheadStep();
-    void finishCursor();
+    // Runs `sql` as the cursor on `connection` and binds the record to the kept fields.
+    void startCursor(Connection &connection, const QString &sql, const QVariantList &values) const;
+    Page readRows(int count) const;
+    void finishCursor() const;
+    void releaseReader();
+    // A long list's pages.
+    const Row &row(int dataRow) const;
+    const Page &page(int index) const;
+    void loadPage(int index) const;
+    void dropPages();
+    // COUNT(*) and the footer aggregates of the list on `connection`: the count, and the footers set.
+    int countAndSummarise(Connection &connection);
+    // After a write: a long list takes a fresh snapshot and shows the book as it is now.
+    void renewWindow();
     void rebuildGroups();
     void rebuildViewRows();
     QString displayText(int column, const QVariant &value) const;
     QVariant writtenValue(int column, const QVariant &value, int role) const;
     void computeFootersInMemory();
-    void computeFootersInDatabase();
     int slotOf(const QString &field) const;
 
     Connection &m_book;
@@ -234,16 +256,19 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_groupColumn = -1;
 
-    // The statement still being read runs on a read-only connection of its own to the book, so the
-    // book's connection never holds an old read snapshot: with one, its next write would fail as soon
-    // as another program had written to the book. It lives as long as the statement.
+    // A long list is read on a read-only connection of its own, in a snapshot that lasts while it is open.
     std::unique_ptr<Connection> m_reader;
-    std::unique_ptr<QSqlQuery> m_cursor;
-    int m_readAhead = 0;
+    mutable std::unique_ptr<QSqlQuery> m_cursor;
+    mutable int m_cursorRow = 0;      // the data row the cursor gives next
+    mutable QList<int> m_recordIndex; // slot -> index in the cursor's record, -1 when absent
     bool m_readWhole = false;
-    QTimer *m_readAheadTimer = nullptr;
-    QList<int> m_recordIndex; // slot -> index in the cursor's record, -1 when absent
-    QList<QList<QVariant>> m_rows;
+    int m_windowPages = DefaultWindowPages;
+
+    QList<Row> m_rows; // a list read whole
+    bool m_windowed = false;
+    int m_total = 0; // rows of a long list
+    mutable QHash<int, Page> m_pages;
+    mutable QList<int> m_pageUse; // least recently used first
 
     QList<Group> m_groups;
     QList<int> m_viewRows; // while grouping: data row, or -(group + 1) for a header row

@@ -158,7 +158,6 @@ QList<int> TFDepotCheck::shownCountLines() const
     GridModel *model = m_countGrid->model();
     if (!model->isOpen())
         return ids;
-    model->fetchAll();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->dataRow(row) < 0)
             continue;
@@ -172,7 +171,6 @@ QList<int> TFDepotCheck::shownCountLines() const
 bool TFDepotCheck::selectCountLine(int countLineId)
 {
     GridModel *model = m_countGrid->model();
-    model->fetchAll();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->dataRow(row) >= 0 && model->value(row, kDCID).toInt() == countLineId) {
             m_countGrid->setCurrentRow(row);

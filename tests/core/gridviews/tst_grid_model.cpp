@@ -119,21 +119,23 @@ private slots:
         l.model->setQuery(QStringLiteral("SELECT * FROM gt"), {}, QStringLiteral(" ORDER BY ID"));
         // Read to the end at once: no statement stays open on the book's connection.
         QCOMPARE(l.model->rowCount(), 1000);
-        QVERIFY(l.model->allFetched());
+        QVERIFY(!l.model->isWindowed());
         QCOMPARE(l.model->value(999, QStringLiteral("Name")).toString(), QStringLiteral("mine"));
         QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共1000条"));
     }
 
-    void readsLazilyAndFootersComeFromTheDatabase()
+    void aLongListIsCountedAndHeldAsAWindow()
     {
         ListFixture l(20000);
         QVERIFY2(l.f.ok(), qPrintable(l.f.error()));
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
-        QCOMPARE(l.model->rowCount(), GridModel::FetchChunk);
-        QVERIFY(l.model->canFetchMore());
+        // Its size is known at once (the scroll bar, Ctrl+End), with only the first page read.
+        QVERIFY(l.model->isWindowed());
+        QCOMPARE(l.model->rowCount(), 20000);
+        QCOMPARE(l.model->heldRowCount(), GridModel::FetchChunk);
         QVERIFY(l.model->footersFromDatabase());
 
-        // The footers are the sums of the whole table, not of the rows read so far.
+        // The footers are the sums of the whole table.
         const double qty = l.scalar(QStringLiteral("SELECT SUM(Qty) FROM GT"));
         const double price = l.scalar(QStringLiteral("SELECT SUM(Price) FROM GT"));
         QCOMPARE(l.model->footerValue(l.column("Qty")).toDouble(), qty);
@@ -143,44 +145,79 @@ private slots:
         QCOMPARE(l.model->footerText(l.column("Price")), FormatMoney(Money::fromDouble(price), 2));
         QCOMPARE(l.model->footerText(l.column("Price")), QStringLiteral("￥250,012,500.00"));
 
-        QSignalSpy inserted(l.model.get(), &QAbstractItemModel::rowsInserted);
-        l.model->fetchMore();
-        QCOMPARE(l.model->rowCount(), 2 * GridModel::FetchChunk);
-        QCOMPARE(inserted.size(), 1);
+        // The last row straight away, then back to the top, then every row from top to bottom and from
+        // bottom to top: each row is the right one and no more than the window is ever held.
+        const int window = l.model->windowPages() * GridModel::FetchChunk;
+        QCOMPARE(l.model->value(19999, QStringLiteral("Name")).toString(), QStringLiteral("N20000"));
         QCOMPARE(l.model->value(511, QStringLiteral("Name")).toString(), QStringLiteral("N00512"));
-
-        l.model->fetchAll();
-        QCOMPARE(l.model->rowCount(), 20000);
-        QVERIFY(!l.model->canFetchMore());
-        QVERIFY(l.model->allFetched());
-        // Recomputed from the rows in memory, the sums are the same.
-        l.model->computeFooters();
-        QVERIFY(!l.model->footersFromDatabase());
-        QCOMPARE(l.model->footerValue(l.column("Qty")).toDouble(), qty);
-        QCOMPARE(l.model->footerValue(l.column("Price")).toDouble(), price);
-        QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共20000条"));
+        int wrong = 0;
+        int mostHeld = 0;
+        for (int r = 0; r < 20000; ++r) {
+            wrong += l.model->value(r, QStringLiteral("ID")).toInt() != r + 1;
+            mostHeld = qMax(mostHeld, l.model->heldRowCount());
+        }
+        for (int r = 19999; r >= 0; r -= 7) {
+            wrong += l.model->data(l.model->index(r, l.column("Name"))).toString() !=
+                     QStringLiteral("N%1").arg(r + 1, 5, 10, QLatin1Char('0'));
+            mostHeld = qMax(mostHeld, l.model->heldRowCount());
+        }
+        QCOMPARE(wrong, 0);
+        QVERIFY2(mostHeld <= window, qPrintable(QString::number(mostHeld)));
+        QCOMPARE(l.model->findKey(17777), 17776);
+        QCOMPARE(l.model->findKey(20001), -1);
     }
 
-    void readAheadFinishesTheStatementInTheBackground()
+    void aLongListIsReadInOneSnapshot()
+    {
+        // Another program deletes and changes rows while the list is open: the list goes on showing the
+        // book as it was when it was opened, so no row shifts or goes blank under the user, until it is
+        // read again.
+        ListFixture l(2000);
+        QVERIFY(l.f.ok());
+        l.model->setWindowPages(2);
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
+        QVERIFY(l.model->isWindowed());
+        {
+            Connection other(QStringLiteral("otherProgram"));
+            other.open(l.f.bookPath());
+            other.exec(QStringLiteral("DELETE FROM GT WHERE ID > 1000"));
+            other.exec(QStringLiteral("UPDATE GT SET Name = 'changed' WHERE ID = 900"));
+        }
+        QCOMPARE(l.model->rowCount(), 2000);
+        QCOMPARE(l.model->value(1999, QStringLiteral("ID")).toInt(), 2000);
+        QCOMPARE(l.model->value(899, QStringLiteral("Name")).toString(), QStringLiteral("N00900"));
+        l.model->reload();
+        QCOMPARE(l.model->rowCount(), 1000);
+        QCOMPARE(l.model->value(899, QStringLiteral("Name")).toString(), QStringLiteral("changed"));
+    }
+
+    void aShortListIsReadWholeAndHoldsNothingOpen()
     {
         ListFixture l(5000);
         QVERIFY(l.f.ok());
-        l.model->setReadAhead(1000);
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
-        QCOMPARE(l.model->rowCount(), GridModel::FetchChunk); // the first screen at once
-        QTRY_VERIFY(l.model->allFetched());
+        QVERIFY(!l.model->isWindowed());
         QCOMPARE(l.model->rowCount(), 5000);
+        QCOMPARE(l.model->heldRowCount(), 5000);
         QCOMPARE(l.model->value(4999, QStringLiteral("ID")).toInt(), 5000);
-        // Once finished, this connection writes whatever another one did meanwhile.
+        // Nothing holds an old state of the book: this connection writes whatever another one did.
+        {
+            Connection other(QStringLiteral("otherProgram"));
+            other.open(l.f.bookPath());
+            other.exec(QStringLiteral("UPDATE GT SET Memo = 'elsewhere' WHERE ID = 2"));
+        }
+        Transaction t(l.f.book());
         l.f.book().exec(QStringLiteral("UPDATE GT SET Qty = 0 WHERE ID = 1"));
+        t.commit();
     }
 
     void aListStillBeingReadDoesNotBlockTheBooksWrites()
     {
         ListFixture l(2000);
         QVERIFY(l.f.ok());
+        l.model->setWindowPages(2);
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
-        QVERIFY(l.model->canFetchMore());
+        QVERIFY(l.model->isWindowed());
         // Another program writes to the book...
         {
             Connection other(QStringLiteral("otherProgram"));
@@ -194,8 +231,8 @@ private slots:
             t.commit();
         }
         QCOMPARE(l.f.book().scalar(QStringLiteral("SELECT Qty FROM GT WHERE ID = 2000")).toDouble(), -1.0);
-        l.model->fetchAll();
         QCOMPARE(l.model->rowCount(), 2000);
+        QCOMPARE(l.model->value(1999, QStringLiteral("Qty")).toDouble(), 2000.0); // as it was opened
         l.model->reload();
         QVERIFY(l.model->findKey(2000) >= 0);
         QCOMPARE(l.model->value(l.model->findKey(2000), QStringLiteral("Qty")).toDouble(), -1.0);
@@ -209,7 +246,7 @@ private slots:
         QVERIFY(l.f.ok());
         l.model->setReadWhole(true);
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
-        QVERIFY(l.model->allFetched());
+        QVERIFY(!l.model->isWindowed());
         QCOMPARE(l.model->rowCount(), 2000);
         {
             Connection other(QStringLiteral("otherProgram"));
@@ -235,15 +272,25 @@ private slots:
         QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共11条"));
     }
 
-    void findKeyReadsOnUntilTheRowIsThere()
+    void findKeyLooksThroughTheWholeList_data()
     {
+        QTest::addColumn<int>("windowPages");
+        QTest::newRow("read whole") << GridModel::DefaultWindowPages;
+        QTest::newRow("held as a window") << 2;
+    }
+    void findKeyLooksThroughTheWholeList()
+    {
+        QFETCH(int, windowPages);
         ListFixture l(3000);
         QVERIFY(l.f.ok());
-        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
-        QCOMPARE(l.model->findKey(2500), 2499);
-        QVERIFY(l.model->rowCount() >= 2500);
+        l.model->setWindowPages(windowPages);
+        // Stored in another order than the keys, so a row's place is not its key.
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY Qty DESC"));
+        QCOMPARE(l.model->isWindowed(), windowPages == 2);
+        QCOMPARE(l.model->findKey(2500), 500);
+        QCOMPARE(l.model->findKey(1), 2999);
+        QCOMPARE(l.model->value(2999, QStringLiteral("ID")).toInt(), 1);
         QCOMPARE(l.model->findKey(999999), -1);
-        QVERIFY(l.model->allFetched());
     }
 
     void sortingRunsTheQueryAgain_data()
@@ -263,11 +310,12 @@ private slots:
         QFETCH(QString, firstName);
         ListFixture l(5000);
         QVERIFY(l.f.ok());
+        l.model->setWindowPages(2);
         // Stored in another order than either sort, so only the database's ORDER BY explains the result.
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY Made, Qty % 7"));
         const int column = l.model->columnOfField(field);
         l.model->sort(column, Qt::SortOrder(order));
-        QVERIFY(l.model->canFetchMore()); // not all rows read, yet the first is the extreme
+        QVERIFY(l.model->isWindowed()); // not all rows read, yet the first is the extreme
         QCOMPARE(l.model->value(0, QStringLiteral("Name")).toString(), firstName);
         QVERIFY(l.model->statement().contains(QStringLiteral("ORDER BY ") + field));
         l.model->clearSort();
@@ -303,10 +351,18 @@ private slots:
         QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共1000条"));
     }
 
+    void editsAreWrittenByKey_data()
+    {
+        QTest::addColumn<int>("windowPages");
+        QTest::newRow("read whole") << GridModel::DefaultWindowPages;
+        QTest::newRow("held as a window") << 2;
+    }
     void editsAreWrittenByKey()
     {
+        QFETCH(int, windowPages);
         ListFixture l(600);
         QVERIFY(l.f.ok());
+        l.model->setWindowPages(windowPages);
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
         const int price = l.column("Price");
         const int name = l.column("Name");
@@ -324,6 +380,10 @@ private slots:
         QCOMPARE(l.model->data(l.model->index(4, price)).toString(), QStringLiteral("￥12.35"));
         QCOMPARE(l.model->footerValue(price).toDouble(), before - 6.25 + 12.35);
         QVERIFY(!l.model->setData(l.model->index(4, name), QStringLiteral("x")));
+        // Still there once its page has been let go and read again.
+        QCOMPARE(l.model->value(599, QStringLiteral("ID")).toInt(), 600);
+        QCOMPARE(l.model->value(300, QStringLiteral("ID")).toInt(), 301);
+        QCOMPARE(l.model->data(l.model->index(4, price)).toString(), QStringLiteral("￥12.35"));
 
         const int flag = l.column("Flag");
         QVERIFY(l.model->flags(l.model->index(0, flag)) & Qt::ItemIsUserCheckable);
@@ -382,23 +442,23 @@ private slots:
         QCOMPARE(l.model->value(2, QStringLiteral("Qty")).toDouble(), 3.0);
     }
 
-    void deletingRowsWhileTheListIsStillBeingRead()
+    void deletingRowsOfALongList()
     {
         ListFixture l(2000);
         QVERIFY(l.f.ok());
+        l.model->setWindowPages(2);
         l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
         l.model->setEditTarget(QStringLiteral("GT"));
-        QVERIFY(l.model->canFetchMore());
-        QCOMPARE(l.model->deleteRows({2, 4, 4}), 2);
-        QCOMPARE(l.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM GT")).toInt(), 1998);
-        QVERIFY(l.f.book().isEmpty(QStringLiteral("SELECT ID FROM GT WHERE ID IN (3, 5)")));
-        QCOMPARE(l.model->rowCount(), GridModel::FetchChunk - 2);
+        QVERIFY(l.model->isWindowed());
+        QCOMPARE(l.model->deleteRows({2, 4, 4, 1800}), 3);
+        QCOMPARE(l.f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM GT")).toInt(), 1997);
+        QVERIFY(l.f.book().isEmpty(QStringLiteral("SELECT ID FROM GT WHERE ID IN (3, 5, 1801)")));
+        QCOMPARE(l.model->rowCount(), 1997);
         QCOMPARE(l.model->value(2, QStringLiteral("ID")).toInt(), 4);
-        QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共1998条"));
-        // The list goes on reading where it was.
-        l.model->fetchAll();
-        QCOMPARE(l.model->rowCount(), 1998);
-        QCOMPARE(l.model->value(1997, QStringLiteral("ID")).toInt(), 2000);
+        QCOMPARE(l.model->value(1797, QStringLiteral("ID")).toInt(), 1800);
+        QCOMPARE(l.model->value(1798, QStringLiteral("ID")).toInt(), 1802);
+        QCOMPARE(l.model->footerText(l.column("Name")), QStringLiteral("共1997条"));
+        QCOMPARE(l.model->value(1996, QStringLiteral("ID")).toInt(), 2000);
     }
 
     void groupingMakesHeaderRows()

@@ -98,8 +98,6 @@ QString stored(const QString &typed)
 QStringList columnValues(TFBrowseBase &w, const QString &field)
 {
     GridModel *model = w.grid()->model();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
     QStringList out;
     for (int row = 0; row < model->rowCount(); ++row)
         out << model->value(row, field).toString();

@@ -135,7 +135,6 @@ struct ProductFixture
     // The names of the listed products, in list order, every row read.
     QStringList names()
     {
-        model()->fetchAll();
         QStringList out;
         for (int row = 0; row < model()->rowCount(); ++row)
             out << model()->value(row, QStringLiteral("Name")).toString();
@@ -143,7 +142,6 @@ struct ProductFixture
     }
     void selectProducts(const QStringList &ids)
     {
-        model()->fetchAll();
         QItemSelectionModel *selection = window->grid()->tableView()->selectionModel();
         QVERIFY(window->grid()->setCurrentKey(ids.first()));
         for (const QString &id : ids) {
@@ -977,14 +975,14 @@ private slots:
         QCOMPARE(p.panel().nodeText(6), QStringLiteral("食品 (5001)"));
         QCOMPARE(p.panel().nodeText(1), QStringLiteral("服装 (2503)"));
         // The first rows only, no pictures, yet the footer counts them all.
-        QVERIFY(p.model()->canFetchMore());
-        QVERIFY(p.model()->loadedRowCount() < 10005);
+        QVERIFY(p.model()->isWindowed());
+        QCOMPARE(p.model()->rowCount(), 10005);
+        QVERIFY(p.model()->heldRowCount() < 10005);
         QVERIFY(w.currentSelect().contains(QStringLiteral("NULL AS Image")));
         const int number = p.model()->columnOfField(QStringLiteral("NewID"));
         QCOMPARE(w.grid()->footer()->cellText(number), QStringLiteral("共10005条"));
         p.panel().setCurrentId(1);
         QCOMPARE(w.grid()->footer()->cellText(number), QStringLiteral("共2503条"));
-        p.model()->fetchAll();
         QCOMPARE(p.model()->rowCount(), 2503);
         w.searchBox()->setText(QStringLiteral("批量商品999"));
         w.searchProducts();

@@ -91,7 +91,6 @@ struct CountFixture
         QStringList out;
         if (!counts()->isOpen())
             return out;
-        counts()->fetchAll();
         for (int row = 0; row < counts()->rowCount(); ++row) {
             QStringList cells{counts()->value(row, QStringLiteral("Name")).toString()};
             for (const char *field : {"CheckAmount", "LoseAmount", "LoseMoney", "LoseTotalPrice"})
@@ -106,7 +105,6 @@ struct CountFixture
     {
         typed = amount;
         GridModel *stock = window->grid()->model();
-        stock->fetchAll();
         for (int row = 0; row < stock->rowCount(); ++row)
             if (stock->value(row, QStringLiteral("ID")).toString() == variant)
                 window->grid()->setCurrentRow(row);

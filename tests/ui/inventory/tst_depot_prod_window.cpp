@@ -118,7 +118,6 @@ struct StockFixture
     // The listed rows as "name spec amount", in list order.
     QStringList rows()
     {
-        model()->fetchAll();
         QStringList out;
         for (int row = 0; row < model()->rowCount(); ++row)
             out << QStringLiteral("%1%2 %3")
@@ -163,7 +162,6 @@ struct StockFixture
     }
     int rowOf(const QString &variant)
     {
-        model()->fetchAll();
         for (int row = 0; row < model()->rowCount(); ++row)
             if (model()->value(row, QStringLiteral("ID")).toString() == variant)
                 return row;

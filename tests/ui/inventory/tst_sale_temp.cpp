@@ -78,7 +78,6 @@ struct PickFixture
     GridModel *model() { return picker->grid()->model(); }
     int rowOf(const QString &variant)
     {
-        model()->fetchAll();
         for (int row = 0; row < model()->rowCount(); ++row)
             if (model()->value(row, QStringLiteral("ID")).toString() == variant)
                 return row;
@@ -286,7 +285,6 @@ private slots:
             dialog.show();
             [&] { QCOMPARE(p.picked(), QStringList()); }();
             [&] { QCOMPARE(picker->depotBox()->currentText(), QStringLiteral("东仓")); }();
-            picker->grid()->model()->fetchAll();
             QItemSelectionModel *selection = picker->grid()->tableView()->selectionModel();
             selection->select(picker->grid()->model()->index(0, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -305,7 +303,6 @@ private slots:
             if (!picker)
                 return int(QDialog::Rejected);
             dialog.show();
-            picker->grid()->model()->fetchAll();
             picker->grid()->tableView()->selectRow(0);
             picker->addSelectedVariants();
             QTest::mouseClick(picker->exitButton(), Qt::LeftButton);

@@ -90,7 +90,6 @@ struct SwitchFixture
     QStringList listed()
     {
         GridModel *model = window->grid()->model();
-        model->fetchAll();
         QStringList out;
         for (int row = 0; row < model->rowCount(); ++row)
             out << QStringLiteral("%1 %2 %3")

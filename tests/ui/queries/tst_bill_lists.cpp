@@ -162,7 +162,6 @@ struct ListFixture
         QList<int> out;
         if (!grid->model()->isOpen())
             return out;
-        grid->model()->fetchAll();
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             out << int(bills.numbers.indexOf(grid->model()->value(row, QStringLiteral("ID")).toString()));
         return out;
@@ -173,7 +172,6 @@ struct ListFixture
         QStringList out;
         if (!grid->model()->isOpen())
             return out;
-        grid->model()->fetchAll();
         const QString key = billKindInfo(kind).keyColumn;
         for (int row = 0; row < grid->model()->rowCount(); ++row)
             out << QStringLiteral("%1 %2 %3")

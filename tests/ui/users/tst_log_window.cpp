@@ -283,7 +283,6 @@ private slots:
         LogFixture l(300);
         QVERIFY(l.f.ok());
         l.open();
-        QVERIFY(l.model()->canFetchMore()); // not all rows read, all are exported
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("日志.html"));
         l.ui.answer(file);
