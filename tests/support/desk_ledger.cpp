@@ -307,16 +307,22 @@ QString Desk::perform(const DeskOp &op)
         DeleteBill(session, op.billKind, op.number);
         break;
     case DeskOpKind::Transfer: {
-        for (const DeskLine &l : op.lines)
-            AddTransferLine(session, op.number, m_book.variants.at(l.variant), l.amount, l.price);
+        // As the transfer window: the first line claims the number drawn for it (another desk may have
+        // drawn it in the same second), the others go under the number it got.
+        QString number = op.number;
+        TransferNumberUse use = TransferNumberUse::Claim;
+        for (const DeskLine &l : op.lines) {
+            number = AddTransferLine(session, number, m_book.variants.at(l.variant), l.amount, l.price, use);
+            use = TransferNumberUse::Held;
+        }
         TransferHeader header;
-        header.id = op.number;
+        header.id = number;
         header.date = QDateTime::currentDateTime();
         header.depotOutId = op.depot;
         header.depotInId = op.toDepot;
         header.employeeId = m_book.employee;
         SaveTransfer(session, header);
-        break;
+        return number;
     }
     case DeskOpKind::Count: {
         QList<int> ids;

@@ -20,6 +20,18 @@ QString qualified(const QString &prefix, const QString &field)
     return checkedName(prefix + field);
 }
 
+// Whether a search field names one of the statement's columns: the field as the key's row names it,
+// with the prefix the search puts before it or without one.
+bool isColumnOf(const SearchOptions &options, const QString &field)
+{
+    if (options.columns.isEmpty())
+        return true;
+    const QString bare = !options.prefix.isEmpty() && field.startsWith(options.prefix, Qt::CaseInsensitive)
+                             ? field.mid(options.prefix.size())
+                             : field;
+    return options.columns.contains(bare, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QList<OrderMenuItem> FillOrderMenu(Connection &book, const QString &key)
@@ -90,6 +102,8 @@ SearchCondition GetSeachWhere(Connection &book, const QString &key, const QStrin
     QStringList tests;
     SearchCondition condition;
     while (q.next()) {
+        if (!isColumnOf(options, q.value(0).toString()))
+            continue;
         const QString field = qualified(options.prefix, q.value(0).toString());
         if (options.match == SearchMatch::Like) {
             tests << QLatin1Char('(') + book.dialect().like(field) + QLatin1Char(')');

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace quorlin {
@@ -51,6 +52,10 @@ struct SearchOptions
     // empty for the windows that search a table directly (the "drop-prefix" callers).
     QString prefix;
     SearchMatch match = SearchMatch::Like;
+    // The columns of the searched statement, when known. A key can serve several statements (the lines
+    // of a bill window and of a bill list), so the user may mark as searched a field one of them lacks:
+    // such a field is left out instead of failing the search. Empty: every search field is used.
+    QStringList columns;
 };
 
 // A condition to put into "WHERE (...)" with its bound values, in placeholder order.
@@ -77,7 +82,8 @@ inline constexpr auto NoMatchCondition = "(1 = 0)";
 //                          no number contributes no test.
 // For the fields Name and NewID and the text abc the result is
 //   "((Name LIKE ? ESCAPE '\') OR (NewID LIKE ? ESCAPE '\'))" with "%abc%" bound twice.
-// Without any test the result is NoMatchCondition, so the search finds nothing. Throws DbError.
+// A field that is none of options.columns (compared without the prefix, letter case ignored) gives no
+// test. Without any test the result is NoMatchCondition, so the search finds nothing. Throws DbError.
 SearchCondition GetSeachWhere(Connection &book, const QString &key, const QString &text,
                               const SearchOptions &options = {});
 

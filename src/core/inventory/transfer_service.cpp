@@ -1,6 +1,9 @@
 #include "transfer_service.h"
 
+#include "bills/bill_numbers.h"
+#include "bills/picked_lines.h"
 #include "bills/stock_posting.h"
+#include "bills/working_lines.h"
 #include "data/bill_kinds.h"
 #include "data/connection.h"
 #include "data/refusal.h"
@@ -27,13 +30,49 @@ QString CheckTransferForSave(Connection &book, const TransferHeader &header)
     return {};
 }
 
-void AddTransferLine(Session &session, const QString &transferNumber, const QString &variantId, double amount,
-                     Money price)
+namespace {
+
+// The number lines of a transfer go under. Runs inside the write transaction that stores them, so no
+// other desk can store lines under the number between this test and the insert.
+QString numberToFileUnder(Connection &book, const QString &number, TransferNumberUse use)
 {
-    session.book().execCached(
+    if (use == TransferNumberUse::Held ||
+        book.isEmpty(QStringLiteral("SELECT 1 FROM SWITCHPROD WHERE (SwitchID = ?) "
+                                    "UNION ALL SELECT 1 FROM SWITCHDEPOT WHERE (ID = ?)"),
+                     {number, number}))
+        return number;
+    return NewTransferNumber(book);
+}
+
+} // namespace
+
+QString AddTransferLine(Session &session, const QString &transferNumber, const QString &variantId,
+                        double amount, Money price, TransferNumberUse use)
+{
+    Connection &book = session.book();
+    Transaction transaction(book);
+    const QString number = numberToFileUnder(book, transferNumber, use);
+    book.execCached(
         QStringLiteral("INSERT INTO SWITCHPROD (SwitchID,NewProductID,Price,Amount) VALUES(?,?,?,?)"),
-        {transferNumber, variantId, writtenMoney(price, session.settings.hnum),
+        {number, variantId, writtenMoney(price, session.settings.hnum),
          writtenQuantity(amount, session.settings.pnum)});
+    transaction.commit();
+    return number;
+}
+
+FiledTransferLines FilePickedTransferLines(Session &session, const QString &transferNumber,
+                                           TransferNumberUse use)
+{
+    Connection &book = session.book();
+    Transaction transaction(book);
+    if (CountPickedLines(book) == 0)
+        return {transferNumber, 0};
+    FiledTransferLines filed;
+    filed.number = numberToFileUnder(book, transferNumber, use);
+    filed.count = CopyPickedVariants(session, QString::fromLatin1(TransferLineTable),
+                                     QString::fromLatin1(TransferKeyColumn), filed.number, false);
+    transaction.commit();
+    return filed;
 }
 
 double SaveTransfer(Session &session, const TransferHeader &header)

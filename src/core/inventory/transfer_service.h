@@ -31,10 +31,33 @@ struct TransferHeader
 // employee, the two depots differ, at least one line. The message of the first failing one, or empty.
 QString CheckTransferForSave(Connection &book, const TransferHeader &header);
 
-// Adds a line to a transfer that is being entered (the stock picker's confirmation does the same for
-// every picked row): quantity with PNum decimals, the sending depot's unit cost with HNum decimals.
-void AddTransferLine(Session &session, const QString &transferNumber, const QString &variantId, double amount,
-                     Money price);
+// A transfer number belongs to the lines stored under it, not to the window that shows it: two windows
+// opened in the same second are shown the same number. So the lines that start a transfer claim its
+// number in the transaction that stores them, and the first desk to store a line under it keeps it.
+enum class TransferNumberUse {
+    // The transfer has no line yet: when another desk's lines or a saved transfer already use the number,
+    // the lines go under the next free number instead.
+    Claim,
+    // The transfer's own lines are already under the number.
+    Held,
+};
+
+// Adds a line to a transfer that is being entered: quantity with PNum decimals, the sending depot's unit
+// cost with HNum decimals. Returns the number the line was filed under (see TransferNumberUse).
+QString AddTransferLine(Session &session, const QString &transferNumber, const QString &variantId,
+                        double amount, Money price, TransferNumberUse use = TransferNumberUse::Held);
+
+// Lines filed for a transfer: the number they went under and how many there were.
+struct FiledTransferLines
+{
+    QString number;
+    int count = 0;
+};
+// The stock picker confirmed for a transfer: every picked row (PRODTEMP) becomes a line of the transfer,
+// without a total, in one transaction that also claims the number when `use` says so. Nothing picked:
+// nothing filed, and the number stays as it was.
+FiledTransferLines FilePickedTransferLines(Session &session, const QString &transferNumber,
+                                           TransferNumberUse use);
 
 // Saves a transfer in one transaction: the header, every line out of the sending depot and into the
 // receiving one at the line price, and the log line. Throws Refusal (nothing written) when a check

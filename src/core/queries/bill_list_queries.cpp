@@ -118,6 +118,9 @@ ListQuery BillSearchQuery(Connection &book, BillKind kind, BillListTab tab, cons
 
     SearchOptions options;
     options.prefix = QStringLiteral("UT.");
+    // The lines key also serves the bill windows' lines, whose fields the list lacks (Trademark): a
+    // search field the list's statement does not give is left out.
+    options.columns = byBill ? BillListFields(kind) : BillLineFields(kind);
     const SearchCondition keyword = GetSeachWhere(book, searchKey, search.keyword, options);
 
     QStringList tests;

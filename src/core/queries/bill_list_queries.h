@@ -51,9 +51,11 @@ struct BillSearch
 };
 
 // "查询" on a tab: the bill list (B over the bill key's search fields) or the line list (L over the lines
-// key's search fields), the date test on the kind's date column. Dates and keyword are bound values;
-// the day range is written as [from, to + 1 day) over the stored "yyyy-MM-dd HH:mm:ss" text, which the
-// date column's index serves. The order is the sort field of the grid the rows go to. Throws DbError.
+// key's search fields), the date test on the kind's date column. A search field the statement does not
+// give (one the user marked that only the bill windows' lines have) is left out. Dates and keyword are
+// bound values; the day range is written as [from, to + 1 day) over the stored "yyyy-MM-dd HH:mm:ss"
+// text, which the date column's index serves. The order is the sort field of the grid the rows go to.
+// Throws DbError.
 ListQuery BillSearchQuery(Connection &book, BillKind kind, BillListTab tab, const BillSearch &search);
 
 // "显示全部": every bill of the kind. Throws DbError.

@@ -10,6 +10,7 @@
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
 #include "inventory/stock_list.h"
+#include "inventory/transfer_service.h"
 #include "lines/picked_lines_panel.h"
 #include "lines/picker_dialog.h"
 
@@ -110,12 +111,18 @@ void TFSaleTemp::addSelectedVariants()
 
 void TFSaleTemp::confirmPick()
 {
-    // A transfer's lines carry no totals: they move at the stock row's cost.
-    const bool transfer = m_mode == OutgoingPickerMode::Transfer;
     if (!RunReported(ui(), [&] {
-            m_copied = CopyPickedVariants(
-                session(), transfer ? QStringLiteral("SWITCHPROD") : QStringLiteral("PRODVIEW"),
-                transfer ? QStringLiteral("SwitchID") : QStringLiteral("SID"), m_targetNumber, !transfer);
+            if (m_mode == OutgoingPickerMode::Transfer) {
+                // A transfer's lines carry no totals (they move at the stock row's cost), and its first
+                // lines claim its number.
+                const FiledTransferLines filed =
+                    FilePickedTransferLines(session(), m_targetNumber, m_numberUse);
+                m_targetNumber = filed.number;
+                m_copied = filed.count;
+            } else {
+                m_copied = CopyPickedVariants(session(), QStringLiteral("PRODVIEW"), QStringLiteral("SID"),
+                                              m_targetNumber, true);
+            }
         }))
         return;
     emit finished(true);
@@ -140,17 +147,36 @@ bool TFSaleTemp::eventFilter(QObject *watched, QEvent *event)
     return TFDepotProd::eventFilter(watched, event);
 }
 
-bool RunSaleTemp(Session &session, Interaction &ui, QWidget *parent, OutgoingPickerMode mode, int depotId,
-                 const QString &targetNumber)
+namespace {
+
+// Runs the picker in its dialog on emptied picked rows. Returns the number the picked lines were filed
+// under, or empty when none was.
+QString runPicker(Session &session, Interaction &ui, QWidget *parent, OutgoingPickerMode mode, int depotId,
+                  const QString &targetNumber, TransferNumberUse use)
 {
     if (!RunReported(ui, [&] { ClearPickedLines(session.book()); }))
-        return false;
+        return {};
     auto *picker = new TFSaleTemp(session, ui, mode, depotId, targetNumber);
+    picker->setTransferNumberUse(use);
     PickerDialog dialog(
         session, picker, [picker] { picker->leavePick(); }, parent);
     QObject::connect(picker, &TFSaleTemp::finished, &dialog, &PickerDialog::finish);
     const int result = ui.runDialog(dialog);
-    return result == QDialog::Accepted && picker->copiedLines() > 0;
+    return result == QDialog::Accepted && picker->copiedLines() > 0 ? picker->targetNumber() : QString();
+}
+
+} // namespace
+
+bool RunSaleTemp(Session &session, Interaction &ui, QWidget *parent, OutgoingPickerMode mode, int depotId,
+                 const QString &targetNumber)
+{
+    return !runPicker(session, ui, parent, mode, depotId, targetNumber, TransferNumberUse::Held).isEmpty();
+}
+
+QString RunTransferPick(Session &session, Interaction &ui, QWidget *parent, int depotId,
+                        const QString &transferNumber, TransferNumberUse use)
+{
+    return runPicker(session, ui, parent, OutgoingPickerMode::Transfer, depotId, transferNumber, use);
 }
 
 } // namespace quorlin

@@ -2,6 +2,7 @@
 
 #include "bills/line_editor_modes.h"
 #include "inventory/depot_prod_window.h"
+#include "inventory/transfer_service.h"
 
 #include <QString>
 
@@ -20,6 +21,11 @@ class Session;
 // the transfer for OutgoingPickerMode::Transfer). True when lines were added.
 bool RunSaleTemp(Session &session, Interaction &ui, QWidget *parent, OutgoingPickerMode mode, int depotId,
                  const QString &targetNumber);
+// "添加商品(&O)" of a transfer: RunSaleTemp in transfer mode on the sending depot's stock, the picked lines
+// filed under `transferNumber`, claimed first when `use` says so. Returns the number the lines went under
+// (another one when the claim found the number taken), or empty when no line was added.
+QString RunTransferPick(Session &session, Interaction &ui, QWidget *parent, int depotId,
+                        const QString &transferNumber, TransferNumberUse use);
 
 // The outgoing picker "临时出货表": stock on hand with everything it offers, its depot fixed to the bill's,
 // and at its right the picked rows ("所选商品", titled by the picker mode) with the help text. A double
@@ -43,7 +49,10 @@ public:
     static QString helpText();
 
     OutgoingPickerMode mode() const { return m_mode; }
+    // The number "确定" files under; after a transfer's first lines claimed the number, the one they got.
     QString targetNumber() const { return m_targetNumber; }
+    // Whether a transfer's "确定" claims the number first (the transfer has no line yet); held otherwise.
+    void setTransferNumberUse(TransferNumberUse use) { m_numberUse = use; }
     PickedLinesPanel *pickedPanel() const { return m_picked; }
     QPushButton *addSelectedButton() const { return m_addSelected; }
     QPushButton *okButton() const { return m_ok; }
@@ -70,6 +79,7 @@ protected:
 private:
     OutgoingPickerMode m_mode;
     QString m_targetNumber;
+    TransferNumberUse m_numberUse = TransferNumberUse::Held;
     PickedLinesPanel *m_picked;
     QPushButton *m_addSelected;
     QPushButton *m_ok;

@@ -46,8 +46,8 @@ TFSwitch::TFSwitch(Session &session, Interaction &ui, QWidget *parent)
     setTag(windowtags::Switch);
     setWindowTitle(title());
     setSizeGripEnabled(true);
-    m_pickRunner = [this](int depot, const QString &number) {
-        return RunSaleTemp(this->session(), m_ui, this, OutgoingPickerMode::Transfer, depot, number);
+    m_pickRunner = [this](int depot, const QString &number, TransferNumberUse use) {
+        return RunTransferPick(this->session(), m_ui, this, depot, number, use);
     };
     m_saleProdRunner = [this](SaleProdMode mode, const QString &id, int depot, std::optional<Money> cost) {
         return RunSaleProd(this->session(), m_ui, this, mode, id, depot, cost);
@@ -252,16 +252,16 @@ void TFSwitch::startTransfer()
 
 void TFSwitch::reloadLines()
 {
-    bool hasLines = false;
-    RunReported(m_ui, [this, &hasLines] {
+    // When the lines cannot be counted the window keeps what it knew: whether its number is held decides
+    // whether the next pick claims it.
+    RunReported(m_ui, [this] {
+        m_hasLines = CountBillLines(session().book(), QString::fromLatin1(TransferLineTable),
+                                    QString::fromLatin1(TransferKeyColumn), m_number) > 0;
         const ListQuery lines = TransferLinesQuery(m_number);
         m_grid->setQuery(lines.sql, lines.values, lines.order);
-        hasLines = CountBillLines(session().book(), QString::fromLatin1(TransferLineTable),
-                                  QString::fromLatin1(TransferKeyColumn), m_number) > 0;
     });
-    m_hasLines = hasLines;
     for (const char *name : {"actEdit", "actDelete"})
-        action(QLatin1String(name))->setVisible(hasLines);
+        action(QLatin1String(name))->setVisible(m_hasLines);
 }
 
 int TFSwitch::selectedId(const QComboBox *box)
@@ -292,7 +292,17 @@ void TFSwitch::addLines()
         m_outBox->setFocus();
         return;
     }
-    RunReported(m_ui, [this, depot] { m_pickRunner(depot, m_number); });
+    // Until the transfer has lines of its own its number is only shown, not held: the pick claims it.
+    const TransferNumberUse use = m_hasLines ? TransferNumberUse::Held : TransferNumberUse::Claim;
+    QString filed;
+    RunReported(m_ui, [&] { filed = m_pickRunner(depot, m_number, use); });
+    if (!filed.isEmpty() && filed != m_number) {
+        // Another desk stored lines under the number first: this transfer goes on under the one it got.
+        ShowNotice(QStringLiteral("单据号 %1 已被其他用户使用，当前单据改用单据号 %2。").arg(m_number, filed),
+                   notice::Information);
+        m_number = filed;
+        m_numberEdit->setText(m_number);
+    }
     reloadLines();
 }
 

@@ -31,19 +31,22 @@ class Interaction;
 // the lines (grid key SWITCHPRODTEMP).
 //
 // Actions: actAdd "添加商品(&O)" (the outgoing picker on the sending depot's stock; picked lines are filed
-// under the transfer's number at once), actEdit "修改商品(&E)" (also a double click: the line's amount)
-// and actDelete "删除商品(&D)" (the selected lines), shown only while the transfer has lines; actSave
-// "保存(&S)" checks the transfer, saves it in one go (header, every line out of one depot and into the
-// other, the log line), shows the notice and starts the next transfer with the same depots and employee;
-// actClose "退出(&C)" (also Esc): lines picked for an unsaved transfer lead to the question whether to
-// save it; answered 否, the lines are removed, so nothing of an abandoned transfer stays behind.
+// under the transfer's number at once; the first ones claim it, and when another desk's lines took it
+// first the window shows the number they got instead and says so), actEdit "修改商品(&E)" (also a double
+// click: the line's amount) and actDelete "删除商品(&D)" (the selected lines), shown only while the transfer
+// has lines; actSave "保存(&S)" checks the transfer, saves it in one go (header, every line out of one depot
+// and into the other, the log line), shows the notice and starts the next transfer with the same depots and
+// employee; actClose "退出(&C)" (also Esc): lines picked for an unsaved transfer lead to the question whether
+// to save it; answered 否, the lines are removed, so nothing of an abandoned transfer stays behind.
 class TFSwitch : public TFbaseDialog
 {
     Q_OBJECT
 public:
-    // Runs the outgoing picker for a transfer: sending depot and transfer number; true when lines were
-    // added.
-    using PickRunner = std::function<bool(int depotId, const QString &transferNumber)>;
+    // Runs the outgoing picker for a transfer: the sending depot, the transfer number and whether the pick
+    // claims it (the transfer has no line yet). Returns the number the lines went under, empty when none
+    // was added.
+    using PickRunner =
+        std::function<QString(int depotId, const QString &transferNumber, TransferNumberUse use)>;
     // Picks an employee; nothing when none was picked.
     using EmployeeRunner = std::function<std::optional<PickedPartner>()>;
 

@@ -10,6 +10,7 @@
 
 #include "base/show_failure.h"
 #include "bills/bill_numbers.h"
+#include "bills/picked_lines.h"
 #include "data/book_file.h"
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -27,9 +28,6 @@ using namespace quorlin::test;
 namespace {
 
 const QStringList kDesks{QStringLiteral("甲"), QStringLiteral("乙")};
-// The second desk saves no transfers: two desks that take a transfer number in the same second share it
-// (transferNumberTakenOnTwoDesksAtOnce), and their lines would join.
-const QList<int> kWithoutTransfers{40, 15, 10, 0, 12, 8};
 
 } // namespace
 
@@ -56,8 +54,7 @@ private slots:
         QList<std::shared_ptr<DeskProcess>> desks;
         for (int i = 0; i < kDesks.size(); ++i) {
             desks << std::make_shared<DeskProcess>(fixture.appDir(), fixture.bookPath(), runSeed + i,
-                                                   kDesks.at(i), Operations, 2, 12, true, 20,
-                                                   i == 0 ? QList<int>{} : kWithoutTransfers);
+                                                   kDesks.at(i), Operations, 2, 12, true, 20);
             QVERIFY(desks.last()->start());
         }
         // Each desk's operations in its own order.
@@ -202,20 +199,72 @@ private slots:
         QCOMPARE(StockOf(fixture, depot, variant)->amount, 11.0);
     }
 
-    // Two transfer windows opened in the same second, before either has picked a line, are given the same
-    // number; their lines would be filed under it together, and the first save would move both desks'
-    // lines between its own depots.
-    void transferNumberTakenOnTwoDesksAtOnce()
+    // Two transfer windows opened in the same second, before either has picked a line, are shown the same
+    // number. The first desk to store a line claims it; the other desk's first pick finds it taken and
+    // files under the next free number. Both saves succeed, each moving only its own desk's lines.
+    void transferNumberClaimedByTheFirstPick()
     {
         BookFixture fixture;
         QVERIFY2(fixture.ok(), qPrintable(fixture.error()));
+        const int from = fixture.addDepot(QStringLiteral("总仓"));
+        const int to = fixture.addDepot(QStringLiteral("门店"));
+        const int employee = fixture.addEmployee(QStringLiteral("小王"));
+        const QString product = fixture.addProduct(QStringLiteral("衬衫"));
+        const QString shirt = fixture.addVariant(product, QStringLiteral("M"));
+        const QString coat = fixture.addVariant(product, QStringLiteral("L"));
+        AddStockAtPrice(fixture.session(), from, shirt, 10, M("10.00"));
+        AddStockAtPrice(fixture.session(), from, coat, 10, M("30.00"));
+
         Session other(fixture.appDir());
         other.book().open(fixture.bookPath());
+        OpenScratchTables(other.book());
+        other.values.operatorName = QStringLiteral("乙");
         const QDateTime now(QDate(2026, 5, 1), QTime(9, 0, 0));
-        const QString mine = NewTransferNumber(fixture.book(), now);
-        const QString theirs = NewTransferNumber(other.book(), now);
-        QEXPECT_FAIL("", "a transfer number is not reserved until its first line is stored", Continue);
-        QVERIFY(mine != theirs);
+        const QString shown = NewTransferNumber(fixture.book(), now);
+        QCOMPARE(NewTransferNumber(other.book(), now), shown);
+
+        // This desk picks first (one line, then another under the number it now holds).
+        const QString mine =
+            AddTransferLine(fixture.session(), shown, shirt, 3, M("10.00"), TransferNumberUse::Claim);
+        QCOMPARE(mine, shown);
+        QCOMPARE(AddTransferLine(fixture.session(), mine, coat, 1, M("30.00"), TransferNumberUse::Held),
+                 mine);
+        // The other desk confirms its picker on the number it was shown.
+        NewPickedLine picked;
+        picked.productId = product;
+        picked.variantId = shirt;
+        picked.price = 10;
+        picked.amount = 2;
+        AddPickedTransferLine(other, picked);
+        AddPickedTransferLine(other, picked);
+        const FiledTransferLines theirs = FilePickedTransferLines(other, shown, TransferNumberUse::Claim);
+        QVERIFY(theirs.number != shown);
+        QCOMPARE(theirs.count, 2);
+        const auto lineCount = [&](const QString &number) {
+            return CountBillLines(fixture.book(), QStringLiteral("SWITCHPROD"), QStringLiteral("SwitchID"),
+                                  number);
+        };
+        QCOMPARE(lineCount(mine), 2.0);
+        QCOMPARE(lineCount(theirs.number), 2.0);
+
+        const auto header = [&](const QString &number) {
+            TransferHeader h;
+            h.id = number;
+            h.date = now;
+            h.depotOutId = from;
+            h.depotInId = to;
+            h.employeeId = employee;
+            return h;
+        };
+        // Saved in the other order than picked: neither save sees the other desk's lines.
+        QCOMPARE(SaveTransfer(other, header(theirs.number)), 2.0);
+        QCOMPARE(StockOf(fixture, from, shirt)->amount, 6.0);
+        QCOMPARE(StockOf(fixture, from, coat)->amount, 10.0);
+        QCOMPARE(SaveTransfer(fixture.session(), header(mine)), 2.0);
+        QCOMPARE(StockOf(fixture, from, shirt)->amount, 3.0);
+        QCOMPARE(StockOf(fixture, to, shirt)->amount, 7.0);
+        QCOMPARE(StockOf(fixture, to, coat)->amount, 1.0);
+        QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT count(*) FROM SWITCHDEPOT")).toInt(), 2);
     }
 
     // A transfer's lines are stored as they are picked: a number under which lines are waiting (another

@@ -71,6 +71,8 @@ private slots:
     void numericSearch_data();
     void numericSearch();
     void billListSearchKeepsItsPrefix();
+    void fieldsTheStatementLacksLeftOut_data();
+    void fieldsTheStatementLacksLeftOut();
 
 private:
     Connection &book() { return m_fx->book(); }
@@ -517,6 +519,61 @@ void TestGridQueries::billListSearchKeepsItsPrefix()
     QCOMPARE(names(book(), QStringLiteral("SELECT * FROM (%1) AS UT WHERE (%2)").arg(bills, byNumber.sql),
                    byNumber.values),
              QStringList{"JH240101000002"});
+}
+
+void TestGridQueries::fieldsTheStatementLacksLeftOut_data()
+{
+    QTest::addColumn<QStringList>("fields"); // searched fields of the key, in SeachTaxis order
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("sql");
+
+    const QString name = QStringLiteral("(UT.Name LIKE ? ESCAPE '\\')");
+    const QString trademark = QStringLiteral("(UT.Trademark LIKE ? ESCAPE '\\')");
+    const QString one = QStringLiteral("(%1)").arg(name);
+    const QString noMatch = QString::fromLatin1(NoMatchCondition);
+    QTest::newRow("a field the statement lacks")
+        << QStringList{"Name", "Trademark"} << QStringList{"Name", "NewID"} << one;
+    QTest::newRow("letter case of a column ignored") << QStringList{"Name"} << QStringList{"NAME"} << one;
+    QTest::newRow("a field written with the prefix") << QStringList{"UT.Name"} << QStringList{"Name"} << one;
+    QTest::newRow("a field of another alias") << QStringList{"P.Name"} << QStringList{"Name"} << noMatch;
+    QTest::newRow("every field lacking finds nothing")
+        << QStringList{"Trademark", "SID"} << QStringList{"Name"} << noMatch;
+    QTest::newRow("no columns given: every field") << QStringList{"Name", "Trademark"} << QStringList{}
+                                                   << QStringLiteral("(%1 OR %2)").arg(name, trademark);
+}
+
+// A key can serve several statements; a searched field the statement at hand lacks gives no test, so the
+// statement runs instead of failing on a column it does not have.
+void TestGridQueries::fieldsTheStatementLacksLeftOut()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, sql);
+
+    QList<Row> rows;
+    for (const QString &field : std::as_const(fields)) {
+        Row r{field};
+        r.seach = true;
+        r.seachTaxis = int(rows.size());
+        rows << r;
+    }
+    makeKey(rows);
+    SearchOptions options;
+    options.prefix = QStringLiteral("UT.");
+    options.columns = columns;
+    const SearchCondition c = GetSeachWhere(book(), QStringLiteral("T"), QStringLiteral("abc"), options);
+    QCOMPARE(c.sql, sql);
+    QCOMPARE(c.values.size(), qsizetype(c.sql.count(u'?')));
+    if (!columns.isEmpty()) {
+        // The condition runs on a statement with just those columns.
+        QStringList select;
+        for (const QString &column : std::as_const(columns))
+            select << QStringLiteral("'x' AS ") + column;
+        QSqlQuery q = book().exec(
+            QStringLiteral("SELECT * FROM (SELECT %1) AS UT WHERE %2").arg(select.join(u','), c.sql),
+            c.values);
+        QVERIFY(!q.next());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGridQueries)

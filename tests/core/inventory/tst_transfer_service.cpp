@@ -1,9 +1,13 @@
 // Stock transfer: saving moves every line out of the sending depot and into the receiving one, with
-// its header and log line, all or nothing.
+// its header and log line, all or nothing; the first lines of a transfer claim its number, or the next
+// free one when the number is taken.
 #include "bill_helpers.h"
 
 #include "bills/bill_numbers.h"
+#include "bills/picked_lines.h"
+#include "bills/stock_posting.h"
 #include "data/connection.h"
+#include "data/db_error.h"
 #include "data/refusal.h"
 #include "inventory/transfer_service.h"
 
@@ -13,6 +17,8 @@
 
 using namespace quorlin;
 using namespace quorlin::test;
+
+Q_DECLARE_METATYPE(quorlin::TransferNumberUse)
 
 namespace {
 
@@ -78,7 +84,110 @@ private slots:
     void linesOfATransfer();
     void unsavedLinesDiscarded();
     void defaultEmployee();
+    void firstLinesClaimTheNumber_data();
+    void firstLinesClaimTheNumber();
+    void failedPickClaimsNothing();
 };
+
+void TestTransferService::firstLinesClaimTheNumber_data()
+{
+    QTest::addColumn<QString>("before"); // what uses the number already: "", "lines" or "saved"
+    QTest::addColumn<TransferNumberUse>("use");
+    QTest::addColumn<bool>("picked"); // through the picker's confirmation, else one line
+    QTest::addColumn<bool>("kept");   // the lines go under the number itself
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        TransferNumberUse use;
+        bool kept;
+    };
+    const QList<Case> cases = {
+        {"a free number is claimed", "", TransferNumberUse::Claim, true},
+        {"lines of another desk under it: the next free one", "lines", TransferNumberUse::Claim, false},
+        {"a saved transfer has it: the next free one", "saved", TransferNumberUse::Claim, false},
+        {"held: next to the transfer's own lines", "lines", TransferNumberUse::Held, true},
+    };
+    for (const Case &c : cases)
+        for (bool picked : {false, true})
+            QTest::addRow("%s, %s", picked ? "picked" : "one line", c.name)
+                << QString::fromLatin1(c.before) << c.use << picked << c.kept;
+}
+
+void TestTransferService::firstLinesClaimTheNumber()
+{
+    QFETCH(QString, before);
+    QFETCH(TransferNumberUse, use);
+    QFETCH(bool, picked);
+    QFETCH(bool, kept);
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    Session &session = d.fixture.session();
+    const TransferHeader shown = d.header();
+    if (!before.isEmpty())
+        AddTransferLine(session, shown.id, d.held, 1, M("5.00"));
+    if (before == QLatin1String("saved"))
+        SaveTransfer(session, shown);
+    const auto count = [&](const QString &number) {
+        return CountBillLines(d.fixture.book(), QStringLiteral("SWITCHPROD"), QStringLiteral("SwitchID"),
+                              number);
+    };
+    const double waiting = count(shown.id);
+
+    QString filed;
+    if (picked) {
+        ClearPickedLines(d.fixture.book());
+        NewPickedLine line;
+        line.variantId = d.fresh;
+        line.price = 3;
+        line.amount = 2;
+        AddPickedTransferLine(session, line);
+        AddPickedTransferLine(session, line);
+        const FiledTransferLines lines = FilePickedTransferLines(session, shown.id, use);
+        QCOMPARE(lines.count, 2);
+        filed = lines.number;
+    } else {
+        filed = AddTransferLine(session, shown.id, d.fresh, 2, M("3.00"), use);
+    }
+    QCOMPARE(filed == shown.id, kept);
+    QCOMPARE(count(filed), (kept ? waiting : 0) + (picked ? 2 : 1));
+    if (!kept) {
+        // What was there stays as it was, and the number the lines got is no other transfer's.
+        QCOMPARE(count(shown.id), waiting);
+        QVERIFY(filed.startsWith(QLatin1String("TB")));
+        QVERIFY(d.fixture.book().isEmpty(QStringLiteral("SELECT 1 FROM SWITCHDEPOT WHERE ID = ?"), {filed}));
+    }
+    // A confirmation with nothing picked files nothing and keeps the number, claimed or not.
+    ClearPickedLines(d.fixture.book());
+    const FiledTransferLines none = FilePickedTransferLines(session, shown.id, use);
+    QCOMPARE(none.number, shown.id);
+    QCOMPARE(none.count, 0);
+}
+
+// The claim and the lines are one write: when storing a picked line fails, the number stays unclaimed
+// and the picked rows stay for another try.
+void TestTransferService::failedPickClaimsNothing()
+{
+    Depots d;
+    QVERIFY2(d.fixture.ok(), qPrintable(d.fixture.error()));
+    Session &session = d.fixture.session();
+    const QString number = d.header().id;
+    NewPickedLine line;
+    line.variantId = d.held;
+    line.price = 5;
+    line.amount = 1;
+    AddPickedTransferLine(session, line);
+    AddPickedTransferLine(session, line);
+    FailNthStatement(d.fixture.book(), QStringLiteral("SWITCHPROD"), QStringLiteral("INSERT"), 2);
+    QVERIFY_THROWS_EXCEPTION(DbError, FilePickedTransferLines(session, number, TransferNumberUse::Claim));
+    QVERIFY(d.fixture.book().isEmpty(QStringLiteral("SELECT 1 FROM SWITCHPROD")));
+    QCOMPARE(CountPickedLines(d.fixture.book()), 2);
+
+    d.fixture.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    const FiledTransferLines filed = FilePickedTransferLines(session, number, TransferNumberUse::Claim);
+    QCOMPARE(filed.number, number);
+    QCOMPARE(filed.count, 2);
+}
 
 void TestTransferService::linesOfATransfer()
 {

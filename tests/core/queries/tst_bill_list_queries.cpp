@@ -272,6 +272,54 @@ private slots:
         }
     }
 
+    // The lines key serves the bill windows' lines too, so the user can mark as searched a field the
+    // list's statement lacks (another kind's bill number, the brand): the search leaves it out and still
+    // finds what the other fields find, on both tabs.
+    void searchFieldTheStatementLacks_data() { allBills_data(); }
+    void searchFieldTheStatementLacks()
+    {
+        QFETCH(BillKind, kind);
+        // A book of its own: the shared one keeps the shipped settings.
+        BookFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error()));
+        const ListBills bills = AddListBills(f, kind);
+        const BillListKeys keys = BillListGridKeys(kind);
+        QStringList lacking;
+        QSqlQuery rows = f.book().exec(QStringLiteral("SELECT OldFieldName FROM VIEWCFG WHERE TableName = ?"),
+                                       {keys.lines});
+        while (rows.next()) {
+            if (!BillLineFields(kind).contains(rows.value(0).toString(), Qt::CaseInsensitive))
+                lacking << rows.value(0).toString();
+        }
+        rows.finish();
+        QVERIFY(!lacking.isEmpty());
+        for (const QString &field : std::as_const(lacking))
+            f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsSeach = 1, ValueType = 1 "
+                                         "WHERE TableName = ? AND OldFieldName = ?"),
+                          {keys.lines, field});
+        // The bill key too, as a book whose settings name a field no list has.
+        f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET OldFieldName = 'Trademark', IsSeach = 1, ValueType = 1 "
+                           "WHERE TableName = ? AND OldFieldName = 'IsSelect'"),
+            {keys.bills});
+
+        const auto found = [&](BillListTab tab, const QString &keyword) {
+            const ListQuery list = BillSearchQuery(f.book(), kind, tab, {{}, {}, keyword});
+            for (const QString &field : std::as_const(lacking))
+                [&] { QVERIFY2(!list.sql.contains(QStringLiteral("UT.") + field), qPrintable(field)); }();
+            const QString column =
+                tab == BillListTab::ByBill ? QStringLiteral("ID") : billKindInfo(kind).keyColumn;
+            QSqlQuery q = f.book().exec(list.sortedSql(), list.values);
+            QList<int> out;
+            while (q.next())
+                out << int(bills.numbers.indexOf(q.value(column).toString()));
+            std::sort(out.begin(), out.end(), std::greater<int>());
+            return out;
+        };
+        QCOMPARE(found(BillListTab::ByProduct, QStringLiteral("面包")), (QList<int>{3, 1, 0}));
+        QCOMPARE(found(BillListTab::ByBill, QStringLiteral("利达")), (QList<int>{3, 2, 0}));
+    }
+
     // A bill whose employee row is gone is not listed (the names are inner joins), neither are its lines.
     void billWithoutEmployeeNotListed()
     {

@@ -1,7 +1,8 @@
 // The outgoing picker end to end, offscreen: its titles, the depot fixed to the bill's, a double click or
 // Enter opening the line editor for a new picked row at the row's cost, the bulk add of the selected
 // variants, editing and deleting picked rows, and "确定" filing the picked rows as working lines of a bill
-// or as lines of a transfer; RunSaleTemp in its dialog.
+// or as lines of a transfer (the first ones claiming its number); RunSaleTemp and RunTransferPick in their
+// dialog.
 #include "bill_helpers.h"
 #include "scripted_interaction.h"
 
@@ -11,6 +12,7 @@
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
 #include "inventory/sale_temp.h"
+#include "inventory/transfer_service.h"
 #include "lines/picked_lines_panel.h"
 
 #include <QComboBox>
@@ -23,6 +25,8 @@
 
 using namespace quorlin;
 using namespace quorlin::test;
+
+Q_DECLARE_METATYPE(quorlin::TransferNumberUse)
 
 namespace {
 
@@ -251,23 +255,80 @@ private slots:
         QCOMPARE(p.picked().size(), 1);
     }
 
+    void transferPickFilesTransferLines_data()
+    {
+        QTest::addColumn<TransferNumberUse>("use");
+        QTest::addColumn<bool>("taken"); // another desk's line waits under the number
+        QTest::addColumn<bool>("kept");  // the picked line goes under the number itself
+        QTest::newRow("held") << TransferNumberUse::Held << false << true;
+        QTest::newRow("claimed, free") << TransferNumberUse::Claim << false << true;
+        QTest::newRow("claimed, taken: the next free number") << TransferNumberUse::Claim << true << false;
+    }
+
     void transferPickFilesTransferLines()
     {
+        QFETCH(TransferNumberUse, use);
+        QFETCH(bool, taken);
+        QFETCH(bool, kept);
         PickFixture p;
         QVERIFY2(p.f.ok(), qPrintable(p.f.error()));
-        TFSaleTemp &w = p.open(OutgoingPickerMode::Transfer, p.east, QStringLiteral("DB0001"));
+        const QString shown = QStringLiteral("TB260501090000");
+        if (taken)
+            AddTransferLine(p.f.session(), shown, p.shirtM, 1, M("20.00"));
+        TFSaleTemp &w = p.open(OutgoingPickerMode::Transfer, p.east, shown);
+        w.setTransferNumberUse(use);
         p.select({p.socksV});
         w.addSelectedVariants();
         w.confirmPick();
         QCOMPARE(w.copiedLines(), 1);
-        QCOMPARE(ReadWorkingLines(p.f.book(), QStringLiteral("DB0001")).size(), 0);
+        QCOMPARE(w.targetNumber() == shown, kept);
+        QCOMPARE(ReadWorkingLines(p.f.book(), w.targetNumber()).size(), 0);
         QSqlQuery q =
-            p.f.book().exec(QStringLiteral("SELECT NewProductID, Amount FROM SWITCHPROD WHERE SwitchID = ?"),
-                            {QStringLiteral("DB0001")});
+            p.f.book().exec(QStringLiteral("SELECT NewProductID, Amount FROM SWITCHPROD WHERE SwitchID = ? "
+                                           "AND NewProductID = ?"),
+                            {w.targetNumber(), p.socksV});
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), p.socksV);
         QCOMPARE(q.value(1).toDouble(), 1.0);
         QVERIFY(!q.next());
+        QCOMPARE(p.f.book()
+                     .scalar(QStringLiteral("SELECT count(*) FROM SWITCHPROD WHERE SwitchID = ?"), {shown})
+                     .toInt(),
+                 int(taken) + int(kept));
+    }
+
+    // RunTransferPick in its dialog: the number the lines went under, empty when the picker was left.
+    void runTransferPickGivesTheNumber()
+    {
+        PickFixture p;
+        QVERIFY2(p.f.ok(), qPrintable(p.f.error()));
+        const QString shown = QStringLiteral("TB260501090000");
+        AddTransferLine(p.f.session(), shown, p.shirtM, 1, M("20.00"));
+        const auto pickFirstRow = [&](QPushButton *(TFSaleTemp::*button)() const) {
+            p.ui.answerDialog([&p, button](QDialog &dialog) {
+                auto *picker = dialog.findChild<TFSaleTemp *>();
+                if (!picker)
+                    return int(QDialog::Rejected);
+                dialog.show();
+                picker->grid()->model()->fetchAll();
+                picker->grid()->tableView()->selectRow(0);
+                picker->addSelectedVariants();
+                QTest::mouseClick((picker->*button)(), Qt::LeftButton);
+                return dialog.result();
+            });
+        };
+        pickFirstRow(&TFSaleTemp::exitButton);
+        QCOMPARE(RunTransferPick(p.f.session(), p.ui, nullptr, p.east, shown, TransferNumberUse::Claim),
+                 QString());
+        pickFirstRow(&TFSaleTemp::okButton);
+        const QString filed =
+            RunTransferPick(p.f.session(), p.ui, nullptr, p.east, shown, TransferNumberUse::Claim);
+        QVERIFY(!filed.isEmpty());
+        QVERIFY(filed != shown);
+        QCOMPARE(p.f.book()
+                     .scalar(QStringLiteral("SELECT count(*) FROM SWITCHPROD WHERE SwitchID = ?"), {filed})
+                     .toInt(),
+                 1);
+        QVERIFY(p.ui.failures.isEmpty());
     }
 
     void runSaleTempInItsDialog()

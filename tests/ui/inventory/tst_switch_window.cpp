@@ -1,12 +1,16 @@
 // The stock transfer window offscreen: its first state, the checks before saving with the field that
 // gets the focus, saving (stock moved, header, log line, notice) and the next transfer, editing and
-// deleting lines, the employee pick, and closing: lines of a transfer that is not saved never stay
-// behind.
+// deleting lines, the employee pick, the number that follows the one its first lines claimed when another
+// desk took the shown one, and closing: lines of a transfer that is not saved never stay behind.
 #include "bill_helpers.h"
 #include "scripted_interaction.h"
 
+#include "base/notice.h"
 #include "bills/line_edits.h"
+#include "bills/picked_lines.h"
 #include "data/connection.h"
+#include "data/scratch_tables.h"
+#include "data/session.h"
 #include "gridviews/data_grid.h"
 #include "gridviews/grid_model.h"
 #include "inventory/switch_window.h"
@@ -38,8 +42,15 @@ struct SwitchFixture
     int shop = 0;
     int wang = 0;
     int li = 0;
-    QString shirtM, shirtL;
-    QList<QPair<int, QString>> picks; // depot, transfer number
+    QString product, shirtM, shirtL;
+    struct Pick
+    {
+        int depot;
+        QString number;
+        TransferNumberUse use;
+        bool operator==(const Pick &) const = default;
+    };
+    QList<Pick> picks;
     QList<QPair<SaleProdMode, QString>> edits;
     std::optional<PickedPartner> employeePick;
 
@@ -53,7 +64,7 @@ struct SwitchFixture
             shop = f.addDepot(QStringLiteral("门店"));
         wang = f.addEmployee(QStringLiteral("小王"), true);
         li = f.addEmployee(QStringLiteral("小李"));
-        const QString product = f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
+        product = f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
         shirtM = f.addVariant(product, QStringLiteral("M"));
         shirtL = f.addVariant(product, QStringLiteral("L"));
         AddStockAtPrice(f.session(), main, shirtM, 10, M("5.00"));
@@ -63,11 +74,19 @@ struct SwitchFixture
     {
         window = std::make_unique<TFSwitch>(f.session(), ui);
         // The picker as the user works it: 衬衫 M 3 and 衬衫 L 1 picked and confirmed.
-        window->setPickRunner([this](int depot, const QString &number) {
-            picks.append({depot, number});
-            AddTransferLine(f.session(), number, shirtM, 3, M("5.00"));
-            AddTransferLine(f.session(), number, shirtL, 1, M("3.00"));
-            return true;
+        window->setPickRunner([this](int depot, const QString &number, TransferNumberUse use) {
+            picks.append({depot, number, use});
+            ClearPickedLines(f.book());
+            for (const auto &[variant, amount, cost] :
+                 {std::tuple{shirtM, 3.0, 5.0}, std::tuple{shirtL, 1.0, 3.0}}) {
+                NewPickedLine line;
+                line.productId = product;
+                line.variantId = variant;
+                line.price = cost;
+                line.amount = amount;
+                AddPickedTransferLine(f.session(), line);
+            }
+            return FilePickedTransferLines(f.session(), number, use).number;
         });
         window->setSaleProdRunner([this](SaleProdMode mode, const QString &id, int, std::optional<Money>) {
             edits.append({mode, id});
@@ -87,6 +106,13 @@ struct SwitchFixture
     }
     int allLines() { return f.book().scalar(QStringLiteral("SELECT count(*) FROM SWITCHPROD")).toInt(); }
     int headers() { return f.book().scalar(QStringLiteral("SELECT count(*) FROM SWITCHDEPOT")).toInt(); }
+    static QStringList noticeTexts()
+    {
+        QStringList out;
+        for (const TFMsg *m : TFMsg::openNotices())
+            out << m->text();
+        return out;
+    }
     QStringList listed()
     {
         GridModel *model = window->grid()->model();
@@ -107,6 +133,8 @@ class TestSwitchWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { TFMsg::freeAll(); }
+
     void opensForANewTransfer()
     {
         SwitchFixture s;
@@ -215,10 +243,13 @@ private slots:
         w.remarkEdit()->setText(QStringLiteral("补货"));
         w.dateEdit()->setDate(QDate(2026, 4, 1));
         s.trigger("actAdd");
-        QCOMPARE(s.picks, (QList<QPair<int, QString>>{{s.main, first}}));
+        QCOMPARE(s.picks, (QList<SwitchFixture::Pick>{{s.main, first, TransferNumberUse::Claim}}));
         QCOMPARE(s.listed(), QStringList({"衬衫 M 3", "衬衫 L 1"}));
         QVERIFY(w.action(QStringLiteral("actEdit"))->isVisible());
         QVERIFY(w.action(QStringLiteral("actDelete"))->isVisible());
+        // The number was free: the transfer keeps it and nothing is said.
+        QCOMPARE(w.transferNumber(), first);
+        QVERIFY(SwitchFixture::noticeTexts().isEmpty());
 
         QVERIFY(w.save());
         QCOMPARE(StockOf(s.f, s.main, s.shirtM)->amount, 7.0);
@@ -254,6 +285,55 @@ private slots:
         QVERIFY(w.save());
         QCOMPARE(s.headers(), 2);
         QCOMPARE(StockOf(s.f, s.main, s.shirtM)->amount, 4.0);
+    }
+
+    // Two windows opened in the same second show the same number, and another desk stores its lines under
+    // it first. This window's first pick files under the next free number, shows it and says so; further
+    // picks keep to it, and each save moves only its own desk's lines.
+    void numberFollowsTheClaimedOne()
+    {
+        SwitchFixture s;
+        QVERIFY2(s.f.ok(), qPrintable(s.f.error()));
+        TFSwitch &w = s.open();
+        const QString shown = w.transferNumber();
+        Session other(s.f.appDir());
+        other.book().open(s.f.bookPath());
+        OpenScratchTables(other.book());
+        QCOMPARE(AddTransferLine(other, shown, s.shirtM, 2, M("5.00"), TransferNumberUse::Claim), shown);
+
+        s.trigger("actAdd");
+        const QString claimed = w.transferNumber();
+        QVERIFY(claimed != shown);
+        QCOMPARE(w.numberEdit()->text(), claimed);
+        QCOMPARE(
+            SwitchFixture::noticeTexts(),
+            QStringList{
+                QStringLiteral("单据号 %1 已被其他用户使用，当前单据改用单据号 %2。").arg(shown, claimed)});
+        QCOMPARE(s.listed(), QStringList({"衬衫 M 3", "衬衫 L 1"}));
+        QCOMPARE(s.lines(shown), 1);
+
+        // The transfer now holds its number: the next pick adds to it and claims nothing.
+        s.trigger("actAdd");
+        QCOMPARE(s.picks, (QList<SwitchFixture::Pick>{{s.main, shown, TransferNumberUse::Claim},
+                                                      {s.main, claimed, TransferNumberUse::Held}}));
+        QCOMPARE(w.transferNumber(), claimed);
+        QCOMPARE(s.lines(claimed), 4);
+        QCOMPARE(SwitchFixture::noticeTexts().size(), 1);
+
+        QVERIFY(w.save());
+        QCOMPARE(
+            s.f.book().scalar(QStringLiteral("SELECT DepotOutID FROM SWITCHDEPOT WHERE ID = ?"), {claimed}),
+            QVariant(s.main));
+        QCOMPARE(StockOf(s.f, s.main, s.shirtM)->amount, 4.0);
+        QCOMPARE(StockOf(s.f, s.shop, s.shirtM)->amount, 6.0);
+        QCOMPARE(s.lines(shown), 1);
+        TransferHeader theirs = w.header();
+        theirs.id = shown;
+        SaveTransfer(other, theirs);
+        QCOMPARE(StockOf(s.f, s.main, s.shirtM)->amount, 2.0);
+        QCOMPARE(StockOf(s.f, s.shop, s.shirtM)->amount, 8.0);
+        QCOMPARE(s.headers(), 2);
+        QVERIFY(s.ui.shown.isEmpty());
     }
 
     void editsAndDeletesLines()

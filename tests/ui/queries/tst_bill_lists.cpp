@@ -1,8 +1,9 @@
 // The four bill lists offscreen, on a small book of each kind: opening empty on the month so far, the
-// search on each tab (dates, cleared dates, keyword, Enter), master and detail both ways, 显示全部,
-// every action with its bill window and mode, the refused rights, the whole-bill return of an audited
-// sale, deleting with its question and its refusal, the read-only line dialogs, and printing: the print
-// kind follows the tab, and a print after a grid filter has exactly the filtered rows.
+// search on each tab (dates, cleared dates, keyword, Enter, search fields the list lacks), master and
+// detail both ways, 显示全部, every action with its bill window and mode, the refused rights, the
+// whole-bill return of an audited sale, deleting with its question and its refusal, the read-only line
+// dialogs, and printing: the print kind follows the tab, and a print after a grid filter has exactly the
+// filtered rows.
 #include "bill_helpers.h"
 #include "bill_list_book.h"
 #include "greyed_action.h"
@@ -12,6 +13,7 @@
 #include "app/window_registry.h"
 #include "data/connection.h"
 #include "gridviews/data_grid.h"
+#include "gridviews/grid_config.h"
 #include "gridviews/grid_model.h"
 #include "printing/report_config.h"
 #include "queries/bill_list_windows.h"
@@ -365,6 +367,33 @@ private slots:
         QVERIFY(w.keywordBox()->text().isEmpty());
         QCOMPARE(s.billsIn(w.billGrid()), (QList<int>{3, 2, 1, 0}));
         QCOMPARE(s.linesIn(w.linesGrid()), QStringList{QStringLiteral("3 面包 1")});
+    }
+
+    // Every field of the lines key ticked in 设置查询, those only the bill windows' lines have (the brand,
+    // another kind's bill number) among them: Enter in the keyword box still searches the line list over
+    // the fields it has, and no database error reaches the user.
+    void searchFieldTheListLacks_data()
+    {
+        addKindColumn();
+        for (BillKind kind : AllBillKinds)
+            QTest::newRow(kindName(kind)) << kind;
+    }
+
+    void searchFieldTheListLacks()
+    {
+        QFETCH(BillKind, kind);
+        ListFixture s(kind);
+        QVERIFY(s.f.ok());
+        SetViewFlagForAll(s.book(), BillListGridKeys(kind).lines, ViewFlag::Seach, true);
+        TFBasicBillSeach &w = s.open();
+        w.tabs()->setCurrentIndex(1);
+        w.startDate()->clearValue();
+        w.keywordBox()->setText(QStringLiteral("面包"));
+        QTest::keyClick(w.keywordBox(), Qt::Key_Return);
+        QCOMPARE(s.ui.texts(), QStringList());
+        QCOMPARE(s.linesIn(w.lineListGrid()),
+                 (QStringList{QStringLiteral("0 面包 4"), QStringLiteral("1 面包 1"),
+                              QStringLiteral("3 面包 1")}));
     }
 
     void actionsOpenTheirBillWindow_data()
