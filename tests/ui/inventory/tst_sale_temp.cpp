@@ -309,7 +309,6 @@ private slots:
                 if (!picker)
                     return int(QDialog::Rejected);
                 dialog.show();
-                picker->grid()->model()->fetchAll();
                 picker->grid()->tableView()->selectRow(0);
                 picker->addSelectedVariants();
                 QTest::mouseClick((picker->*button)(), Qt::LeftButton);
