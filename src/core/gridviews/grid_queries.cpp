@@ -59,7 +59,7 @@ bool SetOrderField(Connection &book, const QString &key, int viewcfgId)
     return true;
 }
 
-QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix)
+QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix, const QStringList &columns)
 {
     QSqlQuery q =
         book.exec(QStringLiteral("SELECT OldFieldName, IsAsc, ValueType, DisplayFormat FROM VIEWCFG "
@@ -69,6 +69,9 @@ QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefi
     QStringList terms;
     while (q.next()) {
         const QString field = q.value(0).toString();
+        if (!columns.isEmpty() &&
+            !columns.contains(field.mid(field.lastIndexOf(QLatin1Char('.')) + 1), Qt::CaseInsensitive))
+            continue;
         const bool descending = q.value(1).toInt() != 0;
         QString term = qualified(prefix, field);
         if (SortsAsText(field, q.value(2).toInt(), q.value(3).toInt()))

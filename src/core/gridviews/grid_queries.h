@@ -35,8 +35,11 @@ bool SetOrderField(Connection &book, const QString &key, int viewcfgId);
 // " ORDER BY P.NewID ASC"; DESC for a row whose IsAsc is set. `prefix` ("P.", "T2.") is put before
 // each field name that has no alias of its own. A text field other than a code (…ID) gets the
 // dialect's pinyin order: " ORDER BY Name COLLATE PINYIN ASC". Empty when the key has no sort field.
+// A field that is none of `columns` (the statement's columns, when known; compared without an alias,
+// letter case ignored) is left out, as the search leaves it out: a key can serve several statements.
 // Throws DbError (also for a field name that is not a plain identifier).
-QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix = {});
+QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix = {},
+                      const QStringList &columns = {});
 
 // How a search field is compared with the search text.
 enum class SearchMatch {

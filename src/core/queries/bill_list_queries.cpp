@@ -29,20 +29,21 @@ QString dayText(const QDate &day)
     return day.toString(Qt::ISODate);
 }
 
-// The key's sort fields over the wrapped list.
-QString orderOf(Connection &book, const QString &key)
+// The key's sort fields over the wrapped list, leaving out those `base` lacks: the lines keys also serve
+// the bill windows' lines, which have more fields (Trademark).
+QString orderOf(Connection &book, const QString &key, const QStringList &columns)
 {
-    return GetOrderBySQL(book, key, QStringLiteral("UT."));
+    return GetOrderBySQL(book, key, QStringLiteral("UT."), columns);
 }
 
 // The rows of one bill under `base` by the column that holds the bill number.
 ListQuery billRows(Connection &book, const QString &base, const QString &numberColumn, const QString &key,
-                   const QString &billNumber)
+                   const QString &billNumber, const QStringList &columns)
 {
     return {Wrapped.arg(base) + QStringLiteral(" WHERE UT.") + checkedName(numberColumn) +
                 QStringLiteral(" = ?"),
             {billNumber},
-            orderOf(book, key)};
+            orderOf(book, key, columns)};
 }
 
 } // namespace
@@ -143,24 +144,27 @@ ListQuery BillSearchQuery(Connection &book, BillKind kind, BillListTab tab, cons
     else if (tests.size() == 2)
         list.sql += QStringLiteral(" WHERE (") + tests.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     list.values = values;
-    list.order = orderOf(book, byBill ? keys.bills : keys.lineList);
+    list.order = orderOf(book, byBill ? keys.bills : keys.lineList, options.columns);
     return list;
 }
 
 ListQuery AllBillsQuery(Connection &book, BillKind kind)
 {
-    return {Wrapped.arg(BillListBase(kind)), {}, orderOf(book, BillListGridKeys(kind).bills)};
+    return {Wrapped.arg(BillListBase(kind)),
+            {},
+            orderOf(book, BillListGridKeys(kind).bills, BillListFields(kind))};
 }
 
 ListQuery LinesOfBillQuery(Connection &book, BillKind kind, const QString &billNumber)
 {
     return billRows(book, BillLineBase(kind), billKindInfo(kind).keyColumn, BillListGridKeys(kind).lines,
-                    billNumber);
+                    billNumber, BillLineFields(kind));
 }
 
 ListQuery BillOfLineQuery(Connection &book, BillKind kind, const QString &billNumber)
 {
-    return billRows(book, BillListBase(kind), QStringLiteral("ID"), BillListGridKeys(kind).bills, billNumber);
+    return billRows(book, BillListBase(kind), QStringLiteral("ID"), BillListGridKeys(kind).bills, billNumber,
+                    BillListFields(kind));
 }
 
 } // namespace quorlin

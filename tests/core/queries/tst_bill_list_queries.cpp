@@ -274,9 +274,9 @@ private slots:
 
     // The lines key serves the bill windows' lines too, so the user can mark as searched a field the
     // list's statement lacks (another kind's bill number, the brand): the search leaves it out and still
-    // finds what the other fields find, on both tabs.
-    void searchFieldTheStatementLacks_data() { allBills_data(); }
-    void searchFieldTheStatementLacks()
+    // finds what the other fields find, on both tabs; marked as a sort field, the order leaves it out.
+    void fieldsTheStatementLacks_data() { allBills_data(); }
+    void fieldsTheStatementLacks()
     {
         QFETCH(BillKind, kind);
         // A book of its own: the shared one keeps the shipped settings.
@@ -318,6 +318,27 @@ private slots:
         };
         QCOMPARE(found(BillListTab::ByProduct, QStringLiteral("面包")), (QList<int>{3, 1, 0}));
         QCOMPARE(found(BillListTab::ByBill, QStringLiteral("利达")), (QList<int>{3, 2, 0}));
+
+        // The same for the sort fields: every field of the keys marked as sorted, the lists still run.
+        for (const QString &key : {keys.bills, keys.lines, keys.lineList})
+            f.book().exec(QStringLiteral("UPDATE VIEWCFG SET IsOrder = 1 WHERE TableName = ?"), {key});
+        const QList<ListQuery> lists{
+            BillSearchQuery(f.book(), kind, BillListTab::ByBill, {}),
+            BillSearchQuery(f.book(), kind, BillListTab::ByProduct, {}),
+            AllBillsQuery(f.book(), kind),
+            LinesOfBillQuery(f.book(), kind, bills.numbers.first()),
+            BillOfLineQuery(f.book(), kind, bills.numbers.first()),
+        };
+        for (const ListQuery &list : lists) {
+            QVERIFY(list.order.contains(QStringLiteral("ORDER BY")));
+            for (const QString &field : std::as_const(lacking))
+                [&] {
+                    QVERIFY2(!list.order.contains(QStringLiteral("UT.") + field + QLatin1Char(' ')),
+                             qPrintable(field));
+                }();
+            QSqlQuery q = f.book().exec(list.sortedSql(), list.values);
+            QVERIFY(q.next());
+        }
     }
 
     // A bill whose employee row is gone is not listed (the names are inner joins), neither are its lines.
