@@ -57,7 +57,8 @@ void printBill(benchmark::State &state)
     const QString number = QStringLiteral("JH-BENCH-PRINT");
     {
         QList<BillLine> lines;
-        QSqlQuery q = session.book().exec(QStringLiteral("SELECT ID FROM NEWPRODUCT ORDER BY ID LIMIT ?"), {kLines});
+        QSqlQuery q =
+            session.book().exec(QStringLiteral("SELECT ID FROM NEWPRODUCT ORDER BY ID LIMIT ?"), {kLines});
         for (int i = 0; q.next(); ++i)
             lines << BillLine{q.value(0).toString(), double(1 + i % 9), Money::fromDouble(12.5),
                               Money::fromDouble(12.5 * (1 + i % 9)), QStringLiteral("Admin")};
@@ -100,7 +101,8 @@ void printBill(benchmark::State &state)
 void printList(benchmark::State &state)
 {
     LargeBenchBook &bench = LargeBenchBook::instance();
-    const ListQuery list{QStringLiteral("SELECT * FROM PRODUCT AS P WHERE P.rowid <= 10000"), {},
+    const ListQuery list{QStringLiteral("SELECT * FROM PRODUCT AS P WHERE P.rowid <= 10000"),
+                         {},
                          QStringLiteral(" ORDER BY P.NewID")};
     QTemporaryDir dir;
     double program = 0;

@@ -106,7 +106,8 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::RegisterBenchmark("products_100k/keyword_name", searchProducts, QStringLiteral("蓝色运动鞋1234"))
+    benchmark::RegisterBenchmark("products_100k/keyword_name", searchProducts,
+                                 QStringLiteral("蓝色运动鞋1234"))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
