@@ -53,7 +53,7 @@ QList<ExportColumn> sheetColumns(Connection &book)
         for (const ImportTarget &t : LoadImportTargets(book, QStringLiteral("PRODUCT"))) {
             if (t.field.compare(field, Qt::CaseInsensitive) == 0)
                 columns << ExportColumn{t.caption, field == QLatin1String("Price") ? ExportKind::Money
-                                                                                    : ExportKind::Text};
+                                                                                   : ExportKind::Text};
         }
     }
     return columns;
