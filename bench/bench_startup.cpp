@@ -36,9 +36,10 @@ void growBook(Connection &book, const QString &file, qint64 megabytes)
     const qint64 wanted = megabytes * 1024 * 1024;
     while (QFileInfo(file).size() < wanted) {
         Transaction t(book);
-        book.exec(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 100000) "
-                                 "INSERT INTO XLOG (Remark, Operator, WriteDate) SELECT hex(randomblob(480)), "
-                                 "'Admin', '2026-01-01 09:00:00' FROM n"));
+        book.exec(
+            QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 100000) "
+                           "INSERT INTO XLOG (Remark, Operator, WriteDate) SELECT hex(randomblob(480)), "
+                           "'Admin', '2026-01-01 09:00:00' FROM n"));
         t.commit();
         book.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
@@ -60,7 +61,8 @@ void startup(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChild), bench.session().appDir()});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kChild), bench.session().appDir()});
         if (!child.waitForReadyRead(60000)) {
             state.SkipWithError("the program did not show its login dialog");
             return;
@@ -71,7 +73,8 @@ void startup(benchmark::State &state)
                                            QString::fromLocal8Bit(child.readAllStandardError())));
             return;
         }
-        const QStringList figures = QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' ');
+        const QStringList figures =
+            QString::fromLatin1(child.readAllStandardOutput()).simplified().split(u' ');
         const double loggedIn = figures.value(1).toDouble();
         state.SetIterationTime(shown + loggedIn);
         toLogin += shown;

@@ -22,6 +22,10 @@ namespace quorlin {
 
 namespace {
 
+// The size of a sheet in Excel 2007 and later.
+constexpr int MaxSheetRows = 1048576;
+constexpr int MaxSheetColumns = 16384;
+
 QString fileMessage(const char *text, const QString &path)
 {
     return QString::fromUtf8(text).arg(QFileInfo(path).fileName());
@@ -220,9 +224,17 @@ public:
         if (entry(stylesPath, &data))
             readStyles(data);
 
-        if (!entry(sheetPath, &data))
+        // The sheet, the biggest part by far, is parsed as it is unzipped, never held whole.
+        if (!m_zip.setCurrentFile(sheetPath, QuaZip::csInsensitive))
             damaged(m_path, QStringLiteral("找不到工作表 %1").arg(sheetPath));
-        return sheetFrom(readSheet(data), sheetName);
+        QuaZipFile sheetFile(&m_zip);
+        if (!sheetFile.open(QIODevice::ReadOnly))
+            damaged(m_path, QStringLiteral("无法解压 %1").arg(sheetPath));
+        QList<QVariantList> rows = readSheet(&sheetFile);
+        sheetFile.close();
+        if (sheetFile.getZipError() != UNZ_OK)
+            damaged(m_path, QStringLiteral("无法解压 %1").arg(sheetPath));
+        return sheetFrom(std::move(rows), sheetName);
     }
 
 private:
@@ -376,8 +388,13 @@ private:
     {
         int column = 0;
         qsizetype i = 0;
-        for (; i < ref.size() && ref.at(i).isLetter(); ++i)
-            column = column * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
+        for (; i < ref.size() && ref.at(i).isLetter(); ++i) {
+            const char16_t letter = ref.at(i).toUpper().unicode();
+            if (letter < u'A' || letter > u'Z')
+                return MaxSheetColumns; // no column of a sheet
+            // Stops growing past the last column, so a long name cannot overflow.
+            column = std::min(column * 26 + (letter - u'A' + 1), MaxSheetColumns + 1);
+        }
         return i == 0 ? -1 : column - 1;
     }
 
@@ -425,10 +442,11 @@ private:
         return number;
     }
 
-    QList<QVariantList> readSheet(const QByteArray &data)
+    // The rows of a sheet, row n at n - 1; rows without a value in between are empty.
+    QList<QVariantList> readSheet(QIODevice *device)
     {
-        QXmlStreamReader xml(data);
-        QMap<int, QVariantList> rows;
+        QXmlStreamReader xml(device);
+        QList<QVariantList> rows;
         int row = 0;
         int column = -1;
         while (!xml.atEnd()) {
@@ -470,20 +488,20 @@ private:
                 const QVariant cell = cellValue(type, style, value, inlineText, hasValue);
                 if (isEmptyCell(cell))
                     continue;
-                QVariantList &cells = rows[cellRow];
-                while (cells.size() <= column)
-                    cells.append(QVariant());
+                // A sheet has at most MaxSheetRows rows and MaxSheetColumns columns: a cell beyond
+                // them is a damaged file, not a reason to make room for millions of empty rows.
+                if (cellRow > MaxSheetRows || column >= MaxSheetColumns)
+                    damaged(m_path, QStringLiteral("单元格超出工作表范围"));
+                if (rows.size() < cellRow)
+                    rows.resize(cellRow);
+                QVariantList &cells = rows[cellRow - 1];
+                if (cells.size() <= column)
+                    cells.resize(column + 1);
                 cells[column] = cell;
             }
         }
         check(xml, QStringLiteral("worksheet"));
-        QList<QVariantList> out;
-        if (rows.isEmpty())
-            return out;
-        const int last = rows.lastKey();
-        for (int r = 1; r <= last; ++r)
-            out.append(rows.value(r));
-        return out;
+        return rows;
     }
 
     QString m_path;

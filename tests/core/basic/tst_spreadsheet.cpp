@@ -383,6 +383,28 @@ void TestSpreadsheet::refused_data()
     QTest::newRow("broken sheet XML")
         << "broken.xlsx" << storedZip(craftedWorkbook("<worksheet><sheetData><row><c><v>1</row>"))
         << QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
+    // A cell far beyond the last row or column of a sheet (or named with a letter no column has) is a
+    // damaged file: reading must not make room for millions of empty rows, nor overflow the column number.
+    const auto oneCell = [](const char *attributes) {
+        return storedZip(craftedWorkbook(
+            QByteArray("<?xml version=\"1.0\"?><worksheet "
+                       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>"
+                       "<row><c ") +
+            attributes + "><v>1</v></c></row></sheetData></worksheet>"));
+    };
+    const QString damaged =
+        QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
+    QTest::newRow("row beyond the sheet") << "far.xlsx" << oneCell("r=\"A2000000000\"") << damaged;
+    QTest::newRow("row attribute beyond the sheet")
+        << "farrow.xlsx"
+        << storedZip(craftedWorkbook("<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"1048577\">"
+                                     "<c><v>1</v></c></row></sheetData></worksheet>"))
+        << damaged;
+    QTest::newRow("column beyond the sheet") << "wide.xlsx" << oneCell("r=\"XFE2\"") << damaged;
+    QTest::newRow("overlong column name")
+        << "long.xlsx" << oneCell("r=\"ZZZZZZZZZZZZZZZZZZZZZZZZ2\"") << damaged;
+    QTest::newRow("column named by a non-Latin letter") << "letter.xlsx" << oneCell("r=\"é2\"") << damaged;
     QTest::newRow("truncated archive")
         << "truncated.xlsx" << storedZip(craftedWorkbook(CraftedSheet)).left(300)
         << QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
