@@ -486,11 +486,15 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             values << 0;
 
         try {
-            Transaction rowGuard(book);
-            book.execCached(insert, values);
-            if (!sorts.ids.isEmpty())
+            if (sorts.ids.isEmpty()) {
+                // One statement: it is whole or not at all by itself, no savepoint needed.
+                book.execCached(insert, values);
+            } else {
+                Transaction rowGuard(book);
+                book.execCached(insert, values);
                 SetProductCategories(book, values.first().toString(), sorts.ids);
-            rowGuard.commit();
+                rowGuard.commit();
+            }
         } catch (const DbError &e) {
             stop(sheetRow,
                  QString::fromUtf8(importtexts::RowFailed).arg(QString::number(sheetRow), e.detailText()));

@@ -155,13 +155,13 @@ using ImportProgress = std::function<void(int done, int total)>;
 // Appends one table row per data row (rows whose cells are all empty are passed over): the mapped
 // cells converted to their field's kind, an empty cell as NULL, IsSelect and IsDel 0 (IsDel only when
 // not mapped), and for products a new GUID ID. Each row is checked before it is written and written
-// under its own savepoint within one transaction that is committed at the end or when a row stops the
-// import: a value that does not fit its field (or a second default partner) stops the import, the rows
-// before it stay and the failing row is not written. Nothing is written when no target is mapped or the
-// sheet has no data row. Throws DbError only for failures outside the rows (the transaction itself).
-// A product is filed in the existing categories its category text (SortView) names, and the text keeps
-// only those names; the others are listed in the result. With ExistingRows::Skip the rows that
-// CountExistingProductRows counts are passed over. The message ends with the skipped rows and the
+// whole (a product filed in categories under a savepoint of its own) within one transaction that is committed
+// at the end or when a row stops the import: a value that does not fit its field (or a second default
+// partner) stops the import, the rows before it stay and the failing row is not written. Nothing is written
+// when no target is mapped or the sheet has no data row. Throws DbError only for failures outside the rows
+// (the transaction itself). A product is filed in the existing categories its category text (SortView) names,
+// and the text keeps only those names; the others are listed in the result. With ExistingRows::Skip the rows
+// that CountExistingProductRows counts are passed over. The message ends with the skipped rows and the
 // unknown category names, when there are any.
 ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
                          const ImportMapping &mapping, int hnum, int pnum,

@@ -121,6 +121,7 @@ private slots:
     void partnerDefaults();
     void nothingToImport();
     void databaseRefusesARow();
+    void aProductWhoseFilingFailsIsNotWritten();
     void xlsFixture();
     void xlsxFile();
     void csvFiles_data();
@@ -625,6 +626,29 @@ void TestImportService::databaseRefusesARow()
     QVERIFY2(r.message.startsWith(QStringLiteral("第3行无法导入：")), qPrintable(r.message));
     QCOMPARE(column(f.book(), QStringLiteral("SELECT Name FROM EMPLOYEE")),
              QStringList{QStringLiteral("好")});
+}
+
+// A product filed in a category is two statements: when the filing fails, the product is not left
+// behind without it.
+void TestImportService::aProductWhoseFilingFailsIsNotWritten()
+{
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    Connection &book = f.book();
+    book.exec(QStringLiteral("INSERT INTO PRODSORT (ID,PID,Caption,SortOrder) VALUES (2,0,'上衣',1)"));
+    book.exec(QStringLiteral("CREATE TRIGGER refuse_filing BEFORE INSERT ON PRODRECORD WHEN NEW.ProductID = "
+                             "(SELECT ID FROM PRODUCT WHERE NewID = 'P2') "
+                             "BEGIN SELECT RAISE(ABORT, 'refused by the book'); END"));
+    const SheetData sheet = sheetOf({QStringLiteral("商品编号"), QStringLiteral("商品类别")},
+                                    {{QStringLiteral("P1"), QStringLiteral("上衣")},
+                                     {QStringLiteral("P2"), QStringLiteral("上衣")},
+                                     {QStringLiteral("P3"), QStringLiteral("上衣")}});
+    const ImportResult r = ImportSheet(book, QStringLiteral("PRODUCT"), sheet,
+                                       autoMapping(book, QStringLiteral("PRODUCT"), sheet), 2, 2);
+    QCOMPARE(r.imported, 1);
+    QCOMPARE(r.failedSheetRow, 3);
+    QCOMPARE(column(book, QStringLiteral("SELECT NewID FROM PRODUCT")), QStringList{QStringLiteral("P1")});
+    QCOMPARE(book.scalar(QStringLiteral("SELECT count(*) FROM PRODRECORD")).toInt(), 1);
 }
 
 void TestImportService::xlsFixture()
