@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorlin {
 
@@ -99,15 +100,22 @@ void buildChildren(CategoryNode &node, const SortRows &rows, QSet<int> &placed)
     }
 }
 
-// Distinct products of each branch, merged from the leaves up (the smaller set into the larger).
-QSet<int> countBranch(CategoryNode &node, QHash<int, QSet<int>> &filed)
+// The products filed in a category, as ascending product numbers without repeats.
+using FiledProducts = QHash<int, QList<int>>;
+
+// Distinct products of each branch, merged from the leaves up.
+QList<int> countBranch(CategoryNode &node, FiledProducts &filed)
 {
-    QSet<int> products = filed.take(node.id);
+    QList<int> products = filed.take(node.id);
     for (CategoryNode &child : node.children) {
-        QSet<int> below = countBranch(child, filed);
-        if (below.size() > products.size())
-            std::swap(below, products);
-        products.unite(below);
+        const QList<int> below = countBranch(child, filed);
+        if (below.isEmpty())
+            continue;
+        QList<int> merged;
+        merged.reserve(products.size() + below.size());
+        std::set_union(products.cbegin(), products.cend(), below.cbegin(), below.cend(),
+                       std::back_inserter(merged));
+        products = std::move(merged);
     }
     node.productCount = int(products.size());
     return products;
@@ -116,18 +124,24 @@ QSet<int> countBranch(CategoryNode &node, QHash<int, QSet<int>> &filed)
 void fillCounts(Connection &book, CategoryNode &root)
 {
     root.productCount = book.scalar(QStringLiteral("SELECT count(*) FROM PRODUCT")).toInt();
-    // No DISTINCT: the sets below drop a doubled filing anyway, and sorting every filing for it took
-    // most of the time on large books.
-    QSqlQuery q = book.exec(QStringLiteral(
-        "SELECT PR.ProdSortID, PR.ProductID FROM PRODRECORD AS PR, PRODUCT AS P WHERE P.ID = PR.ProductID"));
-    QHash<QString, int> productIndex;
-    QHash<int, QSet<int>> filed;
+    // In product order, which the index on the filings' product gives without sorting: each product's
+    // filings come together, so products are numbered by comparing each ID with the one before it
+    // (no table of 100,000 IDs), and every category's list comes out ascending for the merges above.
+    QSqlQuery q = book.exec(QStringLiteral("SELECT PR.ProdSortID, PR.ProductID FROM PRODRECORD AS PR, "
+                                           "PRODUCT AS P WHERE P.ID = PR.ProductID ORDER BY PR.ProductID"));
+    FiledProducts filed;
+    QString previous;
+    int product = -1;
     while (q.next()) {
-        const QString product = q.value(1).toString();
-        auto it = productIndex.constFind(product);
-        if (it == productIndex.constEnd())
-            it = productIndex.insert(product, int(productIndex.size()));
-        filed[q.value(0).toInt()].insert(it.value());
+        const QString id = q.value(1).toString();
+        if (product < 0 || id != previous) {
+            ++product;
+            previous = id;
+        }
+        QList<int> &products = filed[q.value(0).toInt()];
+        // A product filed twice in one category counts once.
+        if (products.isEmpty() || products.constLast() != product)
+            products.append(product);
     }
     for (CategoryNode &child : root.children)
         countBranch(child, filed);

@@ -737,7 +737,7 @@ QVariant GridModel::key(int row) const
     return m_keyColumn >= 0 ? value(row, m_keyColumn) : QVariant();
 }
 
-int GridModel::findKey(const QVariant &key)
+int GridModel::findKey(const QVariant &key, int nearRow)
 {
     if (isNull(key))
         return -1;
@@ -755,7 +755,16 @@ int GridModel::findKey(const QVariant &key)
         }
         return -1;
     }
-    // The held pages first; then the list is stepped through in the snapshot, reading only the key.
+    // The pages around the row it had, then the held pages; then the list is stepped through in the
+    // snapshot.
+    if (nearRow >= 0 && nearRow < m_total) {
+        const int first = qMax(0, nearRow - FetchChunk / 2);
+        const int last = qMin(m_total - 1, nearRow + FetchChunk / 2);
+        for (int r = first; r <= last; ++r) {
+            if (matches(row(r).at(keySlot)))
+                return r;
+        }
+    }
     for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
         for (int i = 0; i < it.value().size(); ++i) {
             if (matches(it.value().at(i).at(keySlot)))

@@ -144,8 +144,10 @@ public:
     QVariant value(int row, int column) const;
     // The key of a view row (the key column's value).
     QVariant key(int row) const;
-    // The view row of a key, looking through the whole list; -1 when no row has it.
-    int findKey(const QVariant &key);
+    // The view row of a key, looking through the whole list; -1 when no row has it. `nearRow`, where
+    // the row was before the list was read again, is looked at first: in a long list the row is found
+    // there without stepping through every row before it.
+    int findKey(const QVariant &key, int nearRow = -1);
 
     // --- Footers ---
     FooterKind footerKind(int column) const;

@@ -401,7 +401,7 @@ void DataGrid::refresh()
     const int row = currentRow();
     const int scroll = m_table->horizontalScrollBar()->value();
     m_model->reload();
-    if (!setCurrentKey(key) && m_model->rowCount() > 0)
+    if (!setCurrentKey(key, row) && m_model->rowCount() > 0)
         setCurrentRow(qBound(0, row, m_model->rowCount() - 1));
     m_table->horizontalScrollBar()->setValue(scroll);
 }
@@ -464,11 +464,11 @@ QVariantList DataGrid::selectedKeys() const
     return keys;
 }
 
-bool DataGrid::setCurrentKey(const QVariant &key)
+bool DataGrid::setCurrentKey(const QVariant &key, int nearRow)
 {
     if (!key.isValid() || key.isNull())
         return false;
-    const int row = m_model->findKey(key);
+    const int row = m_model->findKey(key, nearRow);
     if (row < 0)
         return false;
     setCurrentRow(row);

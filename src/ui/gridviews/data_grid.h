@@ -106,8 +106,9 @@ public:
     // is selected.
     QList<int> selectedRows() const;
     QVariantList selectedKeys() const;
-    // Makes the row of a key current (reading further rows as needed); false when no row has it.
-    bool setCurrentKey(const QVariant &key);
+    // Makes the row of a key current; false when no row has it. `nearRow`: where it was (see
+    // GridModel::findKey).
+    bool setCurrentKey(const QVariant &key, int nearRow = -1);
     void setCurrentRow(int row);
 
     // --- Editing and deleting ---

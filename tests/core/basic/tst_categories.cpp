@@ -163,6 +163,8 @@ void TestCategories::treeOrderAndCounts()
     SetProductCategories(book, a, {QStringLiteral("1"), QStringLiteral("5")}); // parent and grandchild
     SetProductCategories(book, b, {QStringLiteral("4")});
     SetProductCategories(book, c, {QStringLiteral("6"), QStringLiteral("9")});
+    // The same filing twice (an import run again, an old book) is one product.
+    book.exec(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(4,?)"), {b});
     // A filing of a product that no longer exists is no product.
     book.exec(QStringLiteral("INSERT INTO PRODRECORD(ProdSortID,ProductID) VALUES(2,'{GONE}')"));
 

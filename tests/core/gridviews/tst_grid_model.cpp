@@ -165,6 +165,10 @@ private slots:
         QVERIFY2(mostHeld <= window, qPrintable(QString::number(mostHeld)));
         QCOMPARE(l.model->findKey(17777), 17776);
         QCOMPARE(l.model->findKey(20001), -1);
+        // Where the row was before is looked at first; a wrong guess still finds it.
+        QCOMPARE(l.model->findKey(12345, 12300), 12344);
+        QCOMPARE(l.model->findKey(5, 19000), 4);
+        QCOMPARE(l.model->findKey(20001, 19999), -1);
     }
 
     void aLongListIsReadInOneSnapshot()
