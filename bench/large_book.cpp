@@ -135,11 +135,12 @@ double ListFloorSeconds(const std::string &file, const GridModel &model, bool ev
     if (!model.isOpen())
         return 0;
     double seconds = 0;
-    if (!model.readsWhole()) {
+    // As the grid reads: a list longer than a page is counted.
+    if (!model.readsWhole() && model.rowCount() > GridModel::FetchChunk) {
         const ListQuery summary = model.summaryQuery();
         seconds += RawStepSeconds(file, summary.sql, summary.values, 1);
     }
-    const int rows = model.isWindowed() && !everyRow ? GridModel::FetchChunk : -1;
+    const int rows = model.isWindowed() && !everyRow ? GridModel::FetchChunk + 1 : -1;
     return seconds + RawStepSeconds(file, model.statement(), model.statementValues(), rows);
 }
 

@@ -45,9 +45,9 @@ private:
 double RawStepSeconds(const std::string &file, const QString &sql, const QVariantList &values, int rows);
 
 class GridModel;
-// The floor of what a grid reads to show its list: the statement that counts it and computes its footers,
-// then its rows: the first page of a long list, every row of a list read whole (`everyRow`: every row of
-// either).
+// The floor of what a grid reads to show its list: the statement that counts it and computes its footers
+// (for a list longer than a page), then its rows: the first page and one row more of a long list, every
+// row of a list read whole (`everyRow`: every row of either).
 double ListFloorSeconds(const std::string &file, const GridModel &model, bool everyRow = false);
 
 } // namespace quorlin

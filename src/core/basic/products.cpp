@@ -516,7 +516,8 @@ ListQuery ProductListQuery(Connection &book, const ProductListFilter &filter)
         }
         query.sql += QStringLiteral(" WHERE ") + where;
     }
-    query.order = GetOrderBySQL(book, QString::fromLatin1(ProductGridKey), QStringLiteral("P."));
+    query.order =
+        GetOrderBySQL(book, QString::fromLatin1(ProductGridKey), QStringLiteral("P."), {}, !search.isEmpty());
     return query;
 }
 

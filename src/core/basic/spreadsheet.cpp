@@ -272,7 +272,7 @@ private:
         if (!entry(relsPath, &data))
             return {};
         QXmlStreamReader xml(data);
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
                 xml.attributes().value(QLatin1String("Type")).endsWith(QLatin1String(typeEnd)))
@@ -288,7 +288,7 @@ private:
         if (!entry(relsPath, &data))
             return {};
         QXmlStreamReader xml(data);
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
                 xml.attributes().value(QLatin1String("Id")) == id)
@@ -302,7 +302,7 @@ private:
     {
         QXmlStreamReader xml(data);
         bool found = false;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
@@ -329,7 +329,7 @@ private:
     {
         const QString end = xml.name().toString();
         QString text;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement()) {
                 if (xml.name() == QLatin1String("rPh") || xml.name() == QLatin1String("phoneticPr"))
@@ -346,7 +346,7 @@ private:
     void readSharedStrings(const QByteArray &data)
     {
         QXmlStreamReader xml(data);
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("si"))
                 m_strings << runText(xml);
@@ -359,7 +359,7 @@ private:
         QXmlStreamReader xml(data);
         QHash<int, QString> codes;
         bool inCellXfs = false;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (xml.isStartElement()) {
                 const auto a = xml.attributes();
@@ -445,11 +445,13 @@ private:
     // The rows of a sheet, row n at n - 1; rows without a value in between are empty.
     QList<QVariantList> readSheet(QIODevice *device)
     {
+        // Read from a device, a stream cut short (a damaged entry) is an error that is never "at end":
+        // every loop here also stops on an error, and check() reports it.
         QXmlStreamReader xml(device);
         QList<QVariantList> rows;
         int row = 0;
         int column = -1;
-        while (!xml.atEnd()) {
+        while (!xml.atEnd() && !xml.hasError()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
@@ -470,7 +472,7 @@ private:
                 QString value;
                 QString inlineText;
                 bool hasValue = false;
-                while (!xml.atEnd()) {
+                while (!xml.atEnd() && !xml.hasError()) {
                     xml.readNext();
                     if (xml.isStartElement()) {
                         if (xml.name() == QLatin1String("v")) {

@@ -17,6 +17,8 @@ const Dialect &Dialect::sqlite()
         // Deferred: the snapshot is taken by the first read, and no lock is held against writers.
         QStringLiteral("BEGIN"),
         QStringLiteral("LIMIT -1 OFFSET %1"),
+        // A unary plus keeps SQLite from using an index for the term.
+        QStringLiteral("+%1"),
     };
     return d;
 }

@@ -24,6 +24,9 @@ struct Dialect
     QString beginRead;
     // Appended to an ordered SELECT to skip its first rows: "%1" stands for the (bound) count.
     QString skipRowsOf;
+    // A sort term the engine must not walk an index for ("%1" stands for the term): where a filter keeps
+    // few rows, scanning the table and sorting those beats walking every index entry in order.
+    QString scanOrderOf;
 
     QString day(const QString &column) const { return dayOf.arg(column); }
     QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
@@ -36,6 +39,7 @@ struct Dialect
     {
         return skipRowsOf.arg(placeholder);
     }
+    QString scanOrder(const QString &term) const { return scanOrderOf.arg(term); }
 
     static const Dialect &sqlite();
 };

@@ -286,20 +286,35 @@ void GridModel::open()
         QVariantList values;
         const QString sql = composed(true, &values);
         Connection &connection = openReader(sql);
-        if (m_reader) {
-            // Counted first, in the snapshot every page will be read in.
-            m_reader->beginSnapshot();
-            const int total = countAndSummarise(*m_reader);
-            if (m_groupColumn < 0 && total > m_windowPages * FetchChunk) {
-                m_windowed = true;
-                m_total = total;
-                footersDone = true;
-                loadPage(0);
+        const bool mayBeLong = m_reader && m_groupColumn < 0;
+        if (mayBeLong)
+            m_reader->beginSnapshot(); // every page will be read in it
+        startCursor(connection, sql, values);
+        if (mayBeLong) {
+            // A first page and one row more. A list that ends within it (most searches) is read whole
+            // in one pass, without being counted.
+            Page first = readRows(FetchChunk + 1);
+            if (first.size() > FetchChunk) {
+                const int total = countAndSummarise(*m_reader);
+                if (total > m_windowPages * FetchChunk) {
+                    m_windowed = true;
+                    m_total = total;
+                    footersDone = true;
+                    // The row read past the first page is where the cursor goes on.
+                    m_pendingRow = first.takeLast();
+                    m_cursorRow = FetchChunk;
+                    m_pages.insert(0, std::move(first));
+                    m_pageUse << 0;
+                }
             }
+            if (!m_windowed) {
+                m_rows = std::move(first);
+                m_rows.append(readRows(std::numeric_limits<int>::max()));
+            }
+        } else {
+            m_rows = readRows(std::numeric_limits<int>::max());
         }
         if (!m_windowed) {
-            startCursor(connection, sql, values);
-            m_rows = readRows(std::numeric_limits<int>::max());
             releaseReader();
             rebuildGroups();
         }
@@ -363,6 +378,7 @@ void GridModel::startCursor(Connection &connection, const QString &sql, const QV
 
 void GridModel::finishCursor() const
 {
+    m_pendingRow.reset();
     if (m_cursor) {
         m_cursor->finish();
         m_cursor.reset();
@@ -388,6 +404,10 @@ GridModel::Page GridModel::readRows(int count) const
     const qsizetype slotCount = m_fields.size();
     if (count < FetchChunk * 64)
         rows.reserve(count);
+    if (m_pendingRow && count > 0) {
+        rows.append(std::move(*m_pendingRow));
+        m_pendingRow.reset();
+    }
     while (rows.size() < count && m_cursor->next()) {
         Row row(slotCount);
         for (qsizetype s = 0; s < slotCount; ++s) {

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quorlin {
 
@@ -21,8 +22,9 @@ class Connection;
 // The rows of one list query behind a configured grid. Columns are VIEWCFG rows (PlanGridColumns);
 // each is bound to the result column of its OldFieldName (an alias prefix such as "P." is dropped).
 //
-// A list is counted when it is opened, so the view knows its size from the start (scroll bar, Ctrl+End).
-// A short list is then read whole. A long one is held as a window: pages of FetchChunk rows are read as
+// A list's first page (and one row more) is read when it is opened; one that ends there is complete.
+// Else it is counted, so the view knows its size from the start (scroll bar, Ctrl+End): a short list is
+// then read whole, a long one is held as a window: pages of FetchChunk rows are read as
 // the view asks for them and only the most recently used WindowPages pages stay in memory, so reading a
 // list of 300,000 rows from top to bottom holds no more than a window of them. A page is read by going on
 // with the statement already stepping when it follows it, else by running the statement again from that
@@ -261,7 +263,8 @@ private:
     // A long list is read on a read-only connection of its own, in a snapshot that lasts while it is open.
     std::unique_ptr<Connection> m_reader;
     mutable std::unique_ptr<QSqlQuery> m_cursor;
-    mutable int m_cursorRow = 0;      // the data row the cursor gives next
+    mutable int m_cursorRow = 0;                         // the data row the cursor gives next
+    mutable std::optional<QList<QVariant>> m_pendingRow; // read past a page: the cursor's next row
     mutable QList<int> m_recordIndex; // slot -> index in the cursor's record, -1 when absent
     bool m_readWhole = false;
     int m_windowPages = DefaultWindowPages;

@@ -59,7 +59,8 @@ bool SetOrderField(Connection &book, const QString &key, int viewcfgId)
     return true;
 }
 
-QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix, const QStringList &columns)
+QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix, const QStringList &columns,
+                      bool filtered)
 {
     QSqlQuery q =
         book.exec(QStringLiteral("SELECT OldFieldName, IsAsc, ValueType, DisplayFormat FROM VIEWCFG "
@@ -74,6 +75,8 @@ QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefi
             continue;
         const bool descending = q.value(1).toInt() != 0;
         QString term = qualified(prefix, field);
+        if (filtered)
+            term = book.dialect().scanOrder(term);
         if (SortsAsText(field, q.value(2).toInt(), q.value(3).toInt()))
             term = book.dialect().textOrder(term);
         terms << term + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));

@@ -38,8 +38,10 @@ bool SetOrderField(Connection &book, const QString &key, int viewcfgId);
 // A field that is none of `columns` (the statement's columns, when known; compared without an alias,
 // letter case ignored) is left out, as the search leaves it out: a key can serve several statements.
 // Throws DbError (also for a field name that is not a plain identifier).
+// `filtered`: the rows are narrowed by a search, so the terms are sorted after a scan instead of walked
+// through an index (Dialect::scanOrder).
 QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefix = {},
-                      const QStringList &columns = {});
+                      const QStringList &columns = {}, bool filtered = false);
 
 // How a search field is compared with the search text.
 enum class SearchMatch {

@@ -627,7 +627,10 @@ void TestProducts::listQueryKeepsProducts()
 
     // The order stands apart, so a grid can put a column's sort in its place.
     const ListQuery q = ProductListQuery(book, filter);
-    QCOMPARE(q.order, QStringLiteral(" ORDER BY P.NewID ASC"));
+    // (Narrowed by a search, the term is marked to be sorted after a scan, not walked through its index.)
+    QVERIFY2(q.order.startsWith(QStringLiteral(" ORDER BY ")) &&
+                 q.order.endsWith(QStringLiteral("P.NewID ASC")),
+             qPrintable(q.order));
     QVERIFY(!q.sql.contains(QStringLiteral("ORDER BY")));
     QSqlQuery rows =
         book.exec(QStringLiteral("SELECT Name FROM (%1) AS L ORDER BY NewID DESC").arg(q.sql), q.values);

@@ -203,7 +203,10 @@ private slots:
         QVERIFY(!l.model->isWindowed());
         QCOMPARE(l.model->rowCount(), 5000);
         QCOMPARE(l.model->heldRowCount(), 5000);
-        QCOMPARE(l.model->value(4999, QStringLiteral("ID")).toInt(), 5000);
+        int wrong = 0;
+        for (int r = 0; r < 5000; ++r)
+            wrong += l.model->value(r, QStringLiteral("ID")).toInt() != r + 1;
+        QCOMPARE(wrong, 0); // the first page, the row past it and the rest, in order
         // Nothing holds an old state of the book: this connection writes whatever another one did.
         {
             Connection other(QStringLiteral("otherProgram"));

@@ -282,6 +282,12 @@ void TestGridQueries::orderByRunsOnTheProductList()
         "UPDATE VIEWCFG SET IsAsc = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
     QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
              (QStringList{"甲", "乙", "丙"}));
+    // Narrowed by a search, the rows are sorted after a scan: the same order.
+    QCOMPARE(names(book(),
+                   base + QStringLiteral("WHERE P.Name <> '乙'") +
+                       GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P."), {}, true),
+                   {}),
+             (QStringList{"甲", "丙"}));
 }
 
 // --- Searching ---------------------------------------------------------------------------------------
