@@ -210,6 +210,7 @@ private slots:
     void unreadableFiles();
     void headerOnlySheet();
     void closingWaitsForTheImport();
+    void cancelledImportWritesNothing();
     void runImport();
     void runProductImport();
     void screenshot();
@@ -889,6 +890,49 @@ void TestImportWindow::closingWaitsForTheImport()
     QVERIFY(w.closeButton()->isEnabled());
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
+}
+
+// 取消 in the progress window half-way rolls the import back as a whole and says so; the window stays
+// usable, and the same import run again writes every row, reporting them in order.
+void TestImportWindow::cancelledImportWritesNothing()
+{
+    const QString file = path(QStringLiteral("five_clients.csv"));
+    QVERIFY(
+        writeFile(file, QStringLiteral("姓名,地址\n甲,北京\n乙,上海\n丙,广州\n丁,深圳\n戊,杭州\n").toUtf8()));
+    ImportFixture x;
+    QVERIFY(x.f.ok());
+    TFInputBase &w = x.open(QStringLiteral("CLIENT"));
+    QVERIFY(x.load(file));
+    x.ui.cancelProgressAfter(3);
+    QCOMPARE(w.importData(), 0);
+    QCOMPARE(x.count(QStringLiteral("CLIENT")), 0);
+    QCOMPARE(w.importedCount(), 0);
+    QCOMPARE(x.ui.lastText(), QStringLiteral("导入已取消，没有导入任何记录。"));
+    QCOMPARE(x.ui.shown.last().icon, MsgIcon::Information);
+    QCOMPARE(x.ui.progressRuns.size(), 1);
+    const ScriptedInteraction::ProgressRun &cancelled = x.ui.progressRuns.first();
+    QCOMPARE(cancelled.caption, QStringLiteral("导入数据"));
+    QVERIFY(cancelled.cancelled);
+    QVERIFY(cancelled.finished);
+    QCOMPARE(cancelled.steps.size(), 3);
+    QVERIFY(!w.progressBar()->isVisible());
+    QVERIFY(!w.isImporting());
+    for (QPushButton *b : {w.loadButton(), w.closeButton(), w.browseButton(), w.readButton()})
+        QVERIFY(b->isEnabled());
+
+    QCOMPARE(w.importData(), 5);
+    QCOMPARE(x.count(QStringLiteral("CLIENT")), 5);
+    QCOMPARE(x.ui.lastText(), QStringLiteral("成功导入 5 记录"));
+    const ScriptedInteraction::ProgressRun &full = x.ui.progressRuns.last();
+    QVERIFY(!full.cancelled);
+    QVERIFY(full.finished);
+    QList<qint64> done;
+    for (const ScriptedInteraction::ProgressStep &step : full.steps) {
+        QCOMPARE(step.total, qint64(5));
+        done << step.done;
+    }
+    QCOMPARE(done, (QList<qint64>{1, 2, 3, 4, 5}));
+    QVERIFY(x.ui.failures.isEmpty());
 }
 
 void TestImportWindow::runImport()
