@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/progress.h"
 #include "grid_config.h"
 
 #include <QList>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace quorlin {
+
+class Connection;
 
 // Export of a grid's rows to a file: every row of the grid's query, its visible columns, the captions
 // as the header row. Three formats, chosen by the file's suffix:
@@ -54,12 +57,20 @@ QString ExportFileFilter();
 QString ExportFileName(const QString &fileName, const QString &selectedFilter = {});
 
 // Writes the rows to the file in the format. False when the file cannot be created or written;
-// `error` then says why (the text starts with "不能创建导出输出文件").
+// `error` then says why (the text starts with "不能创建导出输出文件"). The rows go to a new file beside
+// the chosen one, which takes the chosen name only once it is complete: a failure or a cancel leaves
+// no partial file and an existing file as it was. `progress` hears of every row written, of
+// `rowCount` (the caller's count of the rows; more rows than that raise the total); when the user
+// cancels, Cancelled is thrown.
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,
-                const ExportRowReader &next, QString *error = nullptr);
+                const ExportRowReader &next, QString *error = nullptr, Progress &progress = NoProgress(),
+                qint64 rowCount = 0);
 // The same for rows held in memory.
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,
                 const QList<QVariantList> &rows, QString *error = nullptr);
+
+// The rows a list statement gives (its values bound): the total of an export's progress.
+qint64 CountStatementRows(Connection &book, const QString &statement, const QVariantList &values);
 
 // The message of a failed export.
 inline constexpr auto ExportFailedText = "不能创建导出输出文件";
