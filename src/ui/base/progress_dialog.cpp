@@ -10,7 +10,9 @@ ProgressDialog::ProgressDialog(const QString &caption, const QString &text, QWid
     : m_dialog(new QProgressDialog(text, QStringLiteral("取消"), 0, 0, parent))
 {
     m_dialog->setWindowTitle(caption);
-    m_dialog->setWindowModality(Qt::WindowModal);
+    // Modal, so nothing the user clicks while events are pumped can start something else; with no window
+    // to sit on (none active) it blocks the whole program instead.
+    m_dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     // Shown by report() once the job has taken long enough; Qt's own timer would show it from the
     // event loop, which a job on this thread does not run.
     m_dialog->setMinimumDuration(std::numeric_limits<int>::max());

@@ -12,10 +12,10 @@ class QWidget;
 namespace quorlin {
 
 // The one progress window of the program's long jobs: a window-modal QProgressDialog over `parent`
-// with a Chinese text and a 取消 button. It appears only once the job has run for kShowAfterMs, so a
-// quick job shows nothing; while it is up it lets the user interface repaint and take the 取消 click at
-// most every kPumpEveryMs (a report per row would otherwise spend the job's time on drawing). The dialog
-// goes when this object does.
+// (application-modal without one) with a Chinese text and a 取消 button. It appears only once the job
+// has run for kShowAfterMs, so a quick job shows nothing; while it is up it lets the user interface
+// repaint and take the 取消 click at most every kPumpEveryMs (a report per row would otherwise spend the
+// job's time on drawing). The dialog goes when this object does.
 class ProgressDialog : public Progress
 {
 public:

@@ -114,6 +114,16 @@ private slots:
         QVERIFY(progressDialogs().isEmpty());
     }
 
+    // With no window to sit on, the dialog blocks the whole program while the job pumps events.
+    void withoutAWindowItBlocksTheProgram()
+    {
+        ProgressDialog progress(QStringLiteral("导出"), QStringLiteral("正在导出……"), nullptr);
+        QCOMPARE(progress.dialog()->windowModality(), Qt::ApplicationModal);
+        progress.showNow();
+        QVERIFY(progress.dialog()->isVisible());
+        QVERIFY(!progress.cancelled());
+    }
+
     // Without a window of its own the fallback of the interaction seam shows nothing and never cancels.
     void theFallbackNeverCancels()
     {
