@@ -5,12 +5,14 @@
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
+#include "base/progress_dialog.h"
 #include "basic/import_field_models.h"
 #include "basic/import_window.h"
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
 #include "gridviews/xlsx_library.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -211,6 +214,7 @@ private slots:
     void headerOnlySheet();
     void closingWaitsForTheImport();
     void cancelledImportWritesNothing();
+    void cancelInTheRealProgressDialog();
     void runImport();
     void runProductImport();
     void screenshot();
@@ -933,6 +937,51 @@ void TestImportWindow::cancelledImportWritesNothing()
     }
     QCOMPARE(done, (QList<qint64>{1, 2, 3, 4, 5}));
     QVERIFY(x.ui.failures.isEmpty());
+}
+
+// The program's own progress dialog over the import window: it shows once the import has taken half a
+// second, and a click on its 取消 is heard by the import, which writes nothing.
+void TestImportWindow::cancelInTheRealProgressDialog()
+{
+    struct RealProgress : ScriptedInteraction
+    {
+        std::unique_ptr<Progress> progress(const QString &caption, const QString &text) override
+        {
+            return std::make_unique<ProgressDialog>(caption, text, QApplication::activeWindow());
+        }
+    };
+    const QString file = path(QStringLiteral("five_clients.csv"));
+    QVERIFY(writeFile(file, QStringLiteral("姓名\n甲\n乙\n丙\n丁\n戊\n").toUtf8()));
+    BookFixture f;
+    QVERIFY(f.ok());
+    RealProgress ui;
+    TFInputBase w(f.session(), ui, QStringLiteral("CLIENT"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.setFilePath(file);
+    QVERIFY(w.readFile());
+    QString shownTitle;
+    connect(&w, &TFInputBase::importProgress, this, [&](int done, int) {
+        if (done == 1) // a slow first row: the dialog is due at the next report
+            QTest::qSleep(ProgressDialog::kShowAfterMs + 50);
+        if (done != 3)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QProgressDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            shownTitle = dialog->windowTitle();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        }
+    });
+    QCOMPARE(w.importData(), 0);
+    QCOMPARE(shownTitle, QStringLiteral("导入数据"));
+    QCOMPARE(f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT")).toInt(), 0);
+    QCOMPARE(ui.lastText(), QStringLiteral("导入已取消，没有导入任何记录。"));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(top));
+    QVERIFY(w.loadButton()->isEnabled());
 }
 
 void TestImportWindow::runImport()
