@@ -22,8 +22,8 @@ public:
     void report(qint64 done, qint64 total, const QString &text) override
     {
         ScriptedInteraction::ProgressRun &run = m_runs[m_run];
-        run.steps << ScriptedInteraction::ProgressStep{done, total, text};
-        if (m_cancelAfter > 0 && run.steps.size() >= m_cancelAfter)
+        run.reports << ScriptedInteraction::ProgressReport{done, total, text};
+        if (m_cancelAfter > 0 && run.reports.size() >= m_cancelAfter)
             run.cancelled = true;
     }
     bool cancelled() const override { return m_runs.at(m_run).cancelled; }

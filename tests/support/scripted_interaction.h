@@ -30,19 +30,19 @@ public:
     };
     using DialogHandler = std::function<int(QDialog &)>;
     // One report of a long job.
-    struct ProgressStep
+    struct ProgressReport
     {
         qint64 done = 0;
         qint64 total = 0;
         QString text;
-        bool operator==(const ProgressStep &) const = default;
+        bool operator==(const ProgressReport &) const = default;
     };
     // One long job's progress window, from its start to its end.
     struct ProgressRun
     {
         QString caption;
         QString text;
-        QList<ProgressStep> steps;
+        QList<ProgressReport> reports;
         bool cancelled = false; // 取消 was pressed
         bool finished = false;  // the job let go of its progress window
     };

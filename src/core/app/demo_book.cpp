@@ -131,7 +131,7 @@ public:
 private:
     // The work is counted in products and bills made; `text` (when not empty) names the stage. A
     // cancel throws out of here, and the batch under way is rolled back.
-    void tell(qint64 done, const QString &text = {}) { m_progress.step(done, m_total, text); }
+    void tell(qint64 done, const QString &text = {}) { m_progress.advance(done, m_total, text); }
     void begin() { m_batch.emplace(m_book); }
     void commit()
     {

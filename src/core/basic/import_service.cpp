@@ -449,7 +449,7 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         const QVariantList &row = sheet.rows.at(index);
         if (skipped.contains(index)) {
             ++result.skipped;
-            progress.step(done + 1, total);
+            progress.advance(done + 1, total);
             continue;
         }
 
@@ -512,7 +512,7 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             if (!result.unknownCategories.contains(name))
                 result.unknownCategories << name;
         // A cancel leaves the loop through the outer guard, which rolls every row back.
-        progress.step(done + 1, total);
+        progress.advance(done + 1, total);
     }
     t.commit();
     if (result.failedSheetRow == 0) {

@@ -2,7 +2,7 @@
 
 namespace quorlin {
 
-void Progress::step(qint64 done, qint64 total, const QString &text)
+void Progress::advance(qint64 done, qint64 total, const QString &text)
 {
     report(done, total, text);
     checkCancelled();

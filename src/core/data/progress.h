@@ -9,7 +9,7 @@ namespace quorlin {
 
 // How a long job (an import, an export, a big print, a compaction, a demo book) tells how far it has
 // come and learns that the user wants it stopped. The window hands one in (a progress dialog with
-// 取消); the job reports in its own units and calls step(), which throws Cancelled once the user has
+// 取消); the job reports in its own units and calls advance(), which throws Cancelled once the user has
 // cancelled, so the job unwinds through its own transaction guards and clean-ups and leaves nothing
 // half-done behind.
 class Progress
@@ -23,7 +23,7 @@ public:
     virtual bool cancelled() const = 0;
 
     // report(), then throws Cancelled if the user has cancelled.
-    void step(qint64 done, qint64 total, const QString &text = {});
+    void advance(qint64 done, qint64 total, const QString &text = {});
     // Throws Cancelled if the user has cancelled.
     void checkCancelled() const;
 };

@@ -505,7 +505,7 @@ bool ExportRows(ExportFormat format, const QString &fileName, const QList<Export
     qint64 written = 0;
     const ExportRowReader counted = [&](QVariantList &row) {
         if (written > 0)
-            progress.step(written, qMax(rowCount, written));
+            progress.advance(written, qMax(rowCount, written));
         if (!next(row))
             return false;
         ++written;

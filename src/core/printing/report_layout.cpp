@@ -648,8 +648,8 @@ private:
             else
                 page->second = r + 1;
             m_rowsDone.insert(s.data, r + 1);
-            m_rowProgress.progress.step(++m_rowProgress.done, m_rowProgress.total,
-                                        QStringLiteral("正在排版第 %1 页……").arg(m_result.pages.size()));
+            m_rowProgress.progress.advance(++m_rowProgress.done, m_rowProgress.total,
+                                           QStringLiteral("正在排版第 %1 页……").arg(m_result.pages.size()));
         }
         setRow(s, rows - 1);
         closeGroups(s, 0);

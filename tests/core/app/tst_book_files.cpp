@@ -120,9 +120,9 @@ void TestBookFiles::compactingTheOpenBookShrinksItKeepsEveryRowAndReopensIt()
     QCOMPARE(out.result, CompactResult::Done);
     // The phases in order: copy, check, replace, done.
     QList<qint64> phases;
-    for (const ScriptedInteraction::ProgressStep &step : ui.progressRuns.first().steps) {
-        QCOMPARE(step.total, qint64(3));
-        phases << step.done;
+    for (const ScriptedInteraction::ProgressReport &report : ui.progressRuns.first().reports) {
+        QCOMPARE(report.total, qint64(3));
+        phases << report.done;
     }
     QCOMPARE(phases, (QList<qint64>{0, 1, 2, 3}));
     QVERIFY(out.reopened);

@@ -357,11 +357,11 @@ void TestDemoBook::aCancelledDemoBookLeavesNoBook()
         cancelled = true;
     }
     QCOMPARE(cancelled, cancelAfter > 0);
-    const QList<ScriptedInteraction::ProgressStep> &steps = ui.progressRuns.first().steps;
+    const QList<ScriptedInteraction::ProgressReport> &reports = ui.progressRuns.first().reports;
     const QStringList books = QDir(f.session().dataDir()).entryList(QDir::Files | QDir::Hidden);
     const int listed = f.login().scalar(QStringLiteral("SELECT count(*) FROM DATAPATH")).toInt();
     if (cancelled) {
-        QCOMPARE(steps.size(), cancelAfter);
+        QCOMPARE(reports.size(), cancelAfter);
         QVERIFY2(books.isEmpty(), qPrintable(books.join(u' ')));
         QCOMPARE(listed, 0);
         QVERIFY(!f.book().isOpen());
@@ -372,12 +372,12 @@ void TestDemoBook::aCancelledDemoBookLeavesNoBook()
         QCOMPARE(listed, 1);
         QCOMPARE(report.products, 20);
         qint64 before = 0;
-        for (const ScriptedInteraction::ProgressStep &step : steps) {
-            QCOMPARE(step.total, qint64(270));
-            QVERIFY(step.done >= before);
-            before = step.done;
+        for (const ScriptedInteraction::ProgressReport &report : reports) {
+            QCOMPARE(report.total, qint64(270));
+            QVERIFY(report.done >= before);
+            before = report.done;
         }
-        QCOMPARE(steps.last().done, qint64(270));
+        QCOMPARE(reports.last().done, qint64(270));
     }
 }
 

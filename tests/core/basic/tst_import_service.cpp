@@ -506,9 +506,9 @@ void TestImportService::aCancelledImportWritesNothing()
     }
     QCOMPARE(cancelled, cancelAfter > 0);
     QList<qint64> done;
-    for (const ScriptedInteraction::ProgressStep &step : ui.progressRuns.first().steps) {
-        QCOMPARE(step.total, qint64(5));
-        done << step.done;
+    for (const ScriptedInteraction::ProgressReport &report : ui.progressRuns.first().reports) {
+        QCOMPARE(report.total, qint64(5));
+        done << report.done;
     }
     if (cancelled) {
         QCOMPARE(done.size(), cancelAfter);

@@ -305,9 +305,9 @@ private slots:
         }
         QCOMPARE(cancelled, cancelAfter > 0);
         QList<qint64> done;
-        for (const ScriptedInteraction::ProgressStep &step : ui.progressRuns.first().steps) {
-            QCOMPARE(step.total, qint64(10));
-            done << step.done;
+        for (const ScriptedInteraction::ProgressReport &report : ui.progressRuns.first().reports) {
+            QCOMPARE(report.total, qint64(10));
+            done << report.done;
         }
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         if (cancelled) {

@@ -545,19 +545,19 @@ void TestReportLayout::layoutCountsRowsAndStopsWhenCancelled()
         cancelled = true;
     }
     QCOMPARE(cancelled, cancelAfter > 0);
-    const QList<ScriptedInteraction::ProgressStep> &steps = ui.progressRuns.first().steps;
+    const QList<ScriptedInteraction::ProgressReport> &reports = ui.progressRuns.first().reports;
     if (cancelled) {
-        QCOMPARE(steps.size(), cancelAfter);
+        QCOMPARE(reports.size(), cancelAfter);
         return;
     }
     QCOMPARE(report.pages.size(), 3);
-    QCOMPARE(steps.size(), 240);
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        QCOMPARE(steps.at(i).done, qint64(i + 1));
-        QVERIFY(steps.at(i).done <= steps.at(i).total);
+    QCOMPARE(reports.size(), 240);
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        QCOMPARE(reports.at(i).done, qint64(i + 1));
+        QVERIFY(reports.at(i).done <= reports.at(i).total);
     }
-    QCOMPARE(steps.last().total, qint64(240));
-    QCOMPARE(steps.last().text, QStringLiteral("正在排版第 3 页……"));
+    QCOMPARE(reports.last().total, qint64(240));
+    QCOMPARE(reports.last().text, QStringLiteral("正在排版第 3 页……"));
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -57,7 +57,7 @@ private slots:
             const std::unique_ptr<Progress> progress =
                 ui.progress(QStringLiteral("导出"), QStringLiteral("正在导出……"));
             for (int i = 1; i <= 100; ++i)
-                progress->step(i, 100);
+                progress->advance(i, 100);
             QVERIFY(!progress->cancelled());
             for (QProgressDialog *d : progressDialogs())
                 QVERIFY(!d->isVisible());
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(!progress->cancelled());
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(progress->cancelled());
-        QVERIFY_THROWS_EXCEPTION(Cancelled, progress->step(601, 1000));
+        QVERIFY_THROWS_EXCEPTION(Cancelled, progress->advance(601, 1000));
         progress.reset();
         QVERIFY(progressDialogs().isEmpty());
     }
@@ -136,7 +136,7 @@ private slots:
         } ui;
         const std::unique_ptr<Progress> progress = ui.progress(QStringLiteral("导出"), {});
         for (int i = 1; i <= 3; ++i)
-            progress->step(i, 3);
+            progress->advance(i, 3);
         QVERIFY(!progress->cancelled());
         QVERIFY(progressDialogs().isEmpty());
     }

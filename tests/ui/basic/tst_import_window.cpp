@@ -918,7 +918,7 @@ void TestImportWindow::cancelledImportWritesNothing()
     QCOMPARE(cancelled.caption, QStringLiteral("导入数据"));
     QVERIFY(cancelled.cancelled);
     QVERIFY(cancelled.finished);
-    QCOMPARE(cancelled.steps.size(), 3);
+    QCOMPARE(cancelled.reports.size(), 3);
     QVERIFY(!w.progressBar()->isVisible());
     QVERIFY(!w.isImporting());
     for (QPushButton *b : {w.loadButton(), w.closeButton(), w.browseButton(), w.readButton()})
@@ -931,9 +931,9 @@ void TestImportWindow::cancelledImportWritesNothing()
     QVERIFY(!full.cancelled);
     QVERIFY(full.finished);
     QList<qint64> done;
-    for (const ScriptedInteraction::ProgressStep &step : full.steps) {
-        QCOMPARE(step.total, qint64(5));
-        done << step.done;
+    for (const ScriptedInteraction::ProgressReport &report : full.reports) {
+        QCOMPARE(report.total, qint64(5));
+        done << report.done;
     }
     QCOMPARE(done, (QList<qint64>{1, 2, 3, 4, 5}));
     QVERIFY(x.ui.failures.isEmpty());

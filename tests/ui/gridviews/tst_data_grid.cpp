@@ -634,9 +634,9 @@ private slots:
         const int rows = g.grid->model()->rowCount();
         QVERIFY(rows > 1);
         QList<qint64> done;
-        for (const ScriptedInteraction::ProgressStep &step : g.ui.progressRuns.last().steps) {
-            QCOMPARE(step.total, qint64(rows));
-            done << step.done;
+        for (const ScriptedInteraction::ProgressReport &report : g.ui.progressRuns.last().reports) {
+            QCOMPARE(report.total, qint64(rows));
+            done << report.done;
         }
         QCOMPARE(done.size(), rows);
         for (int i = 0; i < rows; ++i)

@@ -790,13 +790,13 @@ private slots:
 
         w.printMenu()->actions().first()->trigger();
         QCOMPARE(s.ui.dialogTitles().size(), 1);
-        const QList<ScriptedInteraction::ProgressStep> &steps = s.ui.progressRuns.last().steps;
-        QVERIFY(steps.size() >= rows);
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            QCOMPARE(steps.at(i).done, qint64(i + 1));
-            QVERIFY(steps.at(i).done <= steps.at(i).total);
+        const QList<ScriptedInteraction::ProgressReport> &reports = s.ui.progressRuns.last().reports;
+        QVERIFY(reports.size() >= rows);
+        for (qsizetype i = 0; i < reports.size(); ++i) {
+            QCOMPARE(reports.at(i).done, qint64(i + 1));
+            QVERIFY(reports.at(i).done <= reports.at(i).total);
         }
-        QCOMPARE(steps.last().done, steps.last().total);
+        QCOMPARE(reports.last().done, reports.last().total);
         QVERIFY(s.ui.failures.isEmpty());
     }
 
