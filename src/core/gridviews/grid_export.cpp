@@ -1,6 +1,5 @@
 #include "grid_export.h"
 
-#include "data/connection.h"
 #include "data/money.h"
 #include "data/money_format.h"
 
@@ -520,12 +519,6 @@ bool ExportRows(ExportFormat format, const QString &fileName, const QList<Export
         break;
     }
     return writeText(fileName, columns, counted, error);
-}
-
-qint64 CountStatementRows(Connection &book, const QString &statement, const QVariantList &values)
-{
-    return book.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) counted").arg(statement), values)
-        .toLongLong();
 }
 
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,

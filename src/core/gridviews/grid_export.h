@@ -12,8 +12,6 @@
 
 namespace quorlin {
 
-class Connection;
-
 // Export of a grid's rows to a file: every row of the grid's query, its visible columns, the captions
 // as the header row. Three formats, chosen by the file's suffix:
 //   .xlsx  a real workbook: numbers as numbers, money as numbers with the money format, dates as dates;
@@ -68,9 +66,6 @@ bool ExportRows(ExportFormat format, const QString &fileName, const QList<Export
 // The same for rows held in memory.
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,
                 const QList<QVariantList> &rows, QString *error = nullptr);
-
-// The rows a list statement gives (its values bound): the total of an export's progress.
-qint64 CountStatementRows(Connection &book, const QString &statement, const QVariantList &values);
 
 // The message of a failed export.
 inline constexpr auto ExportFailedText = "不能创建导出输出文件";

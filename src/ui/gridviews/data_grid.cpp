@@ -861,9 +861,8 @@ bool DataGrid::exportToFile(const QString &fileName, QString *error, Progress *p
         qint64 total = 0;
         if (m_model->isOpen()) {
             reader = m_model->rowReader(columns);
-            if (progress)
-                total =
-                    CountStatementRows(m_session.book(), m_model->statement(), m_model->statementValues());
+            // The list was counted when it opened; a grouped one holds every row, besides its headers.
+            total = m_model->groupColumn() >= 0 ? m_model->heldRowCount() : m_model->rowCount();
         } else {
             // A closed list (the log after 删除全部) exports its captions only.
             reader = [](QVariantList &) { return false; };

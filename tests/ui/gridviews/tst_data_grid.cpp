@@ -641,6 +641,15 @@ private slots:
         QCOMPARE(done.size(), rows);
         for (int i = 0; i < rows; ++i)
             QCOMPARE(done.at(i), qint64(i + 1));
+
+        // Grouped, the list counts its data rows, not the group header rows.
+        g.grid->model()->setGroupColumn(g.column("Unit"));
+        QVERIFY(g.grid->model()->rowCount() > rows);
+        g.ui.answer(file);
+        QVERIFY(g.grid->exportRows());
+        const ScriptedInteraction::ProgressReport last = g.ui.progressRuns.last().reports.last();
+        QCOMPARE(last.done, qint64(rows));
+        QCOMPARE(last.total, qint64(rows));
     }
 
     void emptyListSaysSo()
