@@ -5,6 +5,7 @@
 #include "app/program_folder.h"
 #include "app/settings_store.h"
 #include "data/db_error.h"
+#include "data/progress.h"
 #include "data/refusal.h"
 #include "data/schema.h"
 #include "data/scratch_tables.h"
@@ -16,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace quorlin {
@@ -75,6 +78,34 @@ QString reportText(Session &session, const DemoReport &r, const QString &file, d
     lines << QStringLiteral("  操作员 %1（空密码），用时 %2 秒").arg(r.operatorName).arg(seconds, 0, 'f', 1);
     return lines.join(u'\n');
 }
+
+// Ctrl+C is the command line's 取消: the book made so far is discarded rather than left half-filled.
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = true;
+}
+
+// Prints the stages as they begin and hears Ctrl+C (SIGINT) as a cancel.
+class CommandLineProgress : public Progress
+{
+public:
+    CommandLineProgress() { m_previous = std::signal(SIGINT, onInterrupt); }
+    ~CommandLineProgress() override { std::signal(SIGINT, m_previous); }
+    CommandLineProgress(const CommandLineProgress &) = delete;
+    CommandLineProgress &operator=(const CommandLineProgress &) = delete;
+
+    void report(qint64, qint64, const QString &text) override
+    {
+        if (!text.isEmpty())
+            print(stdout, QStringLiteral("  ") + text);
+    }
+    bool cancelled() const override { return interrupted; }
+
+private:
+    void (*m_previous)(int) = SIG_DFL;
+};
 
 bool readCount(const QCommandLineParser &parser, const QString &name, int minimum, int def, int &value)
 {
@@ -136,37 +167,25 @@ int RunDemoCommand(const QCommandLineParser &parser, const QString &appDir)
                 QStringLiteral("程序文件夹不完整，无法生成：%1").arg(missing.join(QStringLiteral("，"))));
         session.login().open(session.loginDatabasePath());
         LoadSettings(session);
-        file = CreateAccountBook(session, int(ListBooks(session.login()).entries.size()), bookName, creator,
-                                 QString());
-        session.values.bookName = bookName;
-        session.values.bookPath = file;
-        session.values.operatorName = creator;
-        OpenScratchTables(session.book());
-
         QElapsedTimer timer;
         timer.start();
-        const DemoReport report = FillDemoBook(
-            session, options, [](const QString &step) { print(stdout, QStringLiteral("  ") + step); });
+        DemoReport report;
+        CommandLineProgress progress;
+        file = MakeDemoBook(session, bookName, creator, options, progress, report);
         const double seconds = timer.elapsed() / 1000.0;
         print(stdout, reportText(session, report, file, seconds));
     } catch (const NewBookError &e) {
         print(stderr, e.message());
         return 1;
+    } catch (const Cancelled &) {
+        print(stderr, QStringLiteral("演示账套生成已取消，没有留下账套文件。"));
+        return 130;
     } catch (const std::exception &e) {
-        // DbError and Refusal: a half-filled book is of no use, so it goes with its list entry.
+        // DbError and Refusal: the half-filled book went with its list entry.
         QString message = QString::fromUtf8(e.what());
         if (const auto *db = dynamic_cast<const DbError *>(&e))
             message += u'\n' + db->driverText() + u'\n' + db->statement();
         print(stderr, QStringLiteral("演示账套生成失败：") + message);
-        if (!file.isEmpty()) {
-            session.book().close();
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(file + suffix);
-            try {
-                RemoveBookEntry(session.login(), file);
-            } catch (const DbError &) {
-            }
-        }
         return 1;
     }
     session.book().close();

@@ -1,5 +1,7 @@
 #include "scripted_interaction.h"
 
+#include "data/progress.h"
+
 #include <QDialog>
 
 namespace quorlin::test {
@@ -7,6 +9,30 @@ namespace quorlin::test {
 namespace {
 
 const QString DialogKind = QStringLiteral("dialog");
+
+// Records every report in the run it belongs to and presses 取消 when the script says so.
+class ScriptedProgress : public Progress
+{
+public:
+    ScriptedProgress(QList<ScriptedInteraction::ProgressRun> &runs, qsizetype run, int cancelAfter)
+        : m_runs(runs), m_run(run), m_cancelAfter(cancelAfter)
+    {}
+    ~ScriptedProgress() override { m_runs[m_run].finished = true; }
+
+    void report(qint64 done, qint64 total, const QString &text) override
+    {
+        ScriptedInteraction::ProgressRun &run = m_runs[m_run];
+        run.reports << ScriptedInteraction::ProgressReport{done, total, text};
+        if (m_cancelAfter > 0 && run.reports.size() >= m_cancelAfter)
+            run.cancelled = true;
+    }
+    bool cancelled() const override { return m_runs.at(m_run).cancelled; }
+
+private:
+    QList<ScriptedInteraction::ProgressRun> &m_runs;
+    qsizetype m_run;
+    int m_cancelAfter;
+};
 
 } // namespace
 
@@ -123,6 +149,17 @@ int ScriptedInteraction::runDialog(QDialog &dialog)
     // Taken first: a handler may run further dialogs, which take the handlers after it.
     const DialogHandler handler = m_dialogs.takeFirst();
     return handler(dialog);
+}
+
+} // namespace quorlin::test
+
+namespace quorlin::test {
+
+std::unique_ptr<Progress> ScriptedInteraction::progress(const QString &caption, const QString &text)
+{
+    progressRuns << ProgressRun{caption, text, {}, false, false};
+    const int cancelAfter = m_cancelAfter.isEmpty() ? 0 : m_cancelAfter.takeFirst();
+    return std::make_unique<ScriptedProgress>(progressRuns, progressRuns.size() - 1, cancelAfter);
 }
 
 } // namespace quorlin::test

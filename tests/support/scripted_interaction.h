@@ -29,14 +29,34 @@ public:
         bool confirmOverwrite = true; // a save dialog that asks before replacing an existing file
     };
     using DialogHandler = std::function<int(QDialog &)>;
+    // One report of a long job.
+    struct ProgressReport
+    {
+        qint64 done = 0;
+        qint64 total = 0;
+        QString text;
+        bool operator==(const ProgressReport &) const = default;
+    };
+    // One long job's progress window, from its start to its end.
+    struct ProgressRun
+    {
+        QString caption;
+        QString text;
+        QList<ProgressReport> reports;
+        bool cancelled = false; // 取消 was pressed
+        bool finished = false;  // the job let go of its progress window
+    };
 
     void answer(const QVariant &value) { m_answers << value; }
     // The next modal dialog is run by `handler`.
     void answerDialog(DialogHandler handler) { m_dialogs << std::move(handler); }
     // The next modal dialog is closed without doing anything (as with 取消 or Esc).
     void rejectDialog();
+    // The next long job's 取消 is pressed right after its `reports`-th report.
+    void cancelProgressAfter(int reports) { m_cancelAfter << reports; }
     QList<Shown> shown;
     QStringList failures;
+    QList<ProgressRun> progressRuns;
 
     // The texts of all messages and questions, in order (dialogs left out).
     QStringList texts() const;
@@ -59,11 +79,13 @@ public:
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
     int runDialog(QDialog &dialog) override;
+    std::unique_ptr<Progress> progress(const QString &caption, const QString &text) override;
 
 private:
     QVariant take(const QString &what);
     QList<QVariant> m_answers;
     QList<DialogHandler> m_dialogs;
+    QList<int> m_cancelAfter;
 };
 
 } // namespace quorlin::test

@@ -2,6 +2,7 @@
 
 #include "data/book_file.h"
 #include "data/connection.h"
+#include "data/progress.h"
 #include "open_book_state.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 namespace quorlin {
 
 namespace {
+
+// Copy, check, replace.
+constexpr int kPhases = 3;
 
 void fail(CompactOutcome &out, CompactResult result, const QString &detail)
 {
@@ -35,6 +39,18 @@ void compactAlone(const QString &path, const QString &temp, const CompactOptions
     if (QFileInfo::exists(temp))
         return fail(out, CompactResult::CopyFailed, QStringLiteral("临时文件“%1”已经存在。").arg(temp));
 
+    // The phases the user sees; 取消 is heard up to the replacement, after which the book is the copy.
+    Progress &progress = options.progress ? *options.progress : NoProgress();
+    const auto cancelledAt = [&](int phase, const QString &text) {
+        progress.report(phase, kPhases, text);
+        if (!progress.cancelled())
+            return false;
+        fail(out, CompactResult::Cancelled, {});
+        return true;
+    };
+    if (cancelledAt(0, QStringLiteral("正在复制账套……")))
+        return;
+
     // Whatever goes wrong from here on, no half-made copy stays behind.
     auto discardCopy = qScopeGuard([&] {
         if (out.result == CompactResult::Done)
@@ -50,6 +66,8 @@ void compactAlone(const QString &path, const QString &temp, const CompactOptions
     }
     if (options.afterCopy)
         options.afterCopy(temp);
+    if (cancelledAt(1, QStringLiteral("正在检查压缩后的文件……")))
+        return;
     if (const QString problems = IntegrityProblems(temp); !problems.isEmpty())
         return fail(out, CompactResult::CheckFailed, problems);
     try {
@@ -59,6 +77,9 @@ void compactAlone(const QString &path, const QString &temp, const CompactOptions
     } catch (const DbError &e) {
         return fail(out, CompactResult::CheckFailed, e.detailText());
     }
+
+    if (cancelledAt(2, QStringLiteral("正在替换原账套……")))
+        return;
 
     // The old file's log must not outlive it: folded in and gone while nobody else can open the book,
     // else it would be replayed onto the new file. A shared-memory index nobody maps any more goes too.
@@ -83,6 +104,7 @@ void compactAlone(const QString &path, const QString &temp, const CompactOptions
     SyncToDisk(QFileInfo(path).absolutePath());
     out.sizeAfter = QFileInfo(path).size();
     out.result = CompactResult::Done;
+    progress.report(kPhases, kPhases, QStringLiteral("压缩完成。"));
 }
 
 } // namespace
@@ -161,6 +183,9 @@ QString CompactMessage(const CompactOutcome &outcome)
         break;
     case CompactResult::CheckFailed:
         text = QStringLiteral("压缩后的文件没有通过检查，账套没有改变。\r\n%1").arg(outcome.detail);
+        break;
+    case CompactResult::Cancelled:
+        text = QStringLiteral("压缩已取消，账套没有改变。");
         break;
     case CompactResult::ReplaceFailed:
         text = QStringLiteral("不能用压缩后的文件替换原账套，账套没有改变。\r\n%1").arg(outcome.detail);

@@ -6,6 +6,7 @@
 namespace quorlin {
 
 class Connection;
+class Progress;
 
 enum class CompactResult {
     Done,
@@ -16,6 +17,7 @@ enum class CompactResult {
     CopyFailed,    // the compact copy could not be written
     CheckFailed,   // the copy failed the integrity check or lost rows
     ReplaceFailed, // the copy could not take the book's place
+    Cancelled,     // the user cancelled before the copy took the book's place
 };
 
 struct CompactOutcome
@@ -35,6 +37,9 @@ struct CompactOptions
     QString tempFile;
     // Runs after the copy is written and before it is checked.
     std::function<void(const QString &copy)> afterCopy;
+    // Hears of the phases (copy, check, replace: 0 to 3 of 3); a cancel up to the replacement leaves
+    // the book as it was (CompactResult::Cancelled).
+    Progress *progress = nullptr;
 };
 
 // Compacts an account book safely: a compact copy is written beside it while no other connection can

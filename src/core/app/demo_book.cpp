@@ -1,19 +1,24 @@
 #include "demo_book.h"
 
 #include "app/demo_catalogue.h"
+#include "app/login_service.h"
 #include "basic/variants.h"
 #include "bills/bill_numbers.h"
 #include "bills/bill_service.h"
 #include "bills/stock_posting.h"
 #include "bills/working_lines.h"
 #include "data/connection.h"
+#include "data/db_error.h"
 #include "data/money.h"
+#include "data/progress.h"
 #include "data/refusal.h"
+#include "data/scratch_tables.h"
 #include "data/session.h"
 #include "data/transaction.h"
 #include "inventory/stock_count.h"
 #include "inventory/transfer_service.h"
 
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -116,19 +121,17 @@ using Deltas = std::map<std::pair<int, int>, double>;
 class DemoFiller
 {
 public:
-    DemoFiller(Session &session, const DemoOptions &options, std::function<void(QString)> progress)
-        : m_session(session), m_book(session.book()), m_options(options), m_progress(std::move(progress)),
-          m_dice(options.seed)
+    DemoFiller(Session &session, const DemoOptions &options, Progress &progress)
+        : m_session(session), m_book(session.book()), m_options(options), m_progress(progress),
+          m_dice(options.seed), m_total(qint64(std::max(1, options.products)) + std::max(0, options.bills))
     {}
 
     DemoReport run();
 
 private:
-    void tell(const QString &text)
-    {
-        if (m_progress)
-            m_progress(text);
-    }
+    // The work is counted in products and bills made; `text` (when not empty) names the stage. A
+    // cancel throws out of here, and the batch under way is rolled back.
+    void tell(qint64 done, const QString &text = {}) { m_progress.advance(done, m_total, text); }
     void begin() { m_batch.emplace(m_book); }
     void commit()
     {
@@ -173,8 +176,9 @@ private:
     Session &m_session;
     Connection &m_book;
     const DemoOptions m_options;
-    std::function<void(QString)> m_progress;
+    Progress &m_progress;
     DemoDice m_dice;
+    const qint64 m_total;
     DemoReport m_report;
     std::optional<Transaction> m_batch;
 
@@ -218,7 +222,7 @@ DemoReport DemoFiller::run()
     m_report.operatorName = m_session.values.operatorName;
     m_report.firstDay = firstDay();
     begin();
-    tell(QStringLiteral("基础资料"));
+    tell(0, QStringLiteral("基础资料"));
     makeEmployees();
     makeDepots();
     makeSuppliers();
@@ -476,8 +480,8 @@ void DemoFiller::makeProducts()
             commit();
             begin();
         }
-        if ((i + 1) % 500 == 0 || i + 1 == count)
-            tell(QStringLiteral("商品 %1/%2").arg(i + 1).arg(count));
+        tell(i + 1, (i + 1) % 500 == 0 || i + 1 == count ? QStringLiteral("商品 %1/%2").arg(i + 1).arg(count)
+                                                         : QString());
     }
     m_report.products = count;
     m_report.variants = int(m_variants.size());
@@ -632,10 +636,13 @@ void DemoFiller::makeHistory()
             editRecent();
         if (m_dice.chance(0.02))
             deleteRecent();
+        const qint64 done = qint64(m_report.products) + i + 1;
         if ((i + 1) % kBillsPerBatch == 0) {
             commit();
             begin();
-            tell(QStringLiteral("单据 %1/%2").arg(i + 1).arg(bills));
+            tell(done, QStringLiteral("单据 %1/%2").arg(i + 1).arg(bills));
+        } else {
+            tell(done);
         }
     }
     if (bills > 0) {
@@ -646,7 +653,7 @@ void DemoFiller::makeHistory()
         if (m_report.audited == 0 && !m_records.empty())
             auditBefore(m_day.addDays(1));
         if (bills % kBillsPerBatch != 0)
-            tell(QStringLiteral("单据 %1/%2").arg(bills).arg(bills));
+            tell(m_total, QStringLiteral("单据 %1/%2").arg(bills).arg(bills));
     }
 }
 
@@ -984,7 +991,7 @@ void DemoFiller::countStock()
 {
     if (m_variants.empty())
         return;
-    tell(QStringLiteral("盘点"));
+    tell(m_total, QStringLiteral("盘点"));
     // The year closes with a count of one shop: every stock row of it, a few found short or over.
     const int depotId = m_depotIds[kCountedDepot];
     std::vector<std::pair<int, double>> counted;
@@ -1166,10 +1173,44 @@ private:
 
 } // namespace
 
-DemoReport FillDemoBook(Session &session, const DemoOptions &options, std::function<void(QString)> progress)
+DemoReport FillDemoBook(Session &session, const DemoOptions &options, Progress &progress)
 {
     OperatorScope scope(session);
-    return DemoFiller(session, options, std::move(progress)).run();
+    return DemoFiller(session, options, progress).run();
+}
+
+DemoReport FillDemoBook(Session &session, const DemoOptions &options, std::function<void(QString)> progress)
+{
+    ProgressFunction stages([&](qint64, qint64, const QString &text) {
+        if (progress && !text.isEmpty())
+            progress(text);
+    });
+    return FillDemoBook(session, options, stages);
+}
+
+QString MakeDemoBook(Session &session, const QString &bookName, const QString &creator,
+                     const DemoOptions &options, Progress &progress, DemoReport &report)
+{
+    const QString file = CreateAccountBook(session, int(ListBooks(session.login()).entries.size()), bookName,
+                                           creator, QString());
+    try {
+        session.values.bookName = bookName;
+        session.values.bookPath = file;
+        session.values.operatorName = creator;
+        OpenScratchTables(session.book());
+        report = FillDemoBook(session, options, progress);
+    } catch (...) {
+        // A half-filled book is of no use: it goes with its list entry.
+        session.book().close();
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(file + suffix);
+        try {
+            RemoveBookEntry(session.login(), file);
+        } catch (const DbError &) {
+        }
+        throw;
+    }
+    return file;
 }
 
 } // namespace quorlin

@@ -7,6 +7,7 @@
 
 namespace quorlin {
 
+class Progress;
 class Session;
 
 // A demo book is a freshly made account book filled with a plausible year of a small clothing, shoe,
@@ -62,5 +63,15 @@ struct DemoReport
 // texts on the way ("商品 500/2000", "单据 1000/5000").
 DemoReport FillDemoBook(Session &session, const DemoOptions &options,
                         std::function<void(QString)> progress = {});
+// The same, counting the products and bills made (of options.products + options.bills) and stopping
+// with Cancelled when the user cancels.
+DemoReport FillDemoBook(Session &session, const DemoOptions &options, Progress &progress);
+
+// Makes the account book `bookName` in the session's program folder (its login database open), lists
+// it, opens it on the session's book connection under `creator` and fills it. A failure or a cancel
+// (NewBookError, DbError, Refusal, Cancelled) leaves no book behind: a half-filled one is closed and
+// deleted with its list entry before the exception goes on. Returns the book's file.
+QString MakeDemoBook(Session &session, const QString &bookName, const QString &creator,
+                     const DemoOptions &options, Progress &progress, DemoReport &report);
 
 } // namespace quorlin

@@ -5,6 +5,7 @@
 #include "basic/products.h"
 #include "data/connection.h"
 #include "data/money.h"
+#include "data/progress.h"
 #include "data/refusal.h"
 #include "data/shared_queries.h"
 #include "data/text_helpers.h"
@@ -357,6 +358,17 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
                          const ImportMapping &mapping, int hnum, int pnum, const ImportProgress &progress,
                          ExistingRows existing)
 {
+    ProgressFunction rows([&](qint64 done, qint64 total, const QString &) {
+        if (progress)
+            progress(int(done), int(total));
+    });
+    return ImportSheet(book, table, sheet, mapping, hnum, pnum, rows, existing);
+}
+
+ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
+                         const ImportMapping &mapping, int hnum, int pnum, Progress &progress,
+                         ExistingRows existing)
+{
     ImportResult result;
     if (!IsImportableTable(table)) {
         result.message = QStringLiteral("不能向 %1 导入数据。").arg(table);
@@ -437,8 +449,7 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         const QVariantList &row = sheet.rows.at(index);
         if (skipped.contains(index)) {
             ++result.skipped;
-            if (progress)
-                progress(done + 1, total);
+            progress.advance(done + 1, total);
             continue;
         }
 
@@ -504,8 +515,8 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
         for (const QString &name : std::as_const(sorts.unknown))
             if (!result.unknownCategories.contains(name))
                 result.unknownCategories << name;
-        if (progress)
-            progress(done + 1, total);
+        // A cancel leaves the loop through the outer guard, which rolls every row back.
+        progress.advance(done + 1, total);
     }
     t.commit();
     if (result.failedSheetRow == 0) {

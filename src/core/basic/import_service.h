@@ -9,6 +9,8 @@
 
 namespace quorlin {
 
+class Progress;
+
 class Connection;
 
 // Import of basic data from the first sheet of a workbook: the header cells are the source fields,
@@ -34,6 +36,10 @@ inline constexpr auto UnmappedQuestion =
     "\r\n\r\n是否要重新操作映射字段。";
 // "%1": the number of rows imported.
 inline constexpr auto Success = "成功导入 %1 记录";
+// The user pressed 取消 while the rows were written: the import was rolled back as a whole.
+inline constexpr auto Cancelled = "导入已取消，没有导入任何记录。";
+inline constexpr auto ProgressCaption = "导入数据";
+inline constexpr auto ProgressText = "正在导入数据，请稍候……";
 // "%1": the number of data rows whose product number is already in the book. "是" imports them again,
 // "否" (preselected) skips them.
 inline constexpr auto ExistingNumbersQuestion =
@@ -163,6 +169,11 @@ using ImportProgress = std::function<void(int done, int total)>;
 // and the text keeps only those names; the others are listed in the result. With ExistingRows::Skip the rows
 // that CountExistingProductRows counts are passed over. The message ends with the skipped rows and the
 // unknown category names, when there are any.
+// `progress` hears of every data row done (of the data rows); when the user cancels, the whole import
+// is rolled back, the rows before included, and Cancelled is thrown.
+ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
+                         const ImportMapping &mapping, int hnum, int pnum, Progress &progress,
+                         ExistingRows existing = ExistingRows::Import);
 ImportResult ImportSheet(Connection &book, const QString &table, const SheetData &sheet,
                          const ImportMapping &mapping, int hnum, int pnum,
                          const ImportProgress &progress = {}, ExistingRows existing = ExistingRows::Import);

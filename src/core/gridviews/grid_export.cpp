@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringBuilder>
+#include <QTemporaryFile>
 #include <QTextStream>
+#include <filesystem>
 
 #include "xlsx_library.h"
 
@@ -398,21 +400,46 @@ bool writeXlsx(const QString &fileName, const QList<ExportColumn> &columns, cons
             *error = failure(fileName, lib.error);
         return false;
     }
-    XlsxWriter writer(lib, fileName, columns);
-    if (!writer.ok()) {
+    // The workbook is written under a name of its own beside the file and renamed over it when complete
+    // (as QSaveFile does for the other formats); the temporary file outlives the writer, whose close
+    // writes it, and removes it on every way out but the rename.
+    const QFileInfo target(fileName);
+    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!temp.open()) {
         if (error)
-            *error = failure(fileName, {});
+            *error = failure(fileName, temp.errorString());
         return false;
     }
-    const bool written = writer.write(next);
-    const lxw_error closed = writer.close();
-    if (!written || closed != LXW_NO_ERROR) {
+    temp.setPermissions(target.exists() ? QFile::permissions(fileName)
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                              QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    temp.close();
+    {
+        XlsxWriter writer(lib, temp.fileName(), columns);
+        if (!writer.ok()) {
+            if (error)
+                *error = failure(fileName, {});
+            return false;
+        }
+        const bool written = writer.write(next);
+        const lxw_error closed = writer.close();
+        if (!written || closed != LXW_NO_ERROR) {
+            if (error)
+                *error = failure(fileName, closed != LXW_NO_ERROR
+                                               ? QString::fromUtf8(LoadXlsxLibrary().strerror(closed))
+                                               : QString());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
+    if (ec) {
         if (error)
-            *error = failure(fileName, closed != LXW_NO_ERROR
-                                           ? QString::fromUtf8(LoadXlsxLibrary().strerror(closed))
-                                           : QString());
+            *error = failure(fileName, QString::fromLocal8Bit(ec.message()));
         return false;
     }
+    temp.setAutoRemove(false);
     return true;
 }
 
@@ -470,17 +497,28 @@ QString ExportFileName(const QString &fileName, const QString &selectedFilter)
 }
 
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,
-                const ExportRowReader &next, QString *error)
+                const ExportRowReader &next, QString *error, Progress &progress, qint64 rowCount)
 {
+    // A row counts as written when the writer asks for the next one, so the last report comes when
+    // every row is in.
+    qint64 written = 0;
+    const ExportRowReader counted = [&](QVariantList &row) {
+        if (written > 0)
+            progress.advance(written, qMax(rowCount, written));
+        if (!next(row))
+            return false;
+        ++written;
+        return true;
+    };
     switch (format) {
     case ExportFormat::Xlsx:
-        return writeXlsx(fileName, columns, next, error);
+        return writeXlsx(fileName, columns, counted, error);
     case ExportFormat::Html:
-        return writeHtml(fileName, columns, next, error);
+        return writeHtml(fileName, columns, counted, error);
     case ExportFormat::Text:
         break;
     }
-    return writeText(fileName, columns, next, error);
+    return writeText(fileName, columns, counted, error);
 }
 
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,

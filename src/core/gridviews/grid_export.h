@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/progress.h"
 #include "grid_config.h"
 
 #include <QList>
@@ -54,9 +55,14 @@ QString ExportFileFilter();
 QString ExportFileName(const QString &fileName, const QString &selectedFilter = {});
 
 // Writes the rows to the file in the format. False when the file cannot be created or written;
-// `error` then says why (the text starts with "不能创建导出输出文件").
+// `error` then says why (the text starts with "不能创建导出输出文件"). The rows go to a new file beside
+// the chosen one, which takes the chosen name only once it is complete: a failure or a cancel leaves
+// no partial file and an existing file as it was. `progress` hears of every row written, of
+// `rowCount` (the caller's count of the rows; more rows than that raise the total); when the user
+// cancels, Cancelled is thrown.
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,
-                const ExportRowReader &next, QString *error = nullptr);
+                const ExportRowReader &next, QString *error = nullptr, Progress &progress = NoProgress(),
+                qint64 rowCount = 0);
 // The same for rows held in memory.
 bool ExportRows(ExportFormat format, const QString &fileName, const QList<ExportColumn> &columns,
                 const QList<QVariantList> &rows, QString *error = nullptr);

@@ -1,5 +1,6 @@
 #include "report_layout.h"
 
+#include "data/progress.h"
 #include "report_error.h"
 #include "report_expressions.h"
 #include "report_format.h"
@@ -122,12 +123,21 @@ QString bandTitle(const ReportBand &band)
     return band.name.isEmpty() ? band.className : band.name;
 }
 
+// The rows laid out so far over every pass of a report, and the rows known to be coming: the total
+// grows as each pass meets its data, so the count only ever goes up.
+struct RowProgress
+{
+    Progress &progress;
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
 class Layouter : public ExpressionContext
 {
 public:
     Layouter(const ReportTemplate &report, const ReportDataSets &data, const PrepareOptions &options,
-             int totalPages)
-        : m_report(report), m_data(data), m_options(options), m_totalPages(totalPages)
+             int totalPages, RowProgress &rows)
+        : m_report(report), m_data(data), m_options(options), m_totalPages(totalPages), m_rowProgress(rows)
     {
         for (const auto &[name, value] : report.variables())
             m_templateVariables.insert(name.toLower(),
@@ -609,6 +619,7 @@ private:
                 groupEnds[level][r] = firstChange.at(r + 1) <= level ? r + 1 : groupEnds.at(level).at(r + 1);
         }
 
+        m_rowProgress.total += rows;
         m_activeSection = &s;
         m_openLevels = 0;
         setRow(s, 0);
@@ -637,6 +648,8 @@ private:
             else
                 page->second = r + 1;
             m_rowsDone.insert(s.data, r + 1);
+            m_rowProgress.progress.advance(++m_rowProgress.done, m_rowProgress.total,
+                                           QStringLiteral("正在排版第 %1 页……").arg(m_result.pages.size()));
         }
         setRow(s, rows - 1);
         closeGroups(s, 0);
@@ -966,6 +979,7 @@ private:
     const ReportDataSets &m_data;
     const PrepareOptions &m_options;
     const int m_totalPages;
+    RowProgress &m_rowProgress;
 
     PreparedReport m_result;
     QStringList m_ignored;
@@ -1029,14 +1043,15 @@ bool usesTotalPages(const ReportTemplate &report)
 PreparedReport PrepareReport(const ReportTemplate &report, const ReportDataSets &data,
                              const PrepareOptions &options)
 {
+    RowProgress rows{options.progress ? *options.progress : NoProgress()};
     if (!usesTotalPages(report))
-        return Layouter(report, data, options, 0).run();
+        return Layouter(report, data, options, 0, rows).run();
     // The total is known only after a first layout; a second one prints it. Should the printed total
     // change the page count (a wider number wrapping a line), one more pass settles it.
     int total = 0;
     PreparedReport result;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        result = Layouter(report, data, options, total).run();
+        result = Layouter(report, data, options, total, rows).run();
         if (result.pages.size() == total)
             break;
         total = static_cast<int>(result.pages.size());

@@ -8,10 +8,15 @@
 
 namespace quorlin {
 
+class Progress;
+
 struct PrepareOptions
 {
     QDateTime now = QDateTime::currentDateTime(); // [Date], [Time]
     int maxPages = 5000;                          // a runaway template stops with an error here
+    // Hears of every data row laid out (a report laid out twice for [TotalPages#] counts its rows
+    // twice); a cancel throws Cancelled.
+    Progress *progress = nullptr;
 };
 
 // Lays the template's bands out over pages with the bound data:

@@ -13,6 +13,7 @@
 #include "base/show_failure.h"
 #include "book_edit_dialog.h"
 #include "data/db_error.h"
+#include "data/progress.h"
 #include "data/right_tags.h"
 #include "data/session.h"
 #include "data/text_helpers.h"
@@ -285,9 +286,16 @@ void TFBook::compactBook()
             removeSelected();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CompactOutcome outcome = CompactBook(session().book(), file);
-    QApplication::restoreOverrideCursor();
+    CompactOutcome outcome;
+    {
+        const std::unique_ptr<Progress> progress =
+            m_ui.progress(QStringLiteral("压缩账套"), QStringLiteral("正在压缩账套……"));
+        CompactOptions options;
+        options.progress = progress.get();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        outcome = CompactBook(session().book(), file, options);
+        QApplication::restoreOverrideCursor();
+    }
     if (outcome.reopened)
         emit bookReopened();
     const QString text = CompactMessage(outcome);
@@ -303,6 +311,9 @@ void TFBook::compactBook()
     case CompactResult::InUse:
     case CompactResult::NotWritable:
         m_ui.warn(text);
+        break;
+    case CompactResult::Cancelled:
+        m_ui.info(text);
         break;
     case CompactResult::CopyFailed:
     case CompactResult::CheckFailed:

@@ -1,6 +1,8 @@
 #include "interaction.h"
 
 #include "add_dict_dialog.h"
+#include "data/progress.h"
+#include "progress_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -117,6 +119,16 @@ std::optional<QString> QtInteraction::inputText(const QString &caption, const QS
 int QtInteraction::runDialog(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+std::unique_ptr<Progress> Interaction::progress(const QString &, const QString &)
+{
+    return std::make_unique<ProgressFunction>(ProgressFunction::Function());
+}
+
+std::unique_ptr<Progress> QtInteraction::progress(const QString &caption, const QString &text)
+{
+    return std::make_unique<ProgressDialog>(caption, text, QApplication::activeWindow());
 }
 
 } // namespace quorlin

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QDialog;
 class QWidget;
 
 namespace quorlin {
+
+class Progress;
 
 // The program's name: the main window's title, and the title of a message without a caption of its own.
 QString ProgramName();
@@ -60,6 +63,9 @@ public:
                                              const QString &initial = {}) = 0;
     // Runs a window's modal dialog and returns its result (QDialog::Accepted, Rejected or done()'s).
     virtual int runDialog(QDialog &dialog) = 0;
+    // The progress of a long job, for as long as the returned object lives: the job reports to it and
+    // learns from it that the user pressed 取消. (The fallback shows nothing and is never cancelled.)
+    virtual std::unique_ptr<Progress> progress(const QString &caption, const QString &text);
 
     // Convenience for the usual captions.
     void info(const QString &text, const QString &caption = QStringLiteral("提示"))
@@ -94,6 +100,8 @@ public:
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
     int runDialog(QDialog &dialog) override;
+    // A window-modal progress dialog over the active window (ProgressDialog).
+    std::unique_ptr<Progress> progress(const QString &caption, const QString &text) override;
 };
 
 } // namespace quorlin

@@ -5,6 +5,7 @@
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/progress.h"
 #include "data/session.h"
 
 #include <QCloseEvent>
@@ -425,22 +426,42 @@ int TFInputBase::importData()
     QCoreApplication::processEvents();
 
     // The user interface stays alive while rows are written (every control that could start something
-    // else is disabled, and closing is refused until the import ends).
+    // else is disabled, and closing is refused until the import ends); the shared progress dialog
+    // offers 取消 once the import takes a while.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    auto progress = [&](int done, int total) {
-        if (m_progress->maximum() != total)
-            m_progress->setMaximum(total);
-        m_progress->setValue(done);
-        emit importProgress(done, total);
-        if (done == total || sinceRepaint.elapsed() >= kRepaintEveryMs) {
-            QCoreApplication::processEvents();
-            sinceRepaint.restart();
+    std::unique_ptr<Progress> dialog =
+        m_ui.progress(text(importtexts::ProgressCaption), text(importtexts::ProgressText));
+    class RowProgress : public Progress
+    {
+    public:
+        RowProgress(TFInputBase &window, QElapsedTimer &sinceRepaint, Progress &dialog)
+            : m_window(window), m_sinceRepaint(sinceRepaint), m_dialog(dialog)
+        {}
+        void report(qint64 done, qint64 total, const QString &text) override
+        {
+            QProgressBar *bar = m_window.progressBar();
+            if (bar->maximum() != total)
+                bar->setMaximum(int(total));
+            bar->setValue(int(done));
+            emit m_window.importProgress(int(done), int(total));
+            if (done == total || m_sinceRepaint.elapsed() >= kRepaintEveryMs) {
+                QCoreApplication::processEvents();
+                m_sinceRepaint.restart();
+            }
+            m_dialog.report(done, total, text);
         }
-    };
+        bool cancelled() const override { return m_dialog.cancelled(); }
+
+    private:
+        TFInputBase &m_window;
+        QElapsedTimer &m_sinceRepaint;
+        Progress &m_dialog;
+    } progress(*this, sinceRepaint, *dialog);
 
     ImportResult result;
     QString failure;
+    bool cancelled = false;
     try {
         result = ImportSheet(session().book(), m_table, *sheet, m_mapping, session().settings.hnum,
                              session().settings.pnum, progress, existing);
@@ -448,13 +469,19 @@ int TFInputBase::importData()
         // The whole import was rolled back.
         result = ImportResult{};
         failure = e.displayText();
+    } catch (const Cancelled &) {
+        result = ImportResult{};
+        cancelled = true;
     }
+    dialog.reset();
     m_imported += result.imported;
     m_progress->hide();
     setBusy(false);
 
     if (!failure.isEmpty())
         m_ui.error(failure);
+    else if (cancelled)
+        m_ui.info(text(importtexts::Cancelled));
     else if (result.completed)
         m_ui.message(result.message, QString(), MsgIcon::Warning);
     else if (result.failedSheetRow > 0)

@@ -6,6 +6,7 @@
 #include "card_view.h"
 #include "data/connection.h"
 #include "data/db_error.h"
+#include "data/progress.h"
 #include "data/session.h"
 #include "filter_builder.h"
 #include "grid_delegate.h"
@@ -17,6 +18,7 @@
 
 #include <QActionGroup>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -840,7 +842,7 @@ QList<int> DataGrid::exportColumns() const
     return columns;
 }
 
-bool DataGrid::exportToFile(const QString &fileName, QString *error)
+bool DataGrid::exportToFile(const QString &fileName, QString *error, Progress *progress)
 {
     const QList<int> columns = exportColumns();
     QList<ExportColumn> described;
@@ -856,13 +858,17 @@ bool DataGrid::exportToFile(const QString &fileName, QString *error)
     const ExportFormat format = ExportFormatOfFile(fileName).value_or(ExportFormat::Xlsx);
     try {
         ExportRowReader reader;
+        qint64 total = 0;
         if (m_model->isOpen()) {
             reader = m_model->rowReader(columns);
+            // The list was counted when it opened; a grouped one holds every row, besides its headers.
+            total = m_model->groupColumn() >= 0 ? m_model->heldRowCount() : m_model->rowCount();
         } else {
             // A closed list (the log after 删除全部) exports its captions only.
             reader = [](QVariantList &) { return false; };
         }
-        return ExportRows(format, fileName, described, reader, error);
+        return ExportRows(format, fileName, described, reader, error, progress ? *progress : NoProgress(),
+                          total);
     } catch (const DbError &e) {
         if (error)
             *error = LocalizeGridTexts().exportFailed + QStringLiteral(": ") + e.message();
@@ -880,7 +886,16 @@ bool DataGrid::exportRows()
     // A name typed without an extension gets the one of the file type chosen in the dialog.
     const QString file = ExportFileName(chosen, type);
     QString error;
-    if (!exportToFile(file, &error)) {
+    bool exported = false;
+    try {
+        const std::unique_ptr<Progress> progress = m_ui.progress(
+            QStringLiteral("导出"), QStringLiteral("正在导出到 %1 ……").arg(QFileInfo(file).fileName()));
+        exported = exportToFile(file, &error, progress.get());
+    } catch (const Cancelled &) {
+        m_ui.info(QStringLiteral("导出已取消，没有保存文件。"));
+        return false;
+    }
+    if (!exported) {
         m_ui.error(error.isEmpty() ? LocalizeGridTexts().exportFailed : error);
         return false;
     }

@@ -18,6 +18,7 @@ class QToolButton;
 namespace quorlin {
 
 class CardView;
+class Progress;
 class GridDelegate;
 class GridFooter;
 class GridModel;
@@ -158,7 +159,8 @@ public:
     QList<int> exportColumns() const;
     // Writes every row of the list to the file (format by its suffix). False with `error` set when the
     // file cannot be written.
-    bool exportToFile(const QString &fileName, QString *error = nullptr);
+    // `progress` hears of the rows written; a cancel throws Cancelled and leaves no file.
+    bool exportToFile(const QString &fileName, QString *error = nullptr, Progress *progress = nullptr);
     // Asks for a file (xlsx, html or txt) and exports; a failure is shown as "不能创建导出输出文件".
     bool exportRows();
 

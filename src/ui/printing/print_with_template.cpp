@@ -2,6 +2,7 @@
 
 #include "base/interaction.h"
 #include "base/show_failure.h"
+#include "data/progress.h"
 #include "print_design_hook.h"
 #include "printing/fr3_format.h"
 #include "printing/report_layout.h"
@@ -40,13 +41,24 @@ bool PrintWithTemplate(Session &session, Interaction &ui, const ReportDataSets &
         return true;
     }
     PreparedReport report;
+    bool cancelled = false;
+    std::unique_ptr<Progress> progress =
+        ui.progress(QStringLiteral("打印预览"), QStringLiteral("正在排版……"));
     const bool prepared = RunReported(ui, [&] {
         // No file: an empty report, as the bill windows expect.
         const ReportTemplate layout =
             QFileInfo(templatePath).isFile() ? LoadTemplateFile(templatePath) : ReportTemplate();
-        report = PrepareReport(layout, data);
+        PrepareOptions options;
+        options.progress = progress.get();
+        try {
+            report = PrepareReport(layout, data, options);
+        } catch (const Cancelled &) {
+            // The user stopped a long layout: no preview, and nothing to tell.
+            cancelled = true;
+        }
     });
-    if (!prepared)
+    progress.reset();
+    if (!prepared || cancelled)
         return false;
     TFReportPreview preview(session, ui, std::move(report), QFileInfo(templatePath).completeBaseName(),
                             parent);

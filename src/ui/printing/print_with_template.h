@@ -39,6 +39,7 @@ ReportDataSets MakePrintData(std::shared_ptr<const ReportDataSet> main, const QS
 //    cannot be read or laid out is reported with the engine's message and nothing is shown.
 //  - Design: opens the designer on the template file with the data (a missing file is made when the
 //    user saves).
+// A long layout shows its progress (Interaction::progress); 取消 there stops it and nothing is shown.
 // Returns whether the preview or the designer was shown.
 bool PrintWithTemplate(Session &session, Interaction &ui, const ReportDataSets &data,
                        const QString &templatePath, PrintMode mode, QWidget *parent = nullptr,

@@ -2,11 +2,13 @@
 // book, the book untouched by every failure), looking at a file before it is listed, and the backup of
 // a listed book.
 #include "book_fixture.h"
+#include "scripted_interaction.h"
 
 #include "app/book_backup.h"
 #include "app/book_compaction.h"
 #include "app/login_service.h"
 #include "data/connection.h"
+#include "data/progress.h"
 #include "data/scratch_tables.h"
 #include "data/transaction.h"
 
@@ -23,6 +25,7 @@
 
 using namespace quorlin;
 using quorlin::test::BookFixture;
+using quorlin::test::ScriptedInteraction;
 
 namespace {
 
@@ -109,8 +112,19 @@ void TestBookFiles::compactingTheOpenBookShrinksItKeepsEveryRowAndReopensIt()
     f.book().exec(QStringLiteral("INSERT INTO PRODVIEW(SID) VALUES('x')"));
     const QMap<QString, qint64> before = rowCounts(f.bookPath());
 
-    const CompactOutcome out = CompactBook(f.book(), f.bookPath());
+    ScriptedInteraction ui;
+    CompactOptions options;
+    std::unique_ptr<Progress> progress = ui.progress(QStringLiteral("压缩账套"), {});
+    options.progress = progress.get();
+    const CompactOutcome out = CompactBook(f.book(), f.bookPath(), options);
     QCOMPARE(out.result, CompactResult::Done);
+    // The phases in order: copy, check, replace, done.
+    QList<qint64> phases;
+    for (const ScriptedInteraction::ProgressReport &report : ui.progressRuns.first().reports) {
+        QCOMPARE(report.total, qint64(3));
+        phases << report.done;
+    }
+    QCOMPARE(phases, (QList<qint64>{0, 1, 2, 3}));
     QVERIFY(out.reopened);
     QVERIFY(out.reopenError.isEmpty());
     QVERIFY2(out.sizeAfter < out.sizeBefore / 2,
@@ -141,6 +155,10 @@ void TestBookFiles::failedCompactionLeavesTheBookAsItWas_data()
     QTest::newRow("copy cannot be written") << "copy" << CompactResult::CopyFailed;
     QTest::newRow("copy fails the integrity check") << "damaged" << CompactResult::CheckFailed;
     QTest::newRow("copy lost rows") << "rows" << CompactResult::CheckFailed;
+    // 取消 is heard after each report: before the copy, after it, and after the check.
+    QTest::newRow("cancelled before the copy") << "cancel 1" << CompactResult::Cancelled;
+    QTest::newRow("cancelled after the copy") << "cancel 2" << CompactResult::Cancelled;
+    QTest::newRow("cancelled before the replacement") << "cancel 3" << CompactResult::Cancelled;
 }
 
 void TestBookFiles::failedCompactionLeavesTheBookAsItWas()
@@ -160,7 +178,13 @@ void TestBookFiles::failedCompactionLeavesTheBookAsItWas()
     Connection other(QStringLiteral("otherDesk"));
     QProcess program;
     CompactOptions options;
-    if (failure == QLatin1String("program")) {
+    ScriptedInteraction ui;
+    std::unique_ptr<Progress> progress;
+    if (failure.startsWith(QLatin1String("cancel "))) {
+        ui.cancelProgressAfter(failure.mid(7).toInt());
+        progress = ui.progress(QStringLiteral("压缩账套"), {});
+        options.progress = progress.get();
+    } else if (failure == QLatin1String("program")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUORLIN_HOLD_BOOK"), f.bookPath());
         program.setProcessEnvironment(env);
@@ -272,6 +296,8 @@ void TestBookFiles::compactionMessages_data()
                                  << QStringLiteral("压缩成功。 压缩前后的文件大小分别为 0.00 Mb,0.01 Mb");
     QTest::newRow("missing") << CompactResult::Missing << qint64(0) << qint64(0)
                              << QStringLiteral("数据库文件不存在!");
+    QTest::newRow("cancelled") << CompactResult::Cancelled << qint64(0) << qint64(0)
+                               << QStringLiteral("压缩已取消，账套没有改变。");
 }
 
 void TestBookFiles::compactionMessages()

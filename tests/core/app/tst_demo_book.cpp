@@ -1,11 +1,15 @@
 // Demo books: filled through the bill, transfer and count services, stock on hand equal to the posted
 // movements, rows shaped as the windows write them, and one seed always giving one book.
 #include "bill_helpers.h"
+#include "scripted_interaction.h"
 
 #include "app/demo_book.h"
 #include "basic/variants.h"
+#include "data/progress.h"
 #include "data/refusal.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -112,6 +116,8 @@ private slots:
     void sameSeedSameBook();
     void writesUnderDemoOperatorWhenNoneIsSet();
     void refusesBookInUse();
+    void aCancelledDemoBookLeavesNoBook_data();
+    void aCancelledDemoBookLeavesNoBook();
 
 private:
     std::unique_ptr<BookFixture> m_fixture;
@@ -317,6 +323,62 @@ void TestDemoBook::refusesBookInUse()
         QCOMPARE(refusal.message(), QStringLiteral("演示数据只能填入新建的空账套。"));
     }
     QCOMPARE(BookSnapshot(used.book()), before);
+}
+
+// 取消 while the base data, the products or the bills are made (after a batch of bills was committed)
+// leaves no book file and no list entry; a book left to be made counts its work in order up to the
+// total of products and bills.
+void TestDemoBook::aCancelledDemoBookLeavesNoBook_data()
+{
+    QTest::addColumn<int>("cancelAfter"); // reports; 0: never
+    // The first report is the base data, then one per product (20), then one per bill (250).
+    QTest::newRow("base data") << 1;
+    QTest::newRow("products") << 11;
+    QTest::newRow("bills, after a committed batch") << 241;
+    QTest::newRow("not cancelled") << 0;
+}
+
+void TestDemoBook::aCancelledDemoBookLeavesNoBook()
+{
+    QFETCH(int, cancelAfter);
+    BookFixture f(false);
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    ScriptedInteraction ui;
+    if (cancelAfter > 0)
+        ui.cancelProgressAfter(cancelAfter);
+    const std::unique_ptr<Progress> progress = ui.progress(QStringLiteral("演示账套"), {});
+    DemoReport report;
+    QString file;
+    bool cancelled = false;
+    try {
+        file = MakeDemoBook(f.session(), QStringLiteral("演示账套"), QStringLiteral("Admin"),
+                            DemoOptions{20, 250, 3}, *progress, report);
+    } catch (const Cancelled &) {
+        cancelled = true;
+    }
+    QCOMPARE(cancelled, cancelAfter > 0);
+    const QList<ScriptedInteraction::ProgressReport> &reports = ui.progressRuns.first().reports;
+    const QStringList books = QDir(f.session().dataDir()).entryList(QDir::Files | QDir::Hidden);
+    const int listed = f.login().scalar(QStringLiteral("SELECT count(*) FROM DATAPATH")).toInt();
+    if (cancelled) {
+        QCOMPARE(reports.size(), cancelAfter);
+        QVERIFY2(books.isEmpty(), qPrintable(books.join(u' ')));
+        QCOMPARE(listed, 0);
+        QVERIFY(!f.book().isOpen());
+    } else {
+        // The open book keeps its log files beside it.
+        QCOMPARE(books.filter(QRegularExpression(QStringLiteral("\\.vds$"))),
+                 QStringList{QFileInfo(file).fileName()});
+        QCOMPARE(listed, 1);
+        QCOMPARE(report.products, 20);
+        qint64 before = 0;
+        for (const ScriptedInteraction::ProgressReport &report : reports) {
+            QCOMPARE(report.total, qint64(270));
+            QVERIFY(report.done >= before);
+            before = report.done;
+        }
+        QCOMPARE(reports.last().done, qint64(270));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDemoBook)

@@ -3,11 +3,13 @@
 // the rows before it kept), products filed in the categories they name, rows whose product number is
 // already in the book counted and skipped, and whole imports from .xls, .xlsx and .csv files.
 #include "bill_helpers.h"
+#include "scripted_interaction.h"
 
 #include "basic/categories.h"
 #include "basic/import_service.h"
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
+#include "data/progress.h"
 #include "gridviews/xlsx_library.h"
 
 #include <QDir>
@@ -113,6 +115,8 @@ private slots:
     void existingProductNumbers_data();
     void existingProductNumbers();
     void aStoppedImportRunAgainAddsOnlyTheRest();
+    void aCancelledImportWritesNothing_data();
+    void aCancelledImportWritesNothing();
     void badValues_data();
     void badValues();
     void dateCells_data();
@@ -456,6 +460,67 @@ void TestImportService::aStoppedImportRunAgainAddsOnlyTheRest()
     QCOMPARE(r.skipped, 2);
     QCOMPARE(column(book, QStringLiteral("SELECT NewID || '|' || Price FROM PRODUCT ORDER BY NewID")),
              (QStringList{"B1|1.0", "B2|2.0", "B3|3.0", "B4|4.0"}));
+}
+
+// 取消 after any row, the last one and a skipped one included, rolls the whole import back: the
+// products and their category links are as before; an import left to run reports every row in order.
+void TestImportService::aCancelledImportWritesNothing_data()
+{
+    QTest::addColumn<int>("cancelAfter"); // reports; 0: never
+    QTest::newRow("after the first row") << 1;
+    QTest::newRow("after a skipped row") << 2;
+    QTest::newRow("in the middle") << 3;
+    QTest::newRow("after the last row") << 5;
+    QTest::newRow("not cancelled") << 0;
+}
+
+void TestImportService::aCancelledImportWritesNothing()
+{
+    QFETCH(int, cancelAfter);
+    BookFixture f;
+    QVERIFY2(f.ok(), qPrintable(f.error()));
+    Connection &book = f.book();
+    book.exec(QStringLiteral("INSERT INTO PRODSORT (ID,PID,Caption,SortOrder) VALUES (1,0,'上衣',1)"));
+    f.addProduct(QStringLiteral("旧"), QStringLiteral("B2"));
+    const QString products = QStringLiteral("SELECT NewID || '|' || Name FROM PRODUCT ORDER BY NewID");
+    const QString links = QStringLiteral("SELECT count(*) FROM PRODRECORD");
+    const QStringList before = column(book, products);
+    const QStringList linksBefore = column(book, links);
+    const SheetData sheet =
+        sheetOf({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品类别")},
+                {{QStringLiteral("B1"), QStringLiteral("一"), QStringLiteral("上衣")},
+                 {QStringLiteral("B2"), QStringLiteral("二"), QString()},
+                 {QStringLiteral("B3"), QStringLiteral("三"), QStringLiteral("上衣")},
+                 {QStringLiteral("B4"), QStringLiteral("四"), QString()},
+                 {QStringLiteral("B5"), QStringLiteral("五"), QStringLiteral("上衣")}});
+    const ImportMapping mapping = autoMapping(book, QStringLiteral("PRODUCT"), sheet);
+
+    ScriptedInteraction ui;
+    if (cancelAfter > 0)
+        ui.cancelProgressAfter(cancelAfter);
+    const std::unique_ptr<Progress> progress = ui.progress(QStringLiteral("导入数据"), {});
+    bool cancelled = false;
+    try {
+        ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping, 2, 2, *progress, ExistingRows::Skip);
+    } catch (const Cancelled &) {
+        cancelled = true;
+    }
+    QCOMPARE(cancelled, cancelAfter > 0);
+    QList<qint64> done;
+    for (const ScriptedInteraction::ProgressReport &report : ui.progressRuns.first().reports) {
+        QCOMPARE(report.total, qint64(5));
+        done << report.done;
+    }
+    if (cancelled) {
+        QCOMPARE(done.size(), cancelAfter);
+        QCOMPARE(column(book, products), before);
+        QCOMPARE(column(book, links), linksBefore);
+        QCOMPARE(book.transactionDepth(), 0);
+    } else {
+        QCOMPARE(done, (QList<qint64>{1, 2, 3, 4, 5}));
+        QCOMPARE(column(book, products), (QStringList{"B1|一", "B2|旧", "B3|三", "B4|四", "B5|五"}));
+        QCOMPARE(column(book, links), QStringList{"3"});
+    }
 }
 
 void TestImportService::badValues_data()

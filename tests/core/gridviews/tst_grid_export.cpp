@@ -3,17 +3,22 @@
 // file hold the captions and every row as UTF-8 text.
 #include "gridviews/grid_export.h"
 
+#include "scripted_interaction.h"
+
 #include <quazip.h>
 #include <quazipfile.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 using namespace quorlin;
+using quorlin::test::ScriptedInteraction;
 
 namespace {
 
@@ -248,6 +253,76 @@ private slots:
             readSheet(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml")), {});
         QCOMPARE(cells.size(), 5001);
         QCOMPARE(cells.value("A5001").value.toDouble(), 5000.0);
+    }
+
+    // 取消 in the middle leaves no file under the chosen name and no copy beside it, and a file that was
+    // there stays as it was; an export left to run reports every row in order, up to the total.
+    void cancelledExportLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("cancelAfter"); // reports; 0: never
+        const QList<std::pair<const char *, ExportFormat>> formats{
+            {"xlsx", ExportFormat::Xlsx}, {"html", ExportFormat::Html}, {"txt", ExportFormat::Text}};
+        for (const auto &[name, format] : formats) {
+            QTest::addRow("%s, new file, cancelled", name) << int(format) << false << 4;
+            QTest::addRow("%s, over a file, cancelled", name) << int(format) << true << 4;
+            QTest::addRow("%s, cancelled after the last row", name) << int(format) << false << 10;
+            QTest::addRow("%s, over a file, to the end", name) << int(format) << true << 0;
+        }
+    }
+    void cancelledExportLeavesNoFile()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, existing);
+        QFETCH(int, cancelAfter);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("清单.out"));
+        const QByteArray old("the export of yesterday");
+        if (existing) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        ScriptedInteraction ui;
+        if (cancelAfter > 0)
+            ui.cancelProgressAfter(cancelAfter);
+        const std::unique_ptr<Progress> progress = ui.progress(QStringLiteral("导出"), {});
+        int produced = 0;
+        const ExportRowReader rows = [&](QVariantList &row) {
+            if (produced == 10)
+                return false;
+            row = {QStringLiteral("行"), ++produced};
+            return true;
+        };
+        const QList<ExportColumn> columns{{QStringLiteral("名称"), ExportKind::Text, 2, 0},
+                                          {QStringLiteral("数量"), ExportKind::Number, 0, 0}};
+        bool cancelled = false;
+        try {
+            QVERIFY(ExportRows(ExportFormat(format), file, columns, rows, nullptr, *progress, 10));
+        } catch (const Cancelled &) {
+            cancelled = true;
+        }
+        QCOMPARE(cancelled, cancelAfter > 0);
+        QList<qint64> done;
+        for (const ScriptedInteraction::ProgressReport &report : ui.progressRuns.first().reports) {
+            QCOMPARE(report.total, qint64(10));
+            done << report.done;
+        }
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (cancelled) {
+            QCOMPARE(done.size(), cancelAfter);
+            QCOMPARE(left, existing ? QStringList{QStringLiteral("清单.out")} : QStringList());
+            if (existing) {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), old);
+            }
+        } else {
+            QCOMPARE(done, (QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+            QCOMPARE(left, QStringList{QStringLiteral("清单.out")});
+            QVERIFY(QFileInfo(file).size() > old.size());
+        }
     }
 
     void unwritableFileFails_data()

@@ -1,4 +1,7 @@
+#include "scripted_interaction.h"
+
 #include "data/money.h"
+#include "data/progress.h"
 #include "printing/fr3_format.h"
 #include "printing/report_error.h"
 #include "printing/report_layout.h"
@@ -9,6 +12,7 @@
 #include <QTest>
 
 using namespace quorlin;
+using quorlin::test::ScriptedInteraction;
 
 namespace {
 
@@ -131,6 +135,8 @@ private slots:
     void pageSetupErrors();
     void runawayReportStops();
     void hugeBandsStillEnd();
+    void layoutCountsRowsAndStopsWhenCancelled_data();
+    void layoutCountsRowsAndStopsWhenCancelled();
 };
 
 void TestReportLayout::pageBreaksAndPageNumbers_data()
@@ -510,6 +516,48 @@ void TestReportLayout::hugeBandsStillEnd()
     const PreparedReport report = PrepareReport(t, dataWith(numberedRows(3)));
     QCOMPARE(report.pages.size(), 3);
     QCOMPARE(rowNumbers(report.pages[2]), QList<int>{3});
+}
+
+// Every data row laid out is reported; the list's [TotalPages#] lays it out twice, and the count goes on
+// rising through the second pass to the total. 取消 in either pass stops the layout with Cancelled.
+void TestReportLayout::layoutCountsRowsAndStopsWhenCancelled_data()
+{
+    QTest::addColumn<int>("cancelAfter"); // reports; 0: never
+    QTest::newRow("first pass") << 50;
+    QTest::newRow("second pass") << 170;
+    QTest::newRow("not cancelled") << 0;
+}
+
+void TestReportLayout::layoutCountsRowsAndStopsWhenCancelled()
+{
+    QFETCH(int, cancelAfter);
+    ScriptedInteraction ui;
+    if (cancelAfter > 0)
+        ui.cancelProgressAfter(cancelAfter);
+    const std::unique_ptr<Progress> progress = ui.progress(QStringLiteral("打印预览"), {});
+    PrepareOptions options;
+    options.progress = progress.get();
+    PreparedReport report;
+    bool cancelled = false;
+    try {
+        report = PrepareReport(listTemplate(), dataWith(numberedRows(120)), options);
+    } catch (const Cancelled &) {
+        cancelled = true;
+    }
+    QCOMPARE(cancelled, cancelAfter > 0);
+    const QList<ScriptedInteraction::ProgressReport> &reports = ui.progressRuns.first().reports;
+    if (cancelled) {
+        QCOMPARE(reports.size(), cancelAfter);
+        return;
+    }
+    QCOMPARE(report.pages.size(), 3);
+    QCOMPARE(reports.size(), 240);
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        QCOMPARE(reports.at(i).done, qint64(i + 1));
+        QVERIFY(reports.at(i).done <= reports.at(i).total);
+    }
+    QCOMPARE(reports.last().total, qint64(240));
+    QCOMPARE(reports.last().text, QStringLiteral("正在排版第 3 页……"));
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -332,6 +332,28 @@ private slots:
         QVERIFY(b.programBookIntact());
     }
 
+    // 取消 in the compaction's progress window before the copy replaces the book leaves the book's file
+    // as it was and no copy beside it, and says so.
+    void cancelledCompactionLeavesTheBookAsItWas()
+    {
+        Books b;
+        QVERIFY(b.f.ok());
+        const QByteArray before = bytesOf(b.second);
+        const QStringList files = QDir(b.f.session().dataDir()).entryList(QDir::Files | QDir::Hidden);
+        b.select(1);
+        b.ui.cancelProgressAfter(2);
+        b.click("btnCompact");
+        QCOMPARE(b.ui.texts(), QStringList{QStringLiteral("压缩已取消，账套没有改变。")});
+        QCOMPARE(b.ui.shown.last().icon, MsgIcon::Information);
+        QCOMPARE(b.ui.progressRuns.size(), 1);
+        QCOMPARE(b.ui.progressRuns.first().caption, QStringLiteral("压缩账套"));
+        QVERIFY(b.ui.progressRuns.first().finished);
+        QVERIFY(bytesOf(b.second) == before);
+        QCOMPARE(QDir(b.f.session().dataDir()).entryList(QDir::Files | QDir::Hidden), files);
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(b.programBookIntact());
+    }
+
     void compactingABookInUseSaysWhyAndChangesNothing()
     {
         Books b;

@@ -5,12 +5,14 @@
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
+#include "base/progress_dialog.h"
 #include "basic/import_field_models.h"
 #include "basic/import_window.h"
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
 #include "gridviews/xlsx_library.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -210,6 +213,8 @@ private slots:
     void unreadableFiles();
     void headerOnlySheet();
     void closingWaitsForTheImport();
+    void cancelledImportWritesNothing();
+    void cancelInTheRealProgressDialog();
     void runImport();
     void runProductImport();
     void screenshot();
@@ -889,6 +894,94 @@ void TestImportWindow::closingWaitsForTheImport()
     QVERIFY(w.closeButton()->isEnabled());
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
+}
+
+// 取消 in the progress window half-way rolls the import back as a whole and says so; the window stays
+// usable, and the same import run again writes every row, reporting them in order.
+void TestImportWindow::cancelledImportWritesNothing()
+{
+    const QString file = path(QStringLiteral("five_clients.csv"));
+    QVERIFY(
+        writeFile(file, QStringLiteral("姓名,地址\n甲,北京\n乙,上海\n丙,广州\n丁,深圳\n戊,杭州\n").toUtf8()));
+    ImportFixture x;
+    QVERIFY(x.f.ok());
+    TFInputBase &w = x.open(QStringLiteral("CLIENT"));
+    QVERIFY(x.load(file));
+    x.ui.cancelProgressAfter(3);
+    QCOMPARE(w.importData(), 0);
+    QCOMPARE(x.count(QStringLiteral("CLIENT")), 0);
+    QCOMPARE(w.importedCount(), 0);
+    QCOMPARE(x.ui.lastText(), QStringLiteral("导入已取消，没有导入任何记录。"));
+    QCOMPARE(x.ui.shown.last().icon, MsgIcon::Information);
+    QCOMPARE(x.ui.progressRuns.size(), 1);
+    const ScriptedInteraction::ProgressRun &cancelled = x.ui.progressRuns.first();
+    QCOMPARE(cancelled.caption, QStringLiteral("导入数据"));
+    QVERIFY(cancelled.cancelled);
+    QVERIFY(cancelled.finished);
+    QCOMPARE(cancelled.reports.size(), 3);
+    QVERIFY(!w.progressBar()->isVisible());
+    QVERIFY(!w.isImporting());
+    for (QPushButton *b : {w.loadButton(), w.closeButton(), w.browseButton(), w.readButton()})
+        QVERIFY(b->isEnabled());
+
+    QCOMPARE(w.importData(), 5);
+    QCOMPARE(x.count(QStringLiteral("CLIENT")), 5);
+    QCOMPARE(x.ui.lastText(), QStringLiteral("成功导入 5 记录"));
+    const ScriptedInteraction::ProgressRun &full = x.ui.progressRuns.last();
+    QVERIFY(!full.cancelled);
+    QVERIFY(full.finished);
+    QList<qint64> done;
+    for (const ScriptedInteraction::ProgressReport &report : full.reports) {
+        QCOMPARE(report.total, qint64(5));
+        done << report.done;
+    }
+    QCOMPARE(done, (QList<qint64>{1, 2, 3, 4, 5}));
+    QVERIFY(x.ui.failures.isEmpty());
+}
+
+// The program's own progress dialog over the import window: it shows once the import has taken half a
+// second, and a click on its 取消 is heard by the import, which writes nothing.
+void TestImportWindow::cancelInTheRealProgressDialog()
+{
+    struct RealProgress : ScriptedInteraction
+    {
+        std::unique_ptr<Progress> progress(const QString &caption, const QString &text) override
+        {
+            return std::make_unique<ProgressDialog>(caption, text, QApplication::activeWindow());
+        }
+    };
+    const QString file = path(QStringLiteral("five_clients.csv"));
+    QVERIFY(writeFile(file, QStringLiteral("姓名\n甲\n乙\n丙\n丁\n戊\n").toUtf8()));
+    BookFixture f;
+    QVERIFY(f.ok());
+    RealProgress ui;
+    TFInputBase w(f.session(), ui, QStringLiteral("CLIENT"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.setFilePath(file);
+    QVERIFY(w.readFile());
+    QString shownTitle;
+    connect(&w, &TFInputBase::importProgress, this, [&](int done, int) {
+        if (done == 1) // a slow first row: the dialog is due at the next report
+            QTest::qSleep(ProgressDialog::kShowAfterMs + 50);
+        if (done != 3)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QProgressDialog *>(top);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            shownTitle = dialog->windowTitle();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        }
+    });
+    QCOMPARE(w.importData(), 0);
+    QCOMPARE(shownTitle, QStringLiteral("导入数据"));
+    QCOMPARE(f.book().scalar(QStringLiteral("SELECT COUNT(*) FROM CLIENT")).toInt(), 0);
+    QCOMPARE(ui.lastText(), QStringLiteral("导入已取消，没有导入任何记录。"));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<QProgressDialog *>(top));
+    QVERIFY(w.loadButton()->isEnabled());
 }
 
 void TestImportWindow::runImport()

@@ -610,6 +610,48 @@ private slots:
         QVERIFY(g.ui.lastText().startsWith(QStringLiteral("不能创建导出输出文件")));
     }
 
+    // 取消 in the progress window leaves no file, not even a partial one beside it, and says so; an export
+    // left to run reports its rows in order up to the number of rows in the list.
+    void cancelledExportLeavesNoFile()
+    {
+        GridFixture g;
+        QVERIFY(g.f.ok());
+        g.build();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("列表.xlsx"));
+        g.ui.answer(file);
+        g.ui.cancelProgressAfter(2);
+        QVERIFY(!g.grid->exportRows());
+        QCOMPARE(g.ui.lastText(), QStringLiteral("导出已取消，没有保存文件。"));
+        QCOMPARE(g.ui.shown.last().icon, MsgIcon::Information);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(g.ui.progressRuns.first().cancelled);
+        QVERIFY(g.ui.progressRuns.first().finished);
+
+        g.ui.answer(file);
+        QVERIFY(g.grid->exportRows());
+        QVERIFY(QFile::exists(file));
+        const int rows = g.grid->model()->rowCount();
+        QVERIFY(rows > 1);
+        QList<qint64> done;
+        for (const ScriptedInteraction::ProgressReport &report : g.ui.progressRuns.last().reports) {
+            QCOMPARE(report.total, qint64(rows));
+            done << report.done;
+        }
+        QCOMPARE(done.size(), rows);
+        for (int i = 0; i < rows; ++i)
+            QCOMPARE(done.at(i), qint64(i + 1));
+
+        // Grouped, the list counts its data rows, not the group header rows.
+        g.grid->model()->setGroupColumn(g.column("Unit"));
+        QVERIFY(g.grid->model()->rowCount() > rows);
+        g.ui.answer(file);
+        QVERIFY(g.grid->exportRows());
+        const ScriptedInteraction::ProgressReport last = g.ui.progressRuns.last().reports.last();
+        QCOMPARE(last.done, qint64(rows));
+        QCOMPARE(last.total, qint64(rows));
+    }
+
     void emptyListSaysSo()
     {
         GridFixture g;

@@ -769,6 +769,37 @@ private slots:
         }
     }
 
+    // 取消 while a list is laid out for printing opens no preview and tells nothing; a print left to run
+    // counts the rows laid out in order up to its total and then shows the preview.
+    void cancelledListPrintOpensNoPreview()
+    {
+        ListFixture s(BillKind::Sale);
+        QVERIFY(s.f.ok());
+        TFBasicBillSeach &w = s.open();
+        s.searchAll();
+        const int rows = int(s.billsIn(w.billGrid()).size());
+        QVERIFY(rows > 1);
+        s.ui.cancelProgressAfter(1);
+        s.ui.rejectDialog();
+        w.printMenu()->actions().first()->trigger();
+        QVERIFY(s.ui.dialogTitles().isEmpty());
+        QVERIFY(s.ui.texts().isEmpty());
+        QCOMPARE(s.ui.progressRuns.size(), 1);
+        QVERIFY(s.ui.progressRuns.first().cancelled);
+        QVERIFY(s.ui.progressRuns.first().finished);
+
+        w.printMenu()->actions().first()->trigger();
+        QCOMPARE(s.ui.dialogTitles().size(), 1);
+        const QList<ScriptedInteraction::ProgressReport> &reports = s.ui.progressRuns.last().reports;
+        QVERIFY(reports.size() >= rows);
+        for (qsizetype i = 0; i < reports.size(); ++i) {
+            QCOMPARE(reports.at(i).done, qint64(i + 1));
+            QVERIFY(reports.at(i).done <= reports.at(i).total);
+        }
+        QCOMPARE(reports.last().done, reports.last().total);
+        QVERIFY(s.ui.failures.isEmpty());
+    }
+
     // A print-kind file without the kind of the other tab leaves the menu as it was.
     void printMenuKeptWithoutTheKind()
     {
