@@ -13,7 +13,9 @@ void readAsSpreadsheet(const uint8_t *data, size_t size, const QString &extensio
     const QString path = writeInputFile(bytesOf(data, size), extension);
     SheetData sheet;
     try {
-        sheet = ReadSpreadsheet(path);
+        // The import reads .xls in a child process, which turns a crash of freexl into a refused file;
+        // here freexl runs in this process, so the fuzzer sees its faults.
+        sheet = extension == QLatin1String("xls") ? ReadXlsFile(path) : ReadSpreadsheet(path);
     } catch (const SpreadsheetError &) {
         return;
     }

@@ -1,4 +1,5 @@
 #include "spreadsheet.h"
+#include "sheet_reader_process.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -668,7 +669,8 @@ SheetData ReadSpreadsheet(const QString &path)
     SheetData sheet;
     if (magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
         file.close();
-        sheet = ReadXlsFile(path);
+        // freexl crashes on some damaged files: it reads them in a process of its own.
+        sheet = ReadXlsFileInChild(path);
     } else if (magic.startsWith("PK\x03\x04")) {
         file.close();
         sheet = ReadXlsxFile(path);

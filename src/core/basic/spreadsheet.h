@@ -51,11 +51,13 @@ inline constexpr auto NoHeader = "工作表的第一行必须是字段名（标�
 // Reads the first sheet of an .xls (Excel 97-2003), .xlsx or .csv file; the kind is told by the
 // file's content (.xls and .xlsx) and by the extension .csv or .txt for text. A file that is none of
 // these, a damaged or protected workbook, a sheet without any value and a sheet whose first row holds
-// no field name are refused with SpreadsheetError.
+// no field name are refused with SpreadsheetError. .xls files are read in a child process
+// (ReadXlsFileInChild in sheet_reader_process.h), so a crash of freexl refuses the file only.
 SheetData ReadSpreadsheet(const QString &path);
 
 // The readers of each kind, without the header checks of ReadSpreadsheet (the header is the first row
-// as read, possibly empty). Each throws SpreadsheetError.
+// as read, possibly empty). Each throws SpreadsheetError. ReadXlsFile runs freexl in this process:
+// the reader child and the fuzz target call it, the import does not.
 SheetData ReadXlsFile(const QString &path);
 SheetData ReadXlsxFile(const QString &path);
 // CSV text: UTF-8 with or without BOM, UTF-16 with BOM, anything else as GBK (GB18030). Fields are

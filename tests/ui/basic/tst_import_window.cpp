@@ -1,13 +1,15 @@
 // The import window end to end, offscreen: choosing and reading .csv, .xlsx and .xls files, the two field
 // lists, automatic mapping, dragging in both directions (through the models and through real drops on
 // the views), 取消映射, the unmapped-field question, the progress bar, the result and error messages,
-// files that cannot be read, and the functions the product list and the partner windows open it with.
+// files that cannot be read (one that crashes the .xls reader among them), and the functions the
+// product list and the partner windows open it with.
 #include "book_fixture.h"
 #include "scripted_interaction.h"
 
 #include "base/progress_dialog.h"
 #include "basic/import_field_models.h"
 #include "basic/import_window.h"
+#include "basic/sheet_reader_process.h"
 #include "basic/spreadsheet.h"
 #include "data/connection.h"
 #include "gridviews/xlsx_library.h"
@@ -809,6 +811,11 @@ void TestImportWindow::unreadableFiles_data()
         << "damaged.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(100, '\0')
         << QString::fromUtf8(sheettexts::Damaged).arg(QStringLiteral("%1"), QStringLiteral("*"));
     QTest::newRow("missing file") << "" << QByteArray() << QString::fromUtf8(sheettexts::CannotOpen);
+    // freexl crashes on this one: its reader process dies, the window and this test go on.
+    QFile crashing(fixture(QStringLiteral("freexl-crash.xls")));
+    QVERIFY(crashing.open(QIODevice::ReadOnly));
+    QTest::newRow("a .xls that crashes freexl")
+        << "freexl-crash.xls" << crashing.readAll() << QString::fromUtf8(sheettexts::Unreadable);
 }
 
 void TestImportWindow::unreadableFiles()
