@@ -6,6 +6,7 @@
 //   peak memory    of a process that opens the grid and reads every row (in a child process of its own).
 // Beside each, the raw SQLite floor of the same statements through the C API: the count with the footer
 // aggregates, then stepping the first page, or every row, reading every column.
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "app/login_service.h"
@@ -39,26 +40,7 @@ namespace quorlin {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The peak resident size of this process image, in KiB. (getrusage's ru_maxrss would also count the
-// parent's peak, which an exec'd child inherits.)
-long maxResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
+using Clock = BenchClock;
 
 // The stock list: one row per stock row with the product's fields, as stock on hand lists it.
 const char kStockSelect[] =
@@ -185,14 +167,14 @@ int runPeakChild(int argc, char **argv)
     session.login().open(session.loginDatabasePath());
     session.book().open(file);
     SilentInteraction ui;
-    const long before = maxResidentKb();
+    const long before = PeakResidentKb();
     QElapsedTimer timer;
     timer.start();
     {
         std::unique_ptr<DataGrid> grid = openGrid(session, ui, kCases[which]);
         readEveryRow(*grid->model());
         const double seconds = timer.elapsed() / 1000.0;
-        std::printf("%ld %ld %.3f\n", maxResidentKb(), before, seconds);
+        std::printf("%ld %ld %.3f\n", PeakResidentKb(), before, seconds);
     }
     session.book().close();
     session.login().close();
@@ -234,10 +216,5 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kSecond)
             ->Iterations(1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorlin::RunBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // every row checked and written in one transaction (ImportSheet). Reported: the time, the memory the
 // import took beyond what the process held before (`import_MB`, peak resident size), and the raw SQLite
 // floor of writing the same rows through the C API in one transaction.
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "basic/import_service.h"
@@ -23,25 +24,8 @@ namespace quorlin {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 constexpr int kRows = 100000;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
 
 // The sheet's columns: product number, name, unit, price, remark, under the captions the import maps.
 QList<ExportColumn> sheetColumns(Connection &book)
@@ -129,14 +113,14 @@ void importXlsx(benchmark::State &state)
             state.SkipWithError("the sheet could not be written");
             return;
         }
-        before = peakResidentKb();
+        before = PeakResidentKb();
         const Clock::time_point start = Clock::now();
         const SheetData sheet = ReadSpreadsheet(file);
         ImportMapping mapping(ImportSourcesOf(sheet), LoadImportTargets(book, QStringLiteral("PRODUCT")));
         mapping.autoMap();
         const ImportResult result = ImportSheet(book, QStringLiteral("PRODUCT"), sheet, mapping, 2, 2);
         const double seconds = secondsSince(start);
-        peak = peakResidentKb();
+        peak = PeakResidentKb();
         state.SetIterationTime(seconds);
         program += seconds;
         imported = result.imported;
@@ -162,10 +146,5 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorlin::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 //                     read and laid out, every page written to a PDF file.
 // Beside each, the raw SQLite floor of reading the same rows through the C API; the goal is the time
 // itself (under 2 s and under 10 s), the floor shows how little of it the database takes.
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "bills/bill_print.h"
@@ -28,12 +29,7 @@ namespace quorlin {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 QString templatePath(const char *name)
 {
@@ -144,10 +140,5 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorlin::RunBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 //   keyword   a keyword typed and searched over every product: "热销" (one product in ten, in the remark)
 //             and "蓝色运动鞋1234" (a name, a handful of products).
 // Beside each, the raw SQLite floor of what the list read through the C API (ListFloorSeconds).
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "basic/product_window.h"
@@ -21,12 +22,7 @@ namespace quorlin {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 std::unique_ptr<TFProduct> openWindow(Session &session, Interaction &ui)
 {
@@ -111,10 +107,5 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorlin::RunBenchmarks(argc, argv);
 }

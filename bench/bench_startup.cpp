@@ -6,6 +6,7 @@
 //   login      from pressing 打开 until the main window is shown and painted (the book opened and
 //              checked, its scratch tables made, the main window built for the operator).
 // There is no SQLite floor for these; the aim is under a second each.
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "app/main_window.h"
@@ -138,10 +139,5 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorlin::RunBenchmarks(argc, argv);
 }
