@@ -54,10 +54,9 @@ LargeBenchBook &billBook()
     filled = true;
     Connection &book = bench.session().book();
     Transaction t(book);
-    const int employee =
-        book.exec(QStringLiteral("INSERT INTO EMPLOYEE (Name) VALUES (?)"), {QStringLiteral("张三")})
-            .lastInsertId()
-            .toInt();
+    const int employee = book.insertReturningKey(QStringLiteral("INSERT INTO EMPLOYEE (Name) VALUES (?)"),
+                                                 {QStringLiteral("张三")})
+                             .toInt();
     for (int p = 1; p <= Suppliers; ++p)
         book.execCached(QStringLiteral("INSERT INTO PROVIDE (ID, PName) VALUES (?, ?)"),
                         {p, QStringLiteral("供应商%1").arg(p)});

@@ -29,6 +29,7 @@ public:
     {
         return {};
     }
+    std::optional<QString> inputPassword(const QString &, const QString &) override { return {}; }
     int runDialog(QDialog &) override { return QDialog::Rejected; }
 };
 

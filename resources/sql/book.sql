@@ -1,8 +1,10 @@
 -- Account book template. Every business table of one company lives here.
 -- References between tables are kept by the program itself: no foreign keys,
 -- no cascades and no triggers.
--- Money columns are REAL (read back through round4), quantities REAL and
--- nullable, flags INTEGER 1/0, dates ISO text "yyyy-MM-dd HH:mm:ss".
+-- Money columns are MONEY (REAL in a book file, exact NUMERIC on a server; read
+-- back through round4), quantities REAL and nullable, flags INTEGER 1/0, dates
+-- ISO text "yyyy-MM-dd HH:mm:ss". The types are this file's own words, which
+-- each database engine spells in its own way when the book is made.
 
 -- Basic data ---------------------------------------------------------------
 
@@ -16,8 +18,8 @@ CREATE TABLE PRODUCT (
     Unit TEXT,
     Spec TEXT,
     Color TEXT,
-    Price REAL DEFAULT 0,
-    MPrice REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
+    MPrice MONEY DEFAULT 0,
     Trademark TEXT,
     Factory TEXT,
     Image BLOB,
@@ -144,8 +146,8 @@ CREATE TABLE STOCK (
     DepotID INTEGER,
     ProvideID INTEGER,
     EmployeeID INTEGER,
-    Due REAL DEFAULT 0,
-    Payment REAL DEFAULT 0,
+    Due MONEY DEFAULT 0,
+    Payment MONEY DEFAULT 0,
     Operator TEXT,
     StockBillID TEXT,
     Remark TEXT,
@@ -163,8 +165,8 @@ CREATE TABLE STOCKBACK (
     DepotID INTEGER,
     ProvideID INTEGER,
     EmployeeID INTEGER,
-    Due REAL DEFAULT 0,
-    Payment REAL DEFAULT 0,
+    Due MONEY DEFAULT 0,
+    Payment MONEY DEFAULT 0,
     Operator TEXT,
     StockBillID TEXT,
     Remark TEXT,
@@ -183,8 +185,8 @@ CREATE TABLE SALE (
     DepotID INTEGER,
     ClientID INTEGER,
     EmployeeID INTEGER,
-    Due REAL DEFAULT 0,
-    Payment REAL DEFAULT 0,
+    Due MONEY DEFAULT 0,
+    Payment MONEY DEFAULT 0,
     Operator TEXT,
     SaleBillID TEXT,
     Remark TEXT,
@@ -202,8 +204,8 @@ CREATE TABLE SALEBACK (
     DepotID INTEGER,
     ClientID INTEGER,
     EmployeeID INTEGER,
-    Due REAL DEFAULT 0,
-    Payment REAL DEFAULT 0,
+    Due MONEY DEFAULT 0,
+    Payment MONEY DEFAULT 0,
     Operator TEXT,
     SaleBillID TEXT,
     Remark TEXT,
@@ -221,8 +223,8 @@ CREATE TABLE STOCKPROD (
     StockID TEXT,
     NewProductID TEXT,
     Amount REAL,
-    Price REAL DEFAULT 0,
-    TotalPrice REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
+    TotalPrice MONEY DEFAULT 0,
     Operator TEXT
 );
 
@@ -234,8 +236,8 @@ CREATE TABLE STOCKPRODBACK (
     StockBackID TEXT,
     NewProductID TEXT,
     Amount REAL,
-    Price REAL DEFAULT 0,
-    TotalPrice REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
+    TotalPrice MONEY DEFAULT 0,
     Operator TEXT
 );
 
@@ -247,8 +249,8 @@ CREATE TABLE SALEPROD (
     SaleID TEXT,
     NewProductID TEXT,
     Amount REAL,
-    Price REAL DEFAULT 0,
-    TotalPrice REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
+    TotalPrice MONEY DEFAULT 0,
     Operator TEXT
 );
 
@@ -260,8 +262,8 @@ CREATE TABLE SALEPRODBACK (
     SaleBackID TEXT,
     NewProductID TEXT,
     Amount REAL,
-    Price REAL DEFAULT 0,
-    TotalPrice REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
+    TotalPrice MONEY DEFAULT 0,
     Operator TEXT
 );
 
@@ -274,8 +276,8 @@ CREATE TABLE PRODVIEW (
     SID TEXT,
     NewProductID TEXT,
     Amount REAL,
-    Price REAL DEFAULT 0,
-    TotalPrice REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
+    TotalPrice MONEY DEFAULT 0,
     Operator TEXT
 );
 
@@ -290,9 +292,9 @@ CREATE TABLE PRODTEMP (
     NewProductID TEXT,
     Spec TEXT,
     Color TEXT,
-    Price REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
     Amount REAL,
-    TotalPrice REAL DEFAULT 0
+    TotalPrice MONEY DEFAULT 0
 );
 
 CREATE INDEX IX_PRODTEMP_NewProductID ON PRODTEMP (NewProductID);
@@ -305,8 +307,8 @@ CREATE TABLE DEPOTPROD (
     DepotID INTEGER,
     NewProductID TEXT,
     Amount REAL,
-    TotalPrice REAL DEFAULT 0,
-    Cost REAL DEFAULT 0
+    TotalPrice MONEY DEFAULT 0,
+    Cost MONEY DEFAULT 0
 );
 
 CREATE UNIQUE INDEX UX_DEPOTPROD_DepotVariant ON DEPOTPROD (DepotID, NewProductID);
@@ -340,7 +342,7 @@ CREATE TABLE SWITCHPROD (
     SwitchID TEXT,
     NewProductID TEXT,
     Amount REAL,
-    Price REAL DEFAULT 0,
+    Price MONEY DEFAULT 0,
     Operator TEXT
 );
 

@@ -35,10 +35,9 @@ int AddPartner(BookFixture &fixture, BillKind kind, const QString &name)
 {
     const bool supplier = billKindInfo(kind).isPurchaseKind();
     return fixture.book()
-        .exec(supplier ? QStringLiteral("INSERT INTO PROVIDE(PName) VALUES(?)")
-                       : QStringLiteral("INSERT INTO CLIENT(Name) VALUES(?)"),
-              {name})
-        .lastInsertId()
+        .insertReturningKey(supplier ? QStringLiteral("INSERT INTO PROVIDE(PName) VALUES(?)")
+                                     : QStringLiteral("INSERT INTO CLIENT(Name) VALUES(?)"),
+                            {name})
         .toInt();
 }
 

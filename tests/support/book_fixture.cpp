@@ -1,5 +1,6 @@
 #include "book_fixture.h"
 
+#include "data/schema.h"
 #include "data/scratch_tables.h"
 #include "printing/report_config.h"
 
@@ -23,6 +24,74 @@ QString generatedLoginDatabase()
     return QStringLiteral(QUORLIN_GENERATED_SYS_DIR "/Logindb.db");
 }
 
+std::optional<ServerAddress> testServer()
+{
+    static const std::optional<ServerAddress> server = []() -> std::optional<ServerAddress> {
+        const QString file = qEnvironmentVariable("QUORLIN_TEST_SERVER");
+        if (file.isEmpty())
+            return std::nullopt;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("QUORLIN_TEST_SERVER names %s, which cannot be read: is the test server running?",
+                   qPrintable(file));
+        const std::optional<ServerAddress> address =
+            ServerAddress::fromText(QString::fromUtf8(f.readAll()).trimmed());
+        if (!address)
+            qFatal("%s holds no server address", qPrintable(file));
+        return address;
+    }();
+    return server;
+}
+
+namespace {
+
+const QLatin1String TemplateDatabase("quorlin_template");
+
+// Runs fn on a connection to the test server's maintenance database.
+template <typename Fn> void onMaintenance(Fn fn)
+{
+    Connection admin(QStringLiteral("test-admin-") + QUuid::createUuid().toString());
+    admin.openServer(*testServer());
+    fn(admin);
+}
+
+} // namespace
+
+ServerAddress makeTestServerBook()
+{
+    ServerAddress book = *testServer();
+    book.database = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
+    onMaintenance([&](Connection &admin) {
+        // The first test on a new server builds the template; tests running beside it wait for it.
+        admin.exec(QStringLiteral("SELECT pg_advisory_lock(1)"));
+        try {
+            if (admin.isEmpty(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                              {TemplateDatabase})) {
+                ServerAddress templ = *testServer();
+                templ.database = TemplateDatabase;
+                createServerBook(templ);
+            }
+            admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(book.database, TemplateDatabase));
+        } catch (...) {
+            admin.execQuiet(QStringLiteral("SELECT pg_advisory_unlock(1)"));
+            throw;
+        }
+        admin.exec(QStringLiteral("SELECT pg_advisory_unlock(1)"));
+    });
+    return book;
+}
+
+void dropTestServerBook(const ServerAddress &book) noexcept
+{
+    try {
+        onMaintenance([&](Connection &admin) {
+            admin.execQuiet(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(checkedName(book.database)));
+        });
+    } catch (...) {
+    }
+}
+
 void BookFixture::writeDefaultReportConfig()
 {
     SaveReportConfig(ReportConfig::defaults(), ReportConfigPath(appDir()));
@@ -35,7 +104,7 @@ void BookFixture::copyShippedTemplates()
         QFile::copy(shipped.filePath(name), ReportTemplateDir(appDir()) + u'/' + name);
 }
 
-BookFixture::BookFixture(bool withBook)
+BookFixture::BookFixture(bool withBook, Place place)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary directory");
@@ -56,13 +125,19 @@ BookFixture::BookFixture(bool withBook)
     try {
         login().open(m_session->loginDatabasePath());
         if (withBook) {
-            m_bookPath = m_session->dataDir() + QStringLiteral("Vexadb0.vds");
-            QFile::copy(m_session->templateBookPath(), m_bookPath);
-            QFile::setPermissions(m_bookPath, QFile::ReadOwner | QFile::WriteOwner);
-            login().exec(
-                QStringLiteral("INSERT INTO DATAPATH(Name,Path,CreateDate) VALUES(?,?,?)"),
-                {QStringLiteral("测试账套"), QStringLiteral("Vexadb0.vds"), QStringLiteral("2026-01-01")});
-            book().open(m_bookPath);
+            QString listed = QStringLiteral("Vexadb0.vds");
+            if (place == Place::AsTheRunSays && testServer()) {
+                m_server = makeTestServerBook();
+                m_bookPath = listed = m_server->toText();
+                book().openServer(*m_server);
+            } else {
+                m_bookPath = m_session->dataDir() + listed;
+                QFile::copy(m_session->templateBookPath(), m_bookPath);
+                QFile::setPermissions(m_bookPath, QFile::ReadOwner | QFile::WriteOwner);
+                book().open(m_bookPath);
+            }
+            login().exec(QStringLiteral("INSERT INTO DATAPATH(Name,Path,CreateDate) VALUES(?,?,?)"),
+                         {QStringLiteral("测试账套"), listed, QStringLiteral("2026-01-01")});
             OpenScratchTables(book());
             m_session->values.bookName = QStringLiteral("测试账套");
             m_session->values.bookPath = m_bookPath;
@@ -79,21 +154,31 @@ BookFixture::~BookFixture()
         m_session->book().close();
         m_session->login().close();
     }
+    if (m_server)
+        dropTestServerBook(*m_server);
+}
+
+void BookFixture::openBookOn(Connection &connection) const
+{
+    if (m_server)
+        connection.openServer(*m_server);
+    else
+        connection.open(m_bookPath);
 }
 
 int BookFixture::addDepot(const QString &name, bool isDefault)
 {
     return book()
-        .exec(QStringLiteral("INSERT INTO DEPOT(Name,IsDefault) VALUES(?,?)"), {name, isDefault ? 1 : 0})
-        .lastInsertId()
+        .insertReturningKey(QStringLiteral("INSERT INTO DEPOT(Name,IsDefault) VALUES(?,?)"),
+                            {name, isDefault ? 1 : 0})
         .toInt();
 }
 
 int BookFixture::addEmployee(const QString &name, bool isDefault)
 {
     return book()
-        .exec(QStringLiteral("INSERT INTO EMPLOYEE(Name,IsDefault) VALUES(?,?)"), {name, isDefault ? 1 : 0})
-        .lastInsertId()
+        .insertReturningKey(QStringLiteral("INSERT INTO EMPLOYEE(Name,IsDefault) VALUES(?,?)"),
+                            {name, isDefault ? 1 : 0})
         .toInt();
 }
 
@@ -116,9 +201,8 @@ QString BookFixture::addVariant(const QString &productId, const QString &spec, c
 int BookFixture::addOperator(const QString &name, const QString &password, int grade, bool hidden)
 {
     return book()
-        .exec(QStringLiteral("INSERT INTO SYSUSER(Name,Pword,Grade,IsHide) VALUES(?,?,?,?)"),
-              {name, EncodePassword(password), grade, hidden ? 1 : 0})
-        .lastInsertId()
+        .insertReturningKey(QStringLiteral("INSERT INTO SYSUSER(Name,Pword,Grade,IsHide) VALUES(?,?,?,?)"),
+                            {name, EncodePassword(password), grade, hidden ? 1 : 0})
         .toInt();
 }
 

@@ -134,6 +134,15 @@ std::optional<QString> ScriptedInteraction::inputText(const QString &caption, co
     return v.toString().trimmed();
 }
 
+std::optional<QString> ScriptedInteraction::inputPassword(const QString &caption, const QString &prompt)
+{
+    shown << Shown{QStringLiteral("password"), prompt, caption, MsgIcon::None};
+    const QVariant v = take(prompt);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
 void ScriptedInteraction::rejectDialog()
 {
     answerDialog([](QDialog &) { return int(QDialog::Rejected); });

@@ -78,6 +78,8 @@ public:
                          QString *selectedFilter = nullptr) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
+    // Answered from the queue like inputText, but as given (a password keeps its blanks).
+    std::optional<QString> inputPassword(const QString &caption, const QString &prompt) override;
     int runDialog(QDialog &dialog) override;
     std::unique_ptr<Progress> progress(const QString &caption, const QString &text) override;
 

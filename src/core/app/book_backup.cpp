@@ -1,6 +1,8 @@
 #include "book_backup.h"
 
+#include "data/book_copy.h"
 #include "data/connection.h"
+#include "data/progress.h"
 #include "login_service.h"
 #include "open_book_state.h"
 
@@ -16,7 +18,7 @@ QString ProposedBackupFile(const QString &folder, const QDate &day, const QStrin
     return QDir(folder).filePath(day.toString(dayFormat) + QStringLiteral(".vds"));
 }
 
-BackupOutcome BackupBook(Connection &book, const QString &target)
+BackupOutcome BackupBook(Connection &book, const QString &target, Progress &progress)
 {
     if (QFileInfo::exists(target))
         return {BackupResult::TargetExists, {}};
@@ -25,23 +27,27 @@ BackupOutcome BackupBook(Connection &book, const QString &target)
     if (book.transactionDepth() > 0)
         return {BackupResult::Failed, QStringLiteral("账套正在保存数据，请稍后再试。")};
     try {
-        book.exec(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(target)});
+        WriteBookFile(book, target, progress);
     } catch (const DbError &e) {
-        // VACUUM INTO refuses a file that appeared meanwhile, so whatever is there now is its own
-        // half-written copy, or a file someone else made: only a copy of ours is removed.
-        if (!e.driverText().contains(QLatin1String("exists")))
-            QFile::remove(target);
         return {BackupResult::Failed, e.detailText()};
     }
     return {BackupResult::Done, {}};
 }
 
-BackupOutcome BackupBookFile(Connection &programBook, const QString &file, const QString &target)
+BackupOutcome BackupBookFile(Connection &programBook, const QString &file, const QString &target,
+                             const QString &serverPassword, Progress &progress)
 {
     if (QFileInfo::exists(target))
         return {BackupResult::TargetExists, {}};
-    if (programBook.isOpen() && SameFile(programBook.fileName(), file))
-        return BackupBook(programBook, target);
+    if (programBook.isOpen() && (programBook.fileName() == file || SameFile(programBook.fileName(), file)))
+        return BackupBook(programBook, target, progress);
+    if (IsServerBookPath(file)) {
+        Connection reader(QStringLiteral("backup-") + QUuid::createUuid().toString());
+        const BookOpenResult opened = OpenAccountBook(reader, file, serverPassword);
+        if (opened != BookOpenResult::Opened)
+            return {BackupResult::Failed, BookOpenMessage(opened)};
+        return BackupBook(reader, target, progress);
+    }
     const BookOpenResult verdict = InspectAccountBook(file);
     if (verdict != BookOpenResult::Opened)
         return {BackupResult::Failed, BookOpenMessage(verdict)};
@@ -51,7 +57,7 @@ BackupOutcome BackupBookFile(Connection &programBook, const QString &file, const
     } catch (const DbError &e) {
         return {BackupResult::Failed, e.detailText()};
     }
-    return BackupBook(reader, target);
+    return BackupBook(reader, target, progress);
 }
 
 QString BackupExistsMessage(const QString &target)

@@ -39,4 +39,11 @@ void DeleteBookRows(Connection &login, const QList<int> &ids)
     t.commit();
 }
 
+QString BookPathCaption(const QString &storedPath)
+{
+    if (const auto server = ServerAddress::fromText(storedPath))
+        return QStringLiteral("数据库服务器 ") + server->caption();
+    return storedPath;
+}
+
 } // namespace quorlin

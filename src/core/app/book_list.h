@@ -20,6 +20,10 @@ struct BookRow
 
 QList<BookRow> ListBookRows(Connection &login);
 
+// A stored path as the user reads it: the path of a file, "数据库服务器 user@host:port/database" for a book
+// on a server.
+QString BookPathCaption(const QString &storedPath);
+
 // Whether a book other than `id` is marked default.
 bool OtherDefaultBook(Connection &login, int id);
 

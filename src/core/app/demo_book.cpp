@@ -274,13 +274,13 @@ void DemoFiller::makeEmployees()
         const DemoPlace home = RandomLocalPlace(m_dice, true, true);
         m_employeeIds.push_back(
             m_book
-                .exec(QStringLiteral(
-                          "INSERT INTO EMPLOYEE(Name,Department,Duty,Tel,Address,Remark,IsDefault,IsSelect,"
-                          "HideFlag) VALUES(?,?,?,?,?,?,?,0,0)"),
-                      {name, QString::fromUtf8(roles[role].department), QString::fromUtf8(roles[role].duty),
-                       RandomMobile(m_dice), home.address, QString::fromUtf8(roles[role].remark),
-                       role == Manager ? 1 : 0})
-                .lastInsertId()
+                .insertReturningKey(
+                    QStringLiteral(
+                        "INSERT INTO EMPLOYEE(Name,Department,Duty,Tel,Address,Remark,IsDefault,IsSelect,"
+                        "HideFlag) VALUES(?,?,?,?,?,?,?,0,0)"),
+                    {name, QString::fromUtf8(roles[role].department), QString::fromUtf8(roles[role].duty),
+                     RandomMobile(m_dice), home.address, QString::fromUtf8(roles[role].remark),
+                     role == Manager ? 1 : 0})
                 .toInt());
     }
     m_report.employees = RoleCount;
@@ -307,12 +307,12 @@ void DemoFiller::makeDepots()
                                     .toString();
         m_depotIds[i] =
             m_book
-                .exec(QStringLiteral("INSERT INTO DEPOT(Name,Man,Tel,Address,Remark,IsDefault,IsSelect) "
-                                     "VALUES(?,?,?,?,?,?,0)"),
-                      {QString::fromUtf8(depots[i].name), manager,
-                       QStringLiteral("0571-8") + m_dice.digits(7), QString::fromUtf8(depots[i].address),
-                       QString::fromUtf8(depots[i].remark), i == kMainDepot ? 1 : 0})
-                .lastInsertId()
+                .insertReturningKey(
+                    QStringLiteral("INSERT INTO DEPOT(Name,Man,Tel,Address,Remark,IsDefault,IsSelect) "
+                                   "VALUES(?,?,?,?,?,?,0)"),
+                    {QString::fromUtf8(depots[i].name), manager, QStringLiteral("0571-8") + m_dice.digits(7),
+                     QString::fromUtf8(depots[i].address), QString::fromUtf8(depots[i].remark),
+                     i == kMainDepot ? 1 : 0})
                 .toInt();
     }
     m_report.depots = kDepots;
@@ -344,16 +344,16 @@ void DemoFiller::makeSuppliers()
             remark += QStringLiteral("，月结30天");
         const int id =
             m_book
-                .exec(QStringLiteral(
-                          "INSERT INTO PROVIDE(PName,PMName,PMob,PTel,PFax,PQQ,PEmail,PWeb,PPost,PAddress,"
-                          "PRemark,IsDefault,IsSelete,IsSelect) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,0,0)"),
-                      {name, RandomPerson(m_dice).name, RandomMobile(m_dice), place.tel,
-                       m_dice.chance(0.5)
-                           ? place.tel.left(place.tel.size() - 1) + QString::number(m_dice.between(0, 9))
-                           : QString(),
-                       qq, m_dice.chance(0.5) ? qq + QStringLiteral("@qq.com") : QString(), QString(),
-                       place.post, place.address, remark, i == 0 ? 1 : 0})
-                .lastInsertId()
+                .insertReturningKey(
+                    QStringLiteral(
+                        "INSERT INTO PROVIDE(PName,PMName,PMob,PTel,PFax,PQQ,PEmail,PWeb,PPost,PAddress,"
+                        "PRemark,IsDefault,IsSelete,IsSelect) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,0,0)"),
+                    {name, RandomPerson(m_dice).name, RandomMobile(m_dice), place.tel,
+                     m_dice.chance(0.5)
+                         ? place.tel.left(place.tel.size() - 1) + QString::number(m_dice.between(0, 9))
+                         : QString(),
+                     qq, m_dice.chance(0.5) ? qq + QStringLiteral("@qq.com") : QString(), QString(),
+                     place.post, place.address, remark, i == 0 ? 1 : 0})
                 .toInt();
         m_supplierIds.push_back(id);
         m_supplierNames.push_back(name);
@@ -379,10 +379,10 @@ void DemoFiller::makeClients()
     // Shops sell to passers-by under one walk-in client, the default of every sale.
     m_retailClients.push_back(
         m_book
-            .exec(insert, {QStringLiteral("零售散客"), QString(), QString(), QString(), QString(), QString(),
-                           QString(), QString(), QString(), QString(), QString(), QString(), registered(),
-                           QStringLiteral("门店零售默认客户"), 1})
-            .lastInsertId()
+            .insertReturningKey(insert,
+                                {QStringLiteral("零售散客"), QString(), QString(), QString(), QString(),
+                                 QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                                 registered(), QStringLiteral("门店零售默认客户"), 1})
             .toInt());
     static const QStringList shopKinds =
         QString::fromUtf8("服饰店|鞋店|百货商行|精品店|商贸有限公司|服装批发部").split(u'|');
@@ -403,15 +403,15 @@ void DemoFiller::makeClients()
             const QString qq = RandomQQ(m_dice);
             const int id =
                 m_book
-                    .exec(insert,
-                          {company, QString(), RandomMobile(m_dice), place.tel,
-                           m_dice.chance(0.3) ? place.tel : QString(), qq,
-                           m_dice.chance(0.4) ? trade + QStringLiteral("服饰专营店") : QString(),
-                           m_dice.chance(0.5) ? qq + QStringLiteral("@qq.com") : QString(), QString(),
-                           place.post, place.address, company, registered(),
-                           m_dice.chance(0.5) ? QStringLiteral("批发客户，月结") : QStringLiteral("批发客户"),
-                           0})
-                    .lastInsertId()
+                    .insertReturningKey(
+                        insert,
+                        {company, QString(), RandomMobile(m_dice), place.tel,
+                         m_dice.chance(0.3) ? place.tel : QString(), qq,
+                         m_dice.chance(0.4) ? trade + QStringLiteral("服饰专营店") : QString(),
+                         m_dice.chance(0.5) ? qq + QStringLiteral("@qq.com") : QString(), QString(),
+                         place.post, place.address, company, registered(),
+                         m_dice.chance(0.5) ? QStringLiteral("批发客户，月结") : QStringLiteral("批发客户"),
+                         0})
                     .toInt();
             m_wholesaleClients.push_back(id);
         } else {
@@ -420,12 +420,11 @@ void DemoFiller::makeClients()
             const QString qq = hasQQ ? RandomQQ(m_dice) : QString();
             const int id =
                 m_book
-                    .exec(insert,
-                          {person.name, person.sex, RandomMobile(m_dice), QString(), QString(), qq, QString(),
-                           hasQQ && m_dice.chance(0.5) ? qq + QStringLiteral("@qq.com") : QString(),
-                           QString(), place.post, place.address, QString(), registered(),
-                           m_dice.pick(memberRemarks), 0})
-                    .lastInsertId()
+                    .insertReturningKey(
+                        insert,
+                        {person.name, person.sex, RandomMobile(m_dice), QString(), QString(), qq, QString(),
+                         hasQQ && m_dice.chance(0.5) ? qq + QStringLiteral("@qq.com") : QString(), QString(),
+                         place.post, place.address, QString(), registered(), m_dice.pick(memberRemarks), 0})
                     .toInt();
             m_retailClients.push_back(id);
         }

@@ -47,7 +47,7 @@ BookList ListBooks(Connection &login)
 
 QString FullBookPath(const Session &session, const QString &storedPath)
 {
-    if (QDir::isAbsolutePath(storedPath) || storedPath.contains(u':'))
+    if (QDir::isAbsolutePath(storedPath) || storedPath.contains(u':') || IsServerBookPath(storedPath))
         return storedPath;
     return session.dataDir() + storedPath;
 }
@@ -66,12 +66,10 @@ bool looksLikeSqlite(const QString &path)
 
 namespace {
 
-// Looks at a file read-only and tells whether this program can use it as an account book.
-BookOpenResult inspectBook(const QString &fullPath)
+// Whether this program can use the database open on the connection as an account book.
+BookOpenResult inspectOpenBook(Connection &probe)
 {
-    Connection probe(QStringLiteral("probe-") + QUuid::createUuid().toString());
     try {
-        probe.openReadOnly(fullPath);
         bool hasUsers = false;
         bool hasVersion = false;
         for (const QString &t : probe.tableNames()) {
@@ -94,10 +92,40 @@ BookOpenResult inspectBook(const QString &fullPath)
     return BookOpenResult::Opened;
 }
 
+// Looks at a file read-only and tells whether this program can use it as an account book.
+BookOpenResult inspectBook(const QString &fullPath)
+{
+    Connection probe(QStringLiteral("probe-") + QUuid::createUuid().toString());
+    try {
+        probe.openReadOnly(fullPath);
+    } catch (const DbError &) {
+        return BookOpenResult::NotABook;
+    }
+    return inspectOpenBook(probe);
+}
+
+BookOpenResult openServerBook(Connection &book, const ServerAddress &address, const QString &password)
+{
+    book.close();
+    try {
+        book.openServer(address, password);
+    } catch (const DbError &) {
+        return BookOpenResult::ServerUnreachable;
+    }
+    const BookOpenResult verdict = inspectOpenBook(book);
+    if (verdict != BookOpenResult::Opened)
+        book.close();
+    return verdict;
+}
+
 } // namespace
 
-BookOpenResult InspectAccountBook(const QString &fullPath)
+BookOpenResult InspectAccountBook(const QString &fullPath, const QString &serverPassword)
 {
+    if (const auto server = ServerAddress::fromText(fullPath)) {
+        Connection probe(QStringLiteral("probe-") + QUuid::createUuid().toString());
+        return openServerBook(probe, *server, serverPassword);
+    }
     if (!QFileInfo(fullPath).isFile())
         return BookOpenResult::Missing;
     // An empty or foreign file would be turned into a database by opening it: check the header first.
@@ -106,8 +134,10 @@ BookOpenResult InspectAccountBook(const QString &fullPath)
     return inspectBook(fullPath);
 }
 
-BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath)
+BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath, const QString &serverPassword)
 {
+    if (const auto server = ServerAddress::fromText(fullPath))
+        return openServerBook(book, *server, serverPassword);
     if (!QFileInfo(fullPath).isFile())
         return BookOpenResult::Missing;
     book.close();
@@ -132,6 +162,8 @@ QString BookOpenMessage(BookOpenResult result)
         return QStringLiteral("数据库初始化错误\r\n\r\n此文件不是有效的账套文件。");
     case BookOpenResult::TooNew:
         return QStringLiteral("数据库初始化错误\r\n\r\n此账套由更新版本的程序建立，请先升级本程序。");
+    case BookOpenResult::ServerUnreachable:
+        return QString::fromUtf8(dbtexts::ServerRefused);
     case BookOpenResult::Opened:
         break;
     }
@@ -265,6 +297,43 @@ QString CreateAccountBook(Session &session, int nextNumber, const QString &bookN
         throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
     }
     return file;
+}
+
+QString CreateServerAccountBook(Session &session, const ServerAddress &address, const QString &serverPassword,
+                                const QString &bookName, const QString &creator, const QString &password)
+{
+    bool taken = false;
+    try {
+        taken = BookNameTaken(session.login(), bookName);
+    } catch (const DbError &) {
+        throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
+    }
+    if (taken)
+        throw NewBookError(BookNameTakenText(bookName));
+    try {
+        createServerBook(address, serverPassword);
+    } catch (const DbError &e) {
+        throw NewBookError(
+            e.isExplained()
+                ? e.message()
+                : QStringLiteral("不能在数据库服务器上建立账套。\r\n\r\n%1").arg(e.displayText()));
+    }
+    const QString path = address.toText();
+    Connection &book = session.book();
+    if (OpenAccountBook(book, path, serverPassword) != BookOpenResult::Opened) {
+        dropServerBook(address, serverPassword);
+        throw NewBookError(QStringLiteral("数据库初始化错误"));
+    }
+    try {
+        AddAdministrator(book, creator, password);
+        AddBookEntry(session.login(), bookName, path);
+    } catch (const DbError &) {
+        book.close();
+        dropServerBook(address, serverPassword);
+        throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
+    }
+    session.serverPasswords.insert(path, serverPassword);
+    return path;
 }
 
 } // namespace quorlin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/server_address.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,16 +37,20 @@ BookList ListBooks(Connection &login);
 // The full path of a stored book path: absolute paths stay, bare names live in the data folder.
 QString FullBookPath(const Session &session, const QString &storedPath);
 
-enum class BookOpenResult { Opened, Missing, NotABook, TooNew };
+// ServerUnreachable: a server book whose server refused the connection (down, wrong address, wrong or
+// missing password).
+enum class BookOpenResult { Opened, Missing, NotABook, TooNew, ServerUnreachable };
 
 // Looks at a file read-only, changing nothing in it, and tells whether this program can use it as an
 // account book: an SQLite file with the operators table and a schema version no newer than ours
 // (Opened means "usable").
-BookOpenResult InspectAccountBook(const QString &fullPath);
+// A server book (a path ServerAddress reads) is looked at on a connection of its own, with the password
+// given, or the server's own ways when it is empty.
+BookOpenResult InspectAccountBook(const QString &fullPath, const QString &serverPassword = {});
 // Opens an account book on the connection after checking that the file is one this program can use:
 // an SQLite file with the operators table and a schema version no newer than ours. A refused file is
 // not touched, and the connection is left closed.
-BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath);
+BookOpenResult OpenAccountBook(Connection &book, const QString &fullPath, const QString &serverPassword = {});
 // The message shown for a refused book.
 QString BookOpenMessage(BookOpenResult result);
 
@@ -105,5 +111,10 @@ private:
 // Returns the full path of the new book, which is left open on the session's book connection.
 QString CreateAccountBook(Session &session, int nextNumber, const QString &bookName, const QString &creator,
                           const QString &password);
+// Makes a new account book on a database server (a database of that name must not exist yet) and lists
+// it by its address. The server password is kept for the session only. Returns the address text; the book
+// is left open on the session's book connection. Nothing is left behind on failure.
+QString CreateServerAccountBook(Session &session, const ServerAddress &address, const QString &serverPassword,
+                                const QString &bookName, const QString &creator, const QString &password);
 
 } // namespace quorlin

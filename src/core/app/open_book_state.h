@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/server_address.h"
+
 #include <QString>
+#include <optional>
 
 namespace quorlin {
 
@@ -25,10 +28,12 @@ public:
 private:
     Connection &m_book;
     QString m_file;
+    std::optional<ServerAddress> m_server;
+    QString m_serverPassword;
     bool m_scratch = false;
 };
 
-// Whether two paths name the same file (also through links or relative parts).
+// Whether two paths name the same file (also through links or relative parts), or the same server book.
 bool SameFile(const QString &a, const QString &b);
 
 } // namespace quorlin

@@ -85,9 +85,10 @@ int AddDictValue(Connection &book, const QString &section, const QString &item, 
     const QString text = content.trimmed();
     if (text.isEmpty() || section.isEmpty() || item.isEmpty())
         return 0;
-    QSqlQuery q = book.exec(QStringLiteral("INSERT INTO DICT(SortName,SortSmName,Content) VALUES(?,?,?)"),
-                            {section, item, text});
-    return q.lastInsertId().toInt();
+    return book
+        .insertReturningKey(QStringLiteral("INSERT INTO DICT(SortName,SortSmName,Content) VALUES(?,?,?)"),
+                            {section, item, text})
+        .toInt();
 }
 
 bool UpdateDictValue(Connection &book, int id, const QString &content)

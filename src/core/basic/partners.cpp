@@ -307,10 +307,11 @@ int SavePartner(Connection &book, PartnerKind kind, int id, const QVariantMap &v
         QStringList marks;
         for (qsizetype i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        QSqlQuery q = book.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                                bound);
-        const int newId = q.lastInsertId().toInt();
+        const int newId = book.insertReturningKey(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                      .arg(table, columns.join(QLatin1Char(',')),
+                                                           marks.join(QLatin1Char(','))),
+                                                  bound)
+                              .toInt();
         t.commit();
         return newId;
     }

@@ -38,25 +38,25 @@ int AddPickedLine(Session &session, const NewPickedLine &line)
     const Money price = round4(line.price);
     const Money total = NewLineTotal(line.amount, line.price);
     return session.book()
-        .exec(QStringLiteral("INSERT INTO PRODTEMP(NewID,ProductID,NewProductID,Price,Amount,TotalPrice,Spec,"
-                             "Color) VALUES(?,?,?,?,?,?,?,?)"),
-              {line.productNumber.trimmed(), line.productId,
-               line.variantId.isEmpty() ? QVariant() : QVariant(line.variantId), writtenMoney(price, hnum),
-               writtenQuantity(line.amount, session.settings.pnum), writtenMoney(total, hnum),
-               textOf(line.spec), textOf(line.color)})
-        .lastInsertId()
+        .insertReturningKey(
+            QStringLiteral("INSERT INTO PRODTEMP(NewID,ProductID,NewProductID,Price,Amount,TotalPrice,Spec,"
+                           "Color) VALUES(?,?,?,?,?,?,?,?)"),
+            {line.productNumber.trimmed(), line.productId,
+             line.variantId.isEmpty() ? QVariant() : QVariant(line.variantId), writtenMoney(price, hnum),
+             writtenQuantity(line.amount, session.settings.pnum), writtenMoney(total, hnum),
+             textOf(line.spec), textOf(line.color)})
         .toInt();
 }
 
 int AddPickedTransferLine(Session &session, const NewPickedLine &line)
 {
     return session.book()
-        .exec(QStringLiteral("INSERT INTO PRODTEMP(NewID,ProductID,NewProductID,Amount,Spec,Color,Price) "
-                             "VALUES(?,?,?,?,?,?,?)"),
-              {line.productNumber.trimmed(), line.productId, line.variantId,
-               writtenQuantity(line.amount, session.settings.pnum), textOf(line.spec), textOf(line.color),
-               writtenMoney(round4(line.price), session.settings.hnum)})
-        .lastInsertId()
+        .insertReturningKey(
+            QStringLiteral("INSERT INTO PRODTEMP(NewID,ProductID,NewProductID,Amount,Spec,Color,Price) "
+                           "VALUES(?,?,?,?,?,?,?)"),
+            {line.productNumber.trimmed(), line.productId, line.variantId,
+             writtenQuantity(line.amount, session.settings.pnum), textOf(line.spec), textOf(line.color),
+             writtenMoney(round4(line.price), session.settings.hnum)})
         .toInt();
 }
 

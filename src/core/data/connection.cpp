@@ -29,9 +29,34 @@ enum SqliteCode {
     NotADatabase = 26
 };
 
-// The user's message for a cause the engine names; empty for a failure of the statement itself.
-const char *causeText(const QSqlError &error)
+// A server's causes, by the class or the whole of their SQLSTATE code.
+const char *serverCauseText(const QString &state)
 {
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return dbtexts::Busy;
+    if (state == QLatin1String("53100"))
+        return dbtexts::DiskFull;
+    if (state == QLatin1String("25006"))
+        return dbtexts::ReadOnly;
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return dbtexts::ServerLost;
+    if (state == QLatin1String("XX001") || state == QLatin1String("XX002"))
+        return dbtexts::Damaged;
+    if (state.startsWith(QLatin1String("53")) || state.startsWith(QLatin1String("58")))
+        return dbtexts::ServerError;
+    return nullptr;
+}
+
+// The user's message for a cause the engine names; empty for a failure of the statement itself.
+const char *causeText(const QSqlError &error, bool server)
+{
+    if (server) {
+        const QString state = error.nativeErrorCode();
+        // A lost connection reports no code: the driver found the connection gone.
+        if (state.isEmpty() && error.type() != QSqlError::NoError)
+            return dbtexts::ServerLost;
+        return serverCauseText(state);
+    }
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     if (!ok)
@@ -55,10 +80,10 @@ const char *causeText(const QSqlError &error)
     }
 }
 
-DbError errorOf(const QSqlQuery &q, const QString &sql)
+DbError errorOf(const QSqlQuery &q, const QString &sql, bool server)
 {
     const QSqlError error = q.lastError();
-    if (const char *cause = causeText(error))
+    if (const char *cause = causeText(error, server))
         return DbError::explained(QString::fromUtf8(cause), sql, error.text());
     return DbError(QStringLiteral("数据库操作错误"), sql, error.text());
 }
@@ -124,7 +149,7 @@ void Connection::open(const QString &file)
 
 void Connection::create(const QString &file)
 {
-    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
+    connect(QStringLiteral("QSQLITE"), file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeout));
     try {
         applyPragmas();
     } catch (...) {
@@ -137,7 +162,8 @@ void Connection::openReadOnly(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         throw DbError(QStringLiteral("数据库文件没找到！"), {}, file);
-    connect(file, QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(m_busyTimeout));
+    connect(QStringLiteral("QSQLITE"), file,
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(m_busyTimeout));
     try {
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (...) {
@@ -146,12 +172,55 @@ void Connection::openReadOnly(const QString &file)
     }
 }
 
-void Connection::connect(const QString &file, const QString &options)
+void Connection::openServer(const ServerAddress &address, const QString &password)
 {
+    if (!address.isValid())
+        throw DbError(QStringLiteral("数据库服务器地址无效"), {}, address.toText());
     close();
+    if (QSqlDatabase::contains(m_name) && database().driverName() != QLatin1String("QPSQL"))
+        QSqlDatabase::removeDatabase(m_name);
     QSqlDatabase db = QSqlDatabase::contains(m_name)
                           ? QSqlDatabase::database(m_name, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!db.isValid())
+        throw DbError(QString::fromUtf8(dbtexts::NoServerDriver), {}, QStringLiteral("QPSQL"));
+    db.setHostName(address.host);
+    db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=quorlin"));
+    if (!db.open())
+        throw DbError::explained(QString::fromUtf8(dbtexts::ServerRefused), {}, db.lastError().text());
+    m_dialect = &Dialect::postgres();
+    m_server = address;
+    m_password = password;
+    m_file = address.toText();
+    try {
+        applyServerSettings();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::applyServerSettings()
+{
+    // Dates and texts are compared as the program writes them; a lock another desk holds is waited for
+    // as long as a file book waits for its write lock.
+    exec(QStringLiteral("SET lock_timeout = %1").arg(m_busyTimeout));
+    exec(QStringLiteral("SET client_min_messages = warning"));
+    exec(QStringLiteral("SET standard_conforming_strings = on"));
+}
+
+void Connection::connect(const QString &driver, const QString &file, const QString &options)
+{
+    close();
+    if (QSqlDatabase::contains(m_name) && database().driverName() != driver)
+        QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(driver, m_name);
+    m_dialect = &Dialect::sqlite();
     db.setDatabaseName(file);
     db.setConnectOptions(options);
     if (!db.open())
@@ -169,7 +238,8 @@ void Connection::setBusyTimeout(int milliseconds)
 {
     m_busyTimeout = milliseconds;
     if (isOpen())
-        exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+        exec(isServer() ? QStringLiteral("SET lock_timeout = %1").arg(milliseconds)
+                        : QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
 }
 
 void Connection::refuseIfFileMoved() const
@@ -203,10 +273,45 @@ void Connection::close()
     }
     m_file.clear();
     m_fileDevice = m_fileInode = 0;
+    m_server.reset();
+    m_password.clear();
+    m_lost = false;
+    m_reopenHook = nullptr;
+}
+
+DbError Connection::failure(const QSqlQuery &q, const QString &sql)
+{
+    DbError error = errorOf(q, sql, isServer());
+    if (isServer() && error.message() == QString::fromUtf8(dbtexts::ServerLost))
+        m_lost = true;
+    return error;
+}
+
+void Connection::reopenIfLost()
+{
+    if (!m_lost || m_depth > 0 || !m_server)
+        return;
+    m_cache->clear();
+    m_snapshot = false;
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open())
+        throw DbError::explained(QString::fromUtf8(dbtexts::ServerLost), {}, db.lastError().text());
+    m_lost = false;
+    try {
+        applyServerSettings();
+        // A copy: the hook may set itself again while it runs.
+        if (const auto hook = m_reopenHook)
+            hook(*this);
+    } catch (...) {
+        m_lost = true;
+        throw;
+    }
 }
 
 QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
 {
+    reopenIfLost();
     // A write on its own (outside a transaction, whose start checks this) must not land in a file that
     // is no longer the book at its path.
     if (m_depth == 0 && mayWrite(sql))
@@ -214,10 +319,10 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw errorOf(q, sql);
+        throw failure(q, sql);
     bindAll(q, values);
     if (!q.exec())
-        throw errorOf(q, sql);
+        throw failure(q, sql);
     return q;
 }
 
@@ -251,7 +356,7 @@ QSqlQuery &Connection::cached(const QString &sql)
         QSqlQuery q(database());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw errorOf(q, sql);
+            throw failure(q, sql);
         it = m_cache->insert(sql, q);
     }
     return it.value();
@@ -259,13 +364,14 @@ QSqlQuery &Connection::cached(const QString &sql)
 
 QSqlQuery &Connection::execCached(const QString &sql, const QVariantList &values)
 {
+    reopenIfLost();
     if (m_depth == 0 && mayWrite(sql))
         refuseIfFileMoved();
     QSqlQuery &q = cached(sql);
     q.finish();
     bindAll(q, values);
     if (!q.exec())
-        throw errorOf(q, sql);
+        throw failure(q, sql);
     return q;
 }
 
@@ -294,9 +400,54 @@ bool Connection::execQuiet(const QString &sql, const QVariantList &values) noexc
     }
 }
 
+QVariant Connection::insertReturningKey(const QString &sql, const QVariantList &values,
+                                        const QString &keyColumn)
+{
+    QSqlQuery q = exec(sql + QStringLiteral(" RETURNING ") + checkedName(keyColumn), values);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Connection::syncAutoNumbers()
+{
+    if (!isServer())
+        return; // SQLite takes the next key from the rows
+    QSqlQuery q = exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns WHERE "
+                                      "table_schema = 'public' AND is_identity = 'YES'"));
+    QList<QPair<QString, QString>> columns;
+    while (q.next())
+        columns.append({q.value(0).toString(), q.value(1).toString()});
+    for (const auto &[table, column] : columns) {
+        const QString t = checkedName(table);
+        const QString c = checkedName(column);
+        exec(QStringLiteral(
+                 "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT MAX(%1) FROM %2), 0) + 1, "
+                 "false)")
+                 .arg(c, t),
+             {t, c});
+    }
+}
+
+QStringList Connection::temporaryTableNames()
+{
+    QSqlQuery q =
+        exec(isServer() ? QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c WHERE "
+                                         "c.relpersistence = 't' AND c.relkind = 'r' AND "
+                                         "c.relnamespace = pg_catalog.pg_my_temp_schema()")
+                        : QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    return names;
+}
+
 QStringList Connection::tableNames() const
 {
-    return database().tables(QSql::Tables);
+    QStringList names = database().tables(QSql::Tables);
+    // A server also lists the tables of other schemas ("pg_temp_3.prodview", another desk's scratch
+    // table) by their qualified names: the book's own are the unqualified ones.
+    if (isServer())
+        names.removeIf([](const QString &name) { return name.contains(QLatin1Char('.')); });
+    return names;
 }
 
 QStringList Connection::columnNames(const QString &table)

@@ -17,6 +17,13 @@ inline constexpr auto FileError =
 inline constexpr auto Damaged = "数据库文件已损坏，数据没有保存。请用备份恢复账套。";
 inline constexpr auto FileMoved =
     "数据库文件已被移动、删除或替换，数据没有保存。请把文件放回原处，或重新登录账套。";
+inline constexpr auto ServerLost =
+    "与数据库服务器的连接已断开，数据没有保存。请检查网络和服务器，连接恢复后再试。";
+inline constexpr auto ServerError = "数据库服务器出错，数据没有保存。请稍后再试，或请管理员检查服务器。";
+inline constexpr auto ServerRefused =
+    "无法连接数据库服务器。请检查服务器地址、端口、数据库名、用户名和密码，以及服务器是否在运行。";
+inline constexpr auto NoServerDriver =
+    "本机缺少 PostgreSQL 数据库驱动，无法连接数据库服务器。请重新安装本程序。";
 } // namespace dbtexts
 
 // The one exception type of the data layer: a statement failed, or a connection could not be made.

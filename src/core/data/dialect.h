@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorlin {
 
@@ -10,8 +11,9 @@ struct Dialect
     QString name;
     // Column definition of an autonumber key.
     QString autoIncrementKey;
-    // Starts a write transaction that takes the write lock at once, so two writers never interleave.
-    QString beginWrite;
+    // Starts a write transaction that takes the book's write lock at once, so two writers never interleave:
+    // the statements run in order.
+    QStringList beginWrite;
     // The calendar day (yyyy-MM-dd text) of a stored date-time column: "%1" stands for the column.
     QString dayOf;
     // Case-insensitive pattern match with '\\' escaping: "%1" column, "%2" the bound pattern.
@@ -27,6 +29,13 @@ struct Dialect
     // A sort term the engine must not walk an index for ("%1" stands for the term): where a filter keeps
     // few rows, scanning the table and sorting those beats walking every index entry in order.
     QString scanOrderOf;
+    // Schema column types: exact money, binary data (quantities use floatType).
+    QString moneyType;
+    QString blobType;
+    // The schema that holds a connection's temporary tables ("temp.PRODVIEW").
+    QString tempSchema;
+    // Whether the engine folds unquoted names to lower case (the names it reports back are lower case).
+    bool foldsNames = false;
 
     QString day(const QString &column) const { return dayOf.arg(column); }
     QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
@@ -41,7 +50,11 @@ struct Dialect
     }
     QString scanOrder(const QString &term) const { return scanOrderOf.arg(term); }
 
+    // A table of the connection's temporary schema, named past the book's table of the same name.
+    QString temporary(const QString &table) const { return tempSchema + QLatin1Char('.') + table; }
+
     static const Dialect &sqlite();
+    static const Dialect &postgres();
 };
 
 // Escapes the wildcards of a LIKE pattern so a search text matches exactly what it says.

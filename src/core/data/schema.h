@@ -5,6 +5,8 @@
 namespace quorlin {
 
 class Connection;
+struct Dialect;
+struct ServerAddress;
 
 // The schema version this program writes and understands.
 inline constexpr auto CurrentDbVersion = "1.6";
@@ -13,8 +15,18 @@ inline constexpr auto CurrentDbVersion = "1.6";
 // compiled-in resources, e.g. ":/sql/book.sql".
 void runSqlScript(Connection &connection, const QString &resourcePath);
 
+// A statement of a schema script as the engine spells it: the scripts' column types (INTEGER PRIMARY KEY
+// AUTOINCREMENT, MONEY, REAL, BLOB) become the dialect's.
+QString SchemaStatement(const QString &statement, const Dialect &dialect);
+
 // Builds the template account book (schema and starter rows) in a new file, replacing any old one.
 void createTemplateBook(const QString &file);
+// Makes a new account book on a database server: the database (which must not exist yet) with the same
+// schema, starter rows and view settings as a book file. Nothing is left behind when it fails. Throws
+// DbError.
+void createServerBook(const ServerAddress &address, const QString &password = {});
+// Drops a server book that was just made and failed to be set up; nothing when it cannot.
+void dropServerBook(const ServerAddress &address, const QString &password = {}) noexcept;
 // Builds an empty login database in a new file, replacing any old one.
 void createLoginDatabase(const QString &file);
 

@@ -10,11 +10,13 @@ void OpenScratchTables(Connection &book)
     // Scratch rows never need to outlive the program: keep them off the disk.
     if (d.name == QLatin1String("sqlite"))
         book.execQuiet(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    const QString money = QStringLiteral("%1 DEFAULT 0").arg(d.floatType);
+    const QString money = QStringLiteral("%1 DEFAULT 0").arg(d.moneyType);
     book.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PRODVIEW (ID %1, SID TEXT, NewProductID TEXT, "
                              "Amount %2, Price %3, TotalPrice %3, Operator TEXT)")
                   .arg(d.autoIncrementKey, d.floatType, money));
     book.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_TEMP_PRODVIEW_SID ON PRODVIEW (SID)"));
+    // A server connection opened again after a loss has lost its temporary tables with it.
+    book.setReopenHook([](Connection &c) { OpenScratchTables(c); });
     book.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS PRODTEMP (ID %1, NewID TEXT, ProductID TEXT, "
                              "NewProductID TEXT, Spec TEXT, Color TEXT, Price %3, Amount %2, TotalPrice %3)")
                   .arg(d.autoIncrementKey, d.floatType, money));
@@ -22,15 +24,17 @@ void OpenScratchTables(Connection &book)
 
 bool HasScratchTables(Connection &book)
 {
-    return !book.isEmpty(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND "
-                                        "name IN ('PRODVIEW', 'PRODTEMP')"));
+    const QStringList tables = book.temporaryTableNames();
+    return tables.contains(QStringLiteral("PRODVIEW")) || tables.contains(QStringLiteral("PRODTEMP"));
 }
 
 bool CloseScratchTables(Connection &book)
 {
     const bool had = HasScratchTables(book);
-    book.exec(QStringLiteral("DROP TABLE IF EXISTS temp.PRODVIEW"));
-    book.exec(QStringLiteral("DROP TABLE IF EXISTS temp.PRODTEMP"));
+    book.setReopenHook(nullptr);
+    const Dialect &d = book.dialect();
+    book.exec(QStringLiteral("DROP TABLE IF EXISTS ") + d.temporary(QStringLiteral("PRODVIEW")));
+    book.exec(QStringLiteral("DROP TABLE IF EXISTS ") + d.temporary(QStringLiteral("PRODTEMP")));
     return had;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,9 @@ public:
     // ChosenSortIDs: the category IDs (decimal text) last confirmed in the category chooser, kept
     // while the main window lives; the product dialog files a saved product in them.
     QStringList chosenSortIds;
+    // The passwords typed for server books in this run, by the book's address text: kept in memory only,
+    // so switching back to a book does not ask again.
+    QHash<QString, QString> serverPasswords;
 
 private:
     QString m_appDir;

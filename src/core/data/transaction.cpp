@@ -13,9 +13,17 @@ QString savepointName(int level)
 
 Transaction::Transaction(Connection &connection) : m_connection(connection), m_level(connection.m_depth)
 {
-    if (m_level == 0)
-        m_connection.exec(m_connection.dialect().beginWrite);
-    else
+    if (m_level == 0) {
+        const QStringList &begin = m_connection.dialect().beginWrite;
+        m_connection.exec(begin.first());
+        try {
+            for (int i = 1; i < begin.size(); ++i)
+                m_connection.exec(begin.at(i));
+        } catch (...) {
+            m_connection.execQuiet(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+    } else
         m_connection.exec(QStringLiteral("SAVEPOINT ") + savepointName(m_level));
     ++m_connection.m_depth;
 }

@@ -23,11 +23,9 @@ namespace {
 bool readsTemporaryTable(Connection &book, const QString &sql)
 {
     try {
-        QSqlQuery q = book.exec(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'"));
-        while (q.next()) {
-            const QRegularExpression name(
-                QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(q.value(0).toString())),
-                QRegularExpression::CaseInsensitiveOption);
+        for (const QString &table : book.temporaryTableNames()) {
+            const QRegularExpression name(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(table)),
+                                          QRegularExpression::CaseInsensitiveOption);
             if (sql.contains(name))
                 return true;
         }

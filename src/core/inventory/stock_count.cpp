@@ -26,11 +26,11 @@ int AddCountLine(Session &session, const QString &variantId, int depotId, double
 {
     refuseAllDepots(depotId);
     return session.book()
-        .exec(QStringLiteral(
-                  "INSERT INTO DEPOTCHECK(NewProductID,CheckAmount,DepotID,Operator) VALUES(?,?,?,?)"),
-              {variantId, writtenQuantity(countedAmount, session.settings.pnum), depotId,
-               session.values.operatorName.isNull() ? QStringLiteral("") : session.values.operatorName})
-        .lastInsertId()
+        .insertReturningKey(
+            QStringLiteral(
+                "INSERT INTO DEPOTCHECK(NewProductID,CheckAmount,DepotID,Operator) VALUES(?,?,?,?)"),
+            {variantId, writtenQuantity(countedAmount, session.settings.pnum), depotId,
+             session.values.operatorName.isNull() ? QStringLiteral("") : session.values.operatorName})
         .toInt();
 }
 

@@ -120,11 +120,12 @@ OperatorProblem CheckNewOperator(const QString &name, const QString &password, c
 
 int AddAdministrator(Connection &book, const QString &name, const QString &password)
 {
-    QSqlQuery q = book.exec(
-        QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
-                       "VALUES(?,?,?,0,0,0,0)"),
-        {name, EncodePassword(password), OperatorGradeName(0)});
-    return q.lastInsertId().toInt();
+    return book
+        .insertReturningKey(
+            QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
+                           "VALUES(?,?,?,0,0,0,0)"),
+            {name, EncodePassword(password), OperatorGradeName(0)})
+        .toInt();
 }
 
 int AddOperator(Connection &book, const QString &name, const QString &password, const QString &confirmation,
@@ -135,12 +136,13 @@ int AddOperator(Connection &book, const QString &name, const QString &password, 
         refuse(problem);
     if (OperatorGradeName(grade).isEmpty())
         refuse(OperatorProblem::NameEmpty);
-    QSqlQuery q = book.exec(
-        QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
-                       "VALUES(?,?,?,?,0,0,?)"),
-        {name.trimmed(), EncodePassword(password.trimmed()), OperatorGradeName(grade), hidden ? 1 : 0,
-         grade});
-    return q.lastInsertId().toInt();
+    return book
+        .insertReturningKey(
+            QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
+                           "VALUES(?,?,?,?,0,0,?)"),
+            {name.trimmed(), EncodePassword(password.trimmed()), OperatorGradeName(grade), hidden ? 1 : 0,
+             grade})
+        .toInt();
 }
 
 bool UpdateOperator(Connection &book, int id, const QString &name, int grade)

@@ -30,7 +30,7 @@ TFbookEdt::TFbookEdt(Session &session, Interaction &ui, const BookRow &row, QWid
         return e;
     };
     QLineEdit *name = shown("EdtName", row.name);
-    QLineEdit *path = shown("EdtPath", row.path);
+    QLineEdit *path = shown("EdtPath", BookPathCaption(row.path));
     path->setCursorPosition(0);
     QLineEdit *created = shown("EdtCreateDate", row.createDate);
     m_coName = new QLineEdit(row.coName, this);

@@ -5,6 +5,8 @@
 #include "app/login_service.h"
 #include "app/open_book_state.h"
 #include "backup_report.h"
+#include "copy_to_server_dialog.h"
+
 #include "base/action_button.h"
 #include "base/action_rights.h"
 #include "base/guide_band.h"
@@ -91,6 +93,7 @@ TFBook::TFBook(Session &session, Interaction &ui, QWidget *parent) : TFbase(sess
     wire("Delete", booktags::Delete, &TFBook::deleteBooks);
     wire("Compact", booktags::Compact, &TFBook::compactBook);
     wire("Backup", RightTag{0, u"备份账套"}, &TFBook::backupBook);
+    wire("ToServer", RightTag{booktags::New.tag, u"复制到服务器"}, &TFBook::copyToServer);
     buttons->addStretch(1);
     QPushButton *exit = addButton("btnClose", QStringLiteral("退出"));
     buttons->addWidget(exit);
@@ -142,7 +145,7 @@ void TFBook::reload(int selectId)
         const BookRow &b = m_rows.at(r);
         m_grid->setItem(r, NameColumn, cell(b.name));
         m_grid->setItem(r, CoNameColumn, cell(b.coName));
-        m_grid->setItem(r, PathColumn, cell(b.path));
+        m_grid->setItem(r, PathColumn, cell(BookPathCaption(b.path)));
         m_grid->setItem(r, DateColumn, cell(b.createDate));
         QTableWidgetItem *tick = cell(QString());
         tick->setCheckState(b.isDefault ? Qt::Checked : Qt::Unchecked);
@@ -280,6 +283,10 @@ void TFBook::compactBook()
     if (!current)
         return;
     const QString file = FullBookPath(session(), current->path);
+    if (IsServerBookPath(file)) {
+        m_ui.info(QStringLiteral("服务器上的账套由数据库服务器自己整理，不需要压缩。"));
+        return;
+    }
     if (!QFileInfo(file).isFile()) {
         if (m_ui.askYesNo(QStringLiteral("当前数据库文件不存在。要删除当前账套信息吗。"),
                           QStringLiteral("提示")))
@@ -329,12 +336,15 @@ void TFBook::backupBook()
     if (!current)
         return;
     const QString file = FullBookPath(session(), current->path);
-    if (!QFileInfo(file).isFile()) {
+    const bool onServer = IsServerBookPath(file);
+    if (!onServer && !QFileInfo(file).isFile()) {
         m_ui.info(QStringLiteral("数据库文件不存在!"));
         return;
     }
-    const QString proposed = ProposedBackupFile(QFileInfo(file).absolutePath(), QDate::currentDate(),
-                                                QStringLiteral("yyyy_MM_dd"));
+    // A server book's backup is a book file like any other, proposed in the data folder.
+    const QString proposed =
+        ProposedBackupFile(onServer ? session().dataDir() : QFileInfo(file).absolutePath(),
+                           QDate::currentDate(), QStringLiteral("yyyy_MM_dd"));
     // An existing file is refused below with a message of its own, so the dialog does not offer to
     // replace it.
     QString target = m_ui.saveFileName(QStringLiteral("备份账套"), proposed,
@@ -343,7 +353,27 @@ void TFBook::backupBook()
         return;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".vds");
-    ReportBackup(m_ui, BackupBookFile(session().book(), file, target), target);
+    ReportBackup(m_ui, BackupBookFile(session().book(), file, target, session().serverPasswords.value(file)),
+                 target);
+}
+
+void TFBook::copyToServer()
+{
+    if (!GuardAction(session(), m_ui, booktags::New))
+        return;
+    const auto current = currentBook();
+    if (!current)
+        return;
+    const QString file = FullBookPath(session(), current->path);
+    if (IsServerBookPath(file)) {
+        m_ui.info(QStringLiteral("此账套已经在数据库服务器上。要保存成账套文件，请用备份账套。"));
+        return;
+    }
+    TFCopyToServer dialog(session(), m_ui, file, current->name, this);
+    if (m_ui.runDialog(dialog) == QDialog::Accepted) {
+        const QList<BookRow> rows = ListBookRows(session().login());
+        reload(rows.isEmpty() ? 0 : rows.last().id);
+    }
 }
 
 } // namespace quorlin

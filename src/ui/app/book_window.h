@@ -16,8 +16,8 @@ class Session;
 
 // "账套管理" (tag 142): the list of known account books in the login database (名称, 单位名称, 路径,
 // 创建日期, 默认) with 新建账套 (5100), 添加账套 (5101), 编辑账套 (5102, also on double-click), 删除账套
-// (5103), 压缩账套 (5104), 备份账套 and 退出; each tagged action asks the operator's right first. The
-// login dialog lists the changes the next time it fills its list.
+// (5103), 压缩账套 (5104), 备份账套, 复制到服务器 (5100) and 退出; each tagged action asks the operator's
+// right first. The login dialog lists the changes the next time it fills its list.
 //
 // The program's own book stays the open book: adding a book only looks at its file, a new book made
 // here and a compaction of the open book put the book connection back as it was, and then
@@ -44,6 +44,8 @@ public slots:
     void deleteBooks();
     void compactBook();
     void backupBook();
+    // "复制到服务器": the current book file into a new book on a database server.
+    void copyToServer();
 
 signals:
     // The program's book connection was closed and opened again on the same book.

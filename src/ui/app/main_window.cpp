@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "app/book_backup.h"
+#include "app/open_book_state.h"
 #include "app/settings_store.h"
 #include "app/vendor_addresses.h"
 #include "app/window_places.h"
@@ -791,7 +792,7 @@ void TFmain::logout()
     }
     // The book checked at start-up is not upgraded again; another book chosen now is brought up to
     // date before anyone works on it.
-    if (QFileInfo(m_session.values.bookPath) != QFileInfo(m_preparedBookPath)) {
+    if (!SameFile(m_session.values.bookPath, m_preparedBookPath)) {
         if (!PrepareBook(m_session, m_ui)) {
             close();
             return;
@@ -810,10 +811,13 @@ void TFmain::logout()
 void TFmain::backup()
 {
     const QString bookPath = m_session.values.bookPath;
+    const bool onServer = IsServerBookPath(bookPath);
     // Without the book's file there is nothing to back up.
-    if (bookPath.isEmpty() || !QFileInfo::exists(bookPath) || !m_session.book().isOpen())
+    if (bookPath.isEmpty() || (!onServer && !QFileInfo::exists(bookPath)) || !m_session.book().isOpen())
         return;
-    const QString proposed = ProposedBackupFile(QFileInfo(bookPath).absolutePath(), QDate::currentDate());
+    // A server book's backup is a book file like any other, proposed in the data folder.
+    const QString proposed = ProposedBackupFile(
+        onServer ? m_session.dataDir() : QFileInfo(bookPath).absolutePath(), QDate::currentDate());
     // An existing file is refused below with a message of its own, so the dialog does not offer to
     // replace it.
     QString target = m_ui.saveFileName(QStringLiteral("备份数据库"), proposed,

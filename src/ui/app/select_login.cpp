@@ -162,7 +162,24 @@ void TFSelectLogin::fillBooks()
 
 bool TFSelectLogin::openBookFile(const QString &fullPath)
 {
-    const BookOpenResult result = OpenAccountBook(m_session.book(), fullPath);
+    BookOpenResult result =
+        OpenAccountBook(m_session.book(), fullPath, m_session.serverPasswords.value(fullPath));
+    // A server that refuses the connection may want the password of its user, which is kept for this run
+    // only; a server that is down refuses it again, and the user cancels.
+    if (const auto server = ServerAddress::fromText(fullPath)) {
+        while (result == BookOpenResult::ServerUnreachable) {
+            const auto password = m_ui.inputPassword(
+                QStringLiteral("连接数据库服务器"),
+                QStringLiteral("无法连接数据库服务器上的账套 %1。\r\n请检查服务器是否在运行；如需密码，"
+                               "请输入数据库用户“%2”的密码：")
+                    .arg(server->caption(), server->user));
+            if (!password)
+                return false;
+            result = OpenAccountBook(m_session.book(), fullPath, *password);
+            if (result == BookOpenResult::Opened)
+                m_session.serverPasswords.insert(fullPath, *password);
+        }
+    }
     if (result == BookOpenResult::Opened)
         return true;
     if (result != BookOpenResult::Missing) {

@@ -44,4 +44,14 @@ QString TFAddDict::text() const
     return m_edit->text().trimmed();
 }
 
+void TFAddDict::setMasked(bool masked)
+{
+    m_edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+QString TFAddDict::rawText() const
+{
+    return m_edit->text();
+}
+
 } // namespace quorlin

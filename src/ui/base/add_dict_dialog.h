@@ -17,6 +17,9 @@ public:
     void setPrompt(const QString &prompt);
     void setText(const QString &text);
     QString text() const;
+    // For a password: the text is shown as dots, and rawText gives it untrimmed.
+    void setMasked(bool masked);
+    QString rawText() const;
     QLineEdit *edit() const { return m_edit; }
 
 private:

@@ -116,6 +116,17 @@ std::optional<QString> QtInteraction::inputText(const QString &caption, const QS
     return dialog.text();
 }
 
+std::optional<QString> QtInteraction::inputPassword(const QString &caption, const QString &prompt)
+{
+    TFAddDict dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setPrompt(prompt);
+    dialog.setMasked(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.rawText();
+}
+
 int QtInteraction::runDialog(QDialog &dialog)
 {
     return dialog.exec();

@@ -61,6 +61,8 @@ public:
     // One line of text; nothing when cancelled.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &initial = {}) = 0;
+    // A password, typed masked and given as typed; nothing when cancelled.
+    virtual std::optional<QString> inputPassword(const QString &caption, const QString &prompt) = 0;
     // Runs a window's modal dialog and returns its result (QDialog::Accepted, Rejected or done()'s).
     virtual int runDialog(QDialog &dialog) = 0;
     // The progress of a long job, for as long as the returned object lives: the job reports to it and
@@ -99,6 +101,7 @@ public:
                          QString *selectedFilter = nullptr) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                      const QString &initial) override;
+    std::optional<QString> inputPassword(const QString &caption, const QString &prompt) override;
     int runDialog(QDialog &dialog) override;
     // A window-modal progress dialog over the active window (ProgressDialog).
     std::unique_ptr<Progress> progress(const QString &caption, const QString &text) override;

@@ -20,9 +20,9 @@ private:
     static int addPage(Connection &book, const QString &key, const QString &name)
     {
         return book
-            .exec(QStringLiteral("INSERT INTO VIEWNAME(Name, NewName, DefaultName) VALUES(?, ?, ?)"),
-                  {key, name, name})
-            .lastInsertId()
+            .insertReturningKey(
+                QStringLiteral("INSERT INTO VIEWNAME(Name, NewName, DefaultName) VALUES(?, ?, ?)"),
+                {key, name, name})
             .toInt();
     }
     struct Field
@@ -39,12 +39,12 @@ private:
     static int addField(Connection &book, const Field &f)
     {
         return book
-            .exec(QStringLiteral(
-                      "INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
-                      "ViewTaxis, IsHideDisplay, IsSeachView, IsHide, IsSeach) VALUES(?,?,?,?,?,?,?,?,?)"),
-                  {f.key, f.display, f.display, f.defaultDisplay, f.taxis, f.hideDisplay, f.seachView, f.hide,
-                   f.seach})
-            .lastInsertId()
+            .insertReturningKey(
+                QStringLiteral(
+                    "INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
+                    "ViewTaxis, IsHideDisplay, IsSeachView, IsHide, IsSeach) VALUES(?,?,?,?,?,?,?,?,?)"),
+                {f.key, f.display, f.display, f.defaultDisplay, f.taxis, f.hideDisplay, f.seachView, f.hide,
+                 f.seach})
             .toInt();
     }
     static QList<int> ids(const QList<ViewFieldSetting> &rows)

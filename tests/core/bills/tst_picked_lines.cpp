@@ -306,7 +306,7 @@ void TestPickedLines::readEditedLine()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     const QString shirt = f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"), 10);
     const QString variant = f.addVariant(shirt, QStringLiteral("M"), QStringLiteral("红"));
-    const int id = f.book().exec(insert, {variant}).lastInsertId().toInt();
+    const int id = f.book().insertReturningKey(insert, {variant}).toInt();
 
     const std::optional<EditedLine> line = ReadEditedLine(f.book(), LineTable(table), id);
     QVERIFY(line);
@@ -350,12 +350,11 @@ void TestPickedLines::updateLines()
 {
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    const int line =
-        f.book()
-            .exec(QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Price,Amount,TotalPrice) "
-                                 "VALUES('X','V',1,1,1)"))
-            .lastInsertId()
-            .toInt();
+    const int line = f.book()
+                         .insertReturningKey(
+                             QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Price,Amount,TotalPrice) "
+                                            "VALUES('X','V',1,1,1)"))
+                         .toInt();
     // The edited total is the floating product of amount and price.
     QVERIFY(UpdateWorkingLine(f.session(), line, 3, M("1.10")));
     QCOMPARE(ReadWorkingLines(f.book(), QStringLiteral("X")).first().totalPrice, M("3.30"));
@@ -364,9 +363,8 @@ void TestPickedLines::updateLines()
 
     const int transfer =
         f.book()
-            .exec(QStringLiteral("INSERT INTO SWITCHPROD(SwitchID,NewProductID,Price,Amount) "
-                                 "VALUES('T','V',2,1)"))
-            .lastInsertId()
+            .insertReturningKey(QStringLiteral("INSERT INTO SWITCHPROD(SwitchID,NewProductID,Price,Amount) "
+                                               "VALUES('T','V',2,1)"))
             .toInt();
     QVERIFY(UpdateTransferLineAmount(f.session(), transfer, 4.5));
     QCOMPARE(f.book().scalar(QStringLiteral("SELECT Amount FROM SWITCHPROD")).toDouble(), 4.5);

@@ -336,12 +336,13 @@ void TstSchema::quantityAcceptsNullAndFractions()
     table = checkedName(table);
     column = checkedName(column);
     const auto roundTrip = [&](const QString &key, const QVariant &value) {
-        QSqlQuery q =
-            textKey ? c.exec(QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?)").arg(table, column),
-                             {key, value})
-                    : c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {value});
-        return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(column, table),
-                        {q.lastInsertId()});
+        const QVariant id =
+            textKey ? c.insertReturningKey(
+                          QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (?, ?)").arg(table, column),
+                          {key, value})
+                    : c.insertReturningKey(
+                          QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {value});
+        return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, table), {id});
     };
     QVERIFY(roundTrip(QStringLiteral("{00000000-0000-0000-0000-000000000001}"), QVariant()).isNull());
     QCOMPARE(roundTrip(QStringLiteral("{00000000-0000-0000-0000-000000000002}"), 2.375).toDouble(), 2.375);

@@ -174,10 +174,10 @@ void makeOldBook(Connection &book)
 int addGridRow(Connection &book, const QString &field, int format)
 {
     return book
-        .exec(QStringLiteral("INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayFormat, ValueType) VALUES "
-                             "(?, ?, ?, ?)"),
-              {QStringLiteral("TESTGRID"), field, format, format})
-        .lastInsertId()
+        .insertReturningKey(
+            QStringLiteral("INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayFormat, ValueType) VALUES "
+                           "(?, ?, ?, ?)"),
+            {QStringLiteral("TESTGRID"), field, format, format})
         .toInt();
 }
 
@@ -347,10 +347,10 @@ void TstUpgrade::readVersionCreatesSysConfig()
     QCOMPARE(columnDef(login(), QStringLiteral("SysConfig"), QStringLiteral("Name"))->type,
              QStringLiteral("VARCHAR(200)"));
     const QString insert = QStringLiteral("INSERT INTO SysConfig (Name, Content) VALUES (?, ?)");
-    QCOMPARE(login().exec(insert, {QStringLiteral("HNum"), QStringLiteral("2")}).lastInsertId().toInt(), 1);
+    QCOMPARE(login().insertReturningKey(insert, {QStringLiteral("HNum"), QStringLiteral("2")}).toInt(), 1);
     login().exec(QStringLiteral("DELETE FROM SysConfig"));
     // A numbering that never hands out a deleted row's ID again.
-    QCOMPARE(login().exec(insert, {QStringLiteral("PNum"), QStringLiteral("2")}).lastInsertId().toInt(), 2);
+    QCOMPARE(login().insertReturningKey(insert, {QStringLiteral("PNum"), QStringLiteral("2")}).toInt(), 2);
 }
 
 void TstUpgrade::readVersionKeepsExistingSysConfig()

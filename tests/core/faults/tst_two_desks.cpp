@@ -1,5 +1,5 @@
-// Two desks (program instances) on one book: both post to the same variants at the same time and no
-// movement is lost, the moving-average cost is what the operations give in the order they were
+// Two desks (program instances) on one book, and ten: all post to the same variants at the same time and
+// no movement is lost, the moving-average cost is what the operations give in the order they were
 // committed, and neither desk meets a database error. When a third holds the book past the busy timeout,
 // a write fails with a Chinese message, leaves nothing behind, and succeeds once the book is free.
 #include "bill_helpers.h"
@@ -15,6 +15,7 @@
 #include "data/connection.h"
 #include "data/db_error.h"
 #include "data/scratch_tables.h"
+#include "data/transaction.h"
 #include "inventory/transfer_service.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,10 @@ using namespace quorlin::test;
 
 namespace {
 
-const QStringList kDesks{QStringLiteral("甲"), QStringLiteral("乙")};
+const QStringList kDesks{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                         QStringLiteral("丁"), QStringLiteral("戊"), QStringLiteral("己"),
+                         QStringLiteral("庚"), QStringLiteral("辛"), QStringLiteral("壬"),
+                         QStringLiteral("癸")};
 
 } // namespace
 
@@ -36,8 +40,18 @@ class TestTwoDesks : public QObject
     Q_OBJECT
 
 private slots:
+    void concurrentDesksLoseNothing_data()
+    {
+        QTest::addColumn<int>("deskCount");
+        QTest::addColumn<int>("operations");
+        QTest::newRow("two desks") << 2 << 80;
+        QTest::newRow("ten desks") << 10 << 30;
+    }
     void concurrentDesksLoseNothing()
     {
+        QFETCH(int, deskCount);
+        QFETCH(int, operations);
+        const QStringList names = kDesks.mid(0, deskCount);
         bool fixed = false;
         const quint32 seed = qEnvironmentVariable("QUORLIN_FAULT_SEED").toUInt(&fixed);
         const quint32 runSeed = fixed ? seed : QRandomGenerator::global()->generate();
@@ -50,30 +64,29 @@ private slots:
         const QStringList variants = DeskBook::read(fixture.book()).variants;
         fixture.book().close();
 
-        constexpr int Operations = 80;
         QList<std::shared_ptr<DeskProcess>> desks;
-        for (int i = 0; i < kDesks.size(); ++i) {
+        for (int i = 0; i < names.size(); ++i) {
             desks << std::make_shared<DeskProcess>(fixture.appDir(), fixture.bookPath(), runSeed + i,
-                                                   kDesks.at(i), Operations, 2, 12, true, 20);
+                                                   names.at(i), operations, 2, 12, true, 20);
             QVERIFY(desks.last()->start());
         }
         // Each desk's operations in its own order.
-        QList<DeskTranscript> transcripts(kDesks.size());
-        for (int i = 0; i < kDesks.size(); ++i) {
+        QList<DeskTranscript> transcripts(names.size());
+        for (int i = 0; i < names.size(); ++i) {
             QVERIFY2(desks.at(i)->waitForFinished(120000), "a desk did not finish");
             for (const QString &line : desks.at(i)->remainingLines())
                 QVERIFY2(transcripts[i].take(line), qPrintable(line));
             QVERIFY2(transcripts.at(i).failure.isEmpty(),
-                     qPrintable(kDesks.at(i) + QStringLiteral(": ") + transcripts.at(i).failure));
+                     qPrintable(names.at(i) + QStringLiteral(": ") + transcripts.at(i).failure));
             QCOMPARE(desks.at(i)->exitCode(), 0);
-            QCOMPARE(transcripts.at(i).done.size(), Operations);
+            QCOMPARE(transcripts.at(i).done.size(), operations);
         }
 
         // The log line every operation but an import writes in its own transaction gives the commit
         // order; imports move no stock, so their place in it does not matter.
         Connection book(QStringLiteral("after-desks"));
-        book.open(fixture.bookPath());
-        QList<int> next(kDesks.size(), 0);
+        fixture.openBookOn(book);
+        QList<int> next(names.size(), 0);
         Ledger ledger;
         const auto takeImports = [&](int desk) {
             while (next[desk] < transcripts.at(desk).done.size() &&
@@ -84,7 +97,7 @@ private slots:
         int lastDesk = -1;
         int turns = 0; // how often the log passes from one desk to the other
         while (log.next()) {
-            const int desk = static_cast<int>(kDesks.indexOf(log.value(0).toString()));
+            const int desk = static_cast<int>(names.indexOf(log.value(0).toString()));
             if (desk < 0)
                 continue;
             turns += lastDesk >= 0 && desk != lastDesk ? 1 : 0;
@@ -99,15 +112,16 @@ private slots:
             ledger.apply(op);
         }
         log.finish();
-        for (int desk = 0; desk < kDesks.size(); ++desk) {
+        for (int desk = 0; desk < names.size(); ++desk) {
             takeImports(desk);
             QCOMPARE(next.at(desk), transcripts.at(desk).done.size());
         }
         // The desks really wrote at the same time, not one after the other.
-        qInfo("the commits passed from one desk to the other %d times", turns);
+        qInfo("the commits passed from one desk to another %d times", turns);
         QVERIFY2(turns >= 10, qPrintable(QString::number(turns)));
 
-        QCOMPARE(IntegrityProblems(fixture.bookPath()), QString());
+        if (!fixture.onServer())
+            QCOMPARE(IntegrityProblems(fixture.bookPath()), QString());
         const QStringList found = LedgerSnapshotOf(book, variants);
         const QStringList expected = ledger.snapshot();
         for (const QString &line : found)
@@ -128,8 +142,8 @@ private slots:
 
         // A third desk in the middle of a long write.
         Connection third(QStringLiteral("third-desk"));
-        third.open(fixture.bookPath());
-        third.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        fixture.openBookOn(third);
+        std::optional<Transaction> hold(std::in_place, third);
         third.exec(QStringLiteral("UPDATE DEPOT SET Name = Name"));
         for (const WriteAttempt &a : attempts) {
             ScriptedInteraction ui;
@@ -139,7 +153,8 @@ private slots:
         }
         QCOMPARE(BookSnapshot(fixture.book()), before);
 
-        third.exec(QStringLiteral("COMMIT"));
+        hold->commit();
+        hold.reset();
         for (const WriteAttempt &a : attempts) {
             try {
                 a.attempt();
@@ -164,7 +179,7 @@ private slots:
         const BillHeader first = MakeHeader(fixture, BillKind::Purchase, depot, now);
 
         Session other(fixture.appDir());
-        other.book().open(fixture.bookPath());
+        fixture.openBookOn(other.book());
         OpenScratchTables(other.book());
         other.values.operatorName = QStringLiteral("乙");
         BillHeader second = first;
@@ -216,7 +231,7 @@ private slots:
         AddStockAtPrice(fixture.session(), from, coat, 10, M("30.00"));
 
         Session other(fixture.appDir());
-        other.book().open(fixture.bookPath());
+        fixture.openBookOn(other.book());
         OpenScratchTables(other.book());
         other.values.operatorName = QStringLiteral("乙");
         const QDateTime now(QDate(2026, 5, 1), QTime(9, 0, 0));

@@ -257,15 +257,15 @@ QList<int> TestGridConfig::makeKey(const QStringList &fields, const QList<int> &
         const QString flags = fields.at(i).section(u':', 1);
         auto has = [&](char c) { return flags.contains(QLatin1Char(c)) ? 1 : 0; };
         ids << book()
-                   .exec(QStringLiteral(
-                             "INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, "
-                             "DefaultDisplayName, DisplayWidth, DisplayFormat, ValueType, ViewTaxis, "
-                             "IsDisplay, IsHide, IsHideDisplay, IsSeach, IsSeachView, IsAgain, "
-                             "IsAgainView) VALUES ('T', ?, ?, ?, 80, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {name, name + QStringLiteral("名"), name + QStringLiteral("名"),
-                          taxis.isEmpty() ? int(i) : taxis.at(i), has('d'), has('h'), has('x'), has('s'),
-                          has('v'), has('a'), has('w')})
-                   .lastInsertId()
+                   .insertReturningKey(
+                       QStringLiteral(
+                           "INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, "
+                           "DefaultDisplayName, DisplayWidth, DisplayFormat, ValueType, ViewTaxis, "
+                           "IsDisplay, IsHide, IsHideDisplay, IsSeach, IsSeachView, IsAgain, "
+                           "IsAgainView) VALUES ('T', ?, ?, ?, 80, 0, 1, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {name, name + QStringLiteral("名"), name + QStringLiteral("名"),
+                        taxis.isEmpty() ? int(i) : taxis.at(i), has('d'), has('h'), has('x'), has('s'),
+                        has('v'), has('a'), has('w')})
                    .toInt();
     }
     return ids;

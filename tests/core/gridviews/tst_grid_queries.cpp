@@ -99,15 +99,15 @@ QList<int> TestGridQueries::makeKey(const QList<Row> &rows)
     int taxis = 0;
     for (const Row &r : rows) {
         ids << book()
-                   .exec(QStringLiteral(
-                             "INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, ValueType, "
-                             "DisplayFormat, ViewTaxis, IsSeach, SeachTaxis, IsOrder, IsAsc, OrderTaxis, "
-                             "IsDisplay, IsHide, IsHideDisplay) VALUES ('T', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?, ?)"),
-                         {r.field, r.field + QStringLiteral("名"), r.valueType, r.displayFormat, taxis++,
-                          int(r.seach), r.seachTaxis, int(r.order), int(r.asc), r.orderTaxis, int(r.display),
-                          int(r.hide), int(r.hideDisplay)})
-                   .lastInsertId()
+                   .insertReturningKey(
+                       QStringLiteral(
+                           "INSERT INTO VIEWCFG (TableName, OldFieldName, DisplayName, ValueType, "
+                           "DisplayFormat, ViewTaxis, IsSeach, SeachTaxis, IsOrder, IsAsc, OrderTaxis, "
+                           "IsDisplay, IsHide, IsHideDisplay) VALUES ('T', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?)"),
+                       {r.field, r.field + QStringLiteral("名"), r.valueType, r.displayFormat, taxis++,
+                        int(r.seach), r.seachTaxis, int(r.order), int(r.asc), r.orderTaxis, int(r.display),
+                        int(r.hide), int(r.hideDisplay)})
                    .toInt();
     }
     return ids;
@@ -487,16 +487,14 @@ void TestGridQueries::billListSearchKeepsItsPrefix()
 {
     const int depot = m_fx->addDepot(QStringLiteral("主仓"));
     const int employee = m_fx->addEmployee(QStringLiteral("张三"));
-    const int supplier =
-        book()
-            .exec(QStringLiteral("INSERT INTO PROVIDE (PName) VALUES (?)"), {QStringLiteral("宏达 50%")})
-            .lastInsertId()
-            .toInt();
-    const int other =
-        book()
-            .exec(QStringLiteral("INSERT INTO PROVIDE (PName) VALUES (?)"), {QStringLiteral("宏达 500")})
-            .lastInsertId()
-            .toInt();
+    const int supplier = book()
+                             .insertReturningKey(QStringLiteral("INSERT INTO PROVIDE (PName) VALUES (?)"),
+                                                 {QStringLiteral("宏达 50%")})
+                             .toInt();
+    const int other = book()
+                          .insertReturningKey(QStringLiteral("INSERT INTO PROVIDE (PName) VALUES (?)"),
+                                              {QStringLiteral("宏达 500")})
+                          .toInt();
     for (const auto &[id, provide] :
          {std::pair{"JH240101000001", supplier}, std::pair{"JH240101000002", other}})
         book().exec(QStringLiteral("INSERT INTO STOCK (ID, StockDate, DepotID, ProvideID, EmployeeID) VALUES "

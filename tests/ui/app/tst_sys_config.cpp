@@ -42,19 +42,19 @@ Views fillViews(Connection &book)
     book.exec(QStringLiteral("DELETE FROM VIEWNAME"));
     auto page = [&](const char *key, const char *name) {
         return book
-            .exec(QStringLiteral("INSERT INTO VIEWNAME(Name, NewName, DefaultName) VALUES(?,?,?)"),
-                  {QString::fromLatin1(key), QString::fromUtf8(name), QString::fromUtf8(name)})
-            .lastInsertId()
+            .insertReturningKey(
+                QStringLiteral("INSERT INTO VIEWNAME(Name, NewName, DefaultName) VALUES(?,?,?)"),
+                {QString::fromLatin1(key), QString::fromUtf8(name), QString::fromUtf8(name)})
             .toInt();
     };
     auto field = [&](const char *key, const char *name, int taxis, int seachView) {
         return book
-            .exec(QStringLiteral(
-                      "INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
-                      "ViewTaxis, IsHideDisplay, IsSeachView) VALUES(?,?,?,?,?,0,?)"),
-                  {QString::fromLatin1(key), QStringLiteral("F%1").arg(taxis), QString::fromUtf8(name),
-                   QString::fromUtf8(name), taxis, seachView})
-            .lastInsertId()
+            .insertReturningKey(
+                QStringLiteral(
+                    "INSERT INTO VIEWCFG(TableName, OldFieldName, DisplayName, DefaultDisplayName, "
+                    "ViewTaxis, IsHideDisplay, IsSeachView) VALUES(?,?,?,?,?,0,?)"),
+                {QString::fromLatin1(key), QStringLiteral("F%1").arg(taxis), QString::fromUtf8(name),
+                 QString::fromUtf8(name), taxis, seachView})
             .toInt();
     };
     Views v;

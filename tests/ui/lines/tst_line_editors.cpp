@@ -84,7 +84,7 @@ struct EditorFixture
     }
     int insert(const char *sql, const QVariantList &values)
     {
-        return f.book().exec(QString::fromUtf8(sql), values).lastInsertId().toInt();
+        return f.book().insertReturningKey(QString::fromUtf8(sql), values).toInt();
     }
     // The ID an editor of a mode is opened with: the product, the variant or the row of `table`.
     QString idFor(const QString &table) const

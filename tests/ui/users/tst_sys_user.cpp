@@ -67,11 +67,10 @@ struct UserFixture
         if (!hashes.contains(password))
             hashes.insert(password, EncodePassword(password));
         return f.book()
-            .exec(
+            .insertReturningKey(
                 QStringLiteral("INSERT INTO SYSUSER(Name,Pword,GradeName,IsHide,Freq,RememberPassword,Grade) "
                                "VALUES(?,?,?,?,0,0,?)"),
                 {name, hashes.value(password), OperatorGradeName(grade), hidden ? 1 : 0, grade})
-            .lastInsertId()
             .toInt();
     }
     // Logs in as the operator; a non-administrator gets every right unless `withRights` is false.
