@@ -9,24 +9,24 @@ namespace quorlin::test {
 
 QStringList BookSnapshot(Connection &book)
 {
-    QStringList tables;
-    QSqlQuery names =
-        book.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    while (names.next())
-        tables << names.value(0).toString();
-    names.finish();
+    QStringList tables = book.tableNames();
+    tables.sort(Qt::CaseInsensitive);
     QStringList rows;
     for (const QString &table : tables) {
         if (table.startsWith(QLatin1String("test_fault")))
             continue;
-        QSqlQuery q = book.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        // Rows in an order of their own, whatever order the engine gives them in.
+        QSqlQuery q = book.exec(QStringLiteral("SELECT * FROM %1").arg(checkedName(table)));
+        QStringList tableRows;
         while (q.next()) {
-            QStringList cells{table};
+            QStringList cells{table.toUpper()};
             const QSqlRecord record = q.record();
             for (int i = 0; i < record.count(); ++i)
                 cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            rows << cells.join(u'|');
+            tableRows << cells.join(u'|');
         }
+        tableRows.sort();
+        rows << tableRows;
     }
     return rows;
 }
@@ -83,23 +83,6 @@ int StockRowCount(BookFixture &fixture, int depotId, const QString &variantId)
 Money M(const char *text)
 {
     return round4(QString::fromLatin1(text).toDouble());
-}
-
-void FailNthStatement(Connection &book, const QString &table, const QString &event, int n)
-{
-    // The counter lives in a table of its own, so the trigger fires on exactly one statement and every
-    // write of the failed operation, the counter's included, is rolled back with it.
-    book.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS test_fault_counter (n INTEGER)"));
-    book.exec(QStringLiteral("DELETE FROM test_fault_counter"));
-    book.exec(QStringLiteral("INSERT INTO test_fault_counter VALUES (0)"));
-    book.exec(QStringLiteral("DROP TRIGGER IF EXISTS test_fault_trigger"));
-    book.exec(
-        QStringLiteral("CREATE TRIGGER test_fault_trigger BEFORE %1 ON %2 BEGIN "
-                       "UPDATE test_fault_counter SET n = n + 1; "
-                       "SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT n FROM test_fault_counter) = %3; "
-                       "END")
-            .arg(event, checkedName(table))
-            .arg(n));
 }
 
 } // namespace quorlin::test

@@ -5,6 +5,7 @@
 #include "bills/working_lines.h"
 #include "book_fixture.h"
 #include "data/bill_kinds.h"
+#include "refusals.h"
 
 #include <QList>
 #include <QString>
@@ -37,9 +38,5 @@ int StockRowCount(BookFixture &fixture, int depotId, const QString &variantId);
 
 // Money from a decimal text, for readable test tables: M("5.00").
 Money M(const char *text);
-
-// A trigger that aborts the `n`-th statement of `event` ("INSERT", "UPDATE" or "DELETE") on `table`,
-// counted from the moment it is made, with the message "injected fault".
-void FailNthStatement(Connection &book, const QString &table, const QString &event, int n);
 
 } // namespace quorlin::test

@@ -662,10 +662,14 @@ QStringList LedgerSnapshotOf(Connection &book, const QStringList &variants)
                                          QString::fromLatin1(TransferKeyColumn), number, variants));
     }
     // Imported products carry their batch's tag in front of their number.
-    QSqlQuery i = book.exec(QStringLiteral("SELECT substr(NewID, 1, instr(NewID, '-') - 1) AS Tag, count(*) "
-                                           "FROM PRODUCT WHERE NewID LIKE 'I%-%' GROUP BY Tag"));
-    while (i.next())
-        out << QStringLiteral("import|%1|%2").arg(i.value(0).toString()).arg(i.value(1).toInt());
+    QSqlQuery i = book.exec(QStringLiteral("SELECT NewID FROM PRODUCT WHERE NewID LIKE 'I%-%'"));
+    QMap<QString, int> batches;
+    while (i.next()) {
+        const QString number = i.value(0).toString();
+        ++batches[number.left(number.indexOf(u'-'))];
+    }
+    for (auto it = batches.cbegin(); it != batches.cend(); ++it)
+        out << QStringLiteral("import|%1|%2").arg(it.key()).arg(it.value());
     out.sort();
     return out;
 }

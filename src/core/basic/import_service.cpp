@@ -497,8 +497,10 @@ ImportResult ImportSheet(Connection &book, const QString &table, const SheetData
             values << 0;
 
         try {
-            if (sorts.ids.isEmpty()) {
-                // One statement: it is whole or not at all by itself, no savepoint needed.
+            // One statement is whole or not at all by itself, so a book file needs no savepoint for it; on a
+            // server a failed statement spoils the whole transaction, and only a savepoint keeps the rows
+            // before it.
+            if (sorts.ids.isEmpty() && !book.isServer()) {
                 book.execCached(insert, values);
             } else {
                 Transaction rowGuard(book);

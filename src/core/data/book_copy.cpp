@@ -30,7 +30,8 @@ QStringList sharedColumns(Connection &from, Connection &to, const QString &table
     const QStringList source = from.columnNames(table);
     QStringList shared;
     for (const QString &column : to.columnNames(table))
-        if (source.contains(column, Qt::CaseInsensitive))
+        if (source.contains(column, Qt::CaseInsensitive) &&
+            column.compare(QLatin1String("rowid"), Qt::CaseInsensitive))
             shared << checkedName(column);
     return shared;
 }
@@ -82,7 +83,12 @@ void CopyBookRows(Connection &from, Connection &to, Progress &progress)
             marks << QStringLiteral("?");
         const QString insert =
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QLatin1Char(',')));
-        QSqlQuery rows = from.exec(QStringLiteral("SELECT %1 FROM %2").arg(list, table));
+        // Rows go in the order they were written, which a server keeps in its "rowid" column; the target
+        // numbers them again in that order.
+        const bool numbered = from.columnNames(table).contains(QLatin1String("rowid"), Qt::CaseInsensitive);
+        QSqlQuery rows =
+            from.exec(QStringLiteral("SELECT %1 FROM %2%3")
+                          .arg(list, table, numbered ? QStringLiteral(" ORDER BY rowid") : QString()));
         QVariantList values;
         while (rows.next()) {
             values.clear();

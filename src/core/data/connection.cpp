@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "schema.h"
 #include "text_collation.h"
 #include "text_helpers.h"
 
@@ -109,6 +110,15 @@ bool fileIdentity(const QString &file, quint64 &device, quint64 &inode)
 bool mayWrite(const QString &sql)
 {
     return !sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+// Rows stepped from the engine as they are read, where the engine allows it. A server connection streams
+// the rows of one statement at a time only: the next statement on it throws away what the last one has
+// not delivered yet, and the program reads one list while it looks up another. There a statement's rows
+// are taken whole.
+bool streams(const QSqlDatabase &db)
+{
+    return db.driverName() != QLatin1String("QPSQL");
 }
 
 void bindAll(QSqlQuery &q, const QVariantList &values)
@@ -317,7 +327,14 @@ QSqlQuery Connection::exec(const QString &sql, const QVariantList &values)
     if (m_depth == 0 && mayWrite(sql))
         refuseIfFileMoved();
     QSqlQuery q(database());
-    q.setForwardOnly(true);
+    q.setForwardOnly(streams(database()));
+    // A server prepares only queries, not the statements that set, begin or create: a statement without
+    // values is sent as it is.
+    if (isServer() && values.isEmpty()) {
+        if (!q.exec(sql))
+            throw failure(q, sql);
+        return q;
+    }
     if (!q.prepare(sql))
         throw failure(q, sql);
     bindAll(q, values);
@@ -354,7 +371,7 @@ QSqlQuery &Connection::cached(const QString &sql)
     auto it = m_cache->find(sql);
     if (it == m_cache->end()) {
         QSqlQuery q(database());
-        q.setForwardOnly(true);
+        q.setForwardOnly(streams(database()));
         if (!q.prepare(sql))
             throw failure(q, sql);
         it = m_cache->insert(sql, q);
@@ -443,6 +460,9 @@ QStringList Connection::temporaryTableNames()
 QStringList Connection::tableNames() const
 {
     QStringList names = database().tables(QSql::Tables);
+    // SQLite's own tables (sqlite_sequence) are not the book's.
+    names.removeIf(
+        [](const QString &name) { return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive); });
     // A server also lists the tables of other schemas ("pg_temp_3.prodview", another desk's scratch
     // table) by their qualified names: the book's own are the unqualified ones.
     if (isServer())
@@ -453,11 +473,8 @@ QStringList Connection::tableNames() const
 QStringList Connection::columnNames(const QString &table)
 {
     QSqlQuery q = exec(QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(checkedName(table)));
-    QStringList names;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        names << rec.fieldName(i);
-    return names;
+    // A server gives the names back in lower case.
+    return SpelledFieldNames(q.record());
 }
 
 QString checkedName(const QString &identifier)

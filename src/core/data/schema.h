@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+class QSqlRecord;
 
 namespace quorlin {
 
@@ -16,8 +19,15 @@ inline constexpr auto CurrentDbVersion = "1.6";
 void runSqlScript(Connection &connection, const QString &resourcePath);
 
 // A statement of a schema script as the engine spells it: the scripts' column types (INTEGER PRIMARY KEY
-// AUTOINCREMENT, MONEY, REAL, BLOB) become the dialect's.
+// AUTOINCREMENT, MONEY, REAL, BLOB) become the dialect's, and on a server a table without an integer key
+// gets the column "rowid" that SQLite gives every such table (the order its rows were written in).
 QString SchemaStatement(const QString &statement, const Dialect &dialect);
+
+// A column name as the schema scripts spell it ("NewProductID", also the list fields of the view settings,
+// "SumAmount"), for a name a server gives back folded to lower case; other names as they are.
+QString SchemaSpelling(const QString &name);
+// The column names of a result, spelled as the schema spells them.
+QStringList SpelledFieldNames(const QSqlRecord &record);
 
 // Builds the template account book (schema and starter rows) in a new file, replacing any old one.
 void createTemplateBook(const QString &file);

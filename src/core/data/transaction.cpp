@@ -46,6 +46,11 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     m_connection.finishCached();
+    // A server ends a transaction in which a statement failed with a rollback, even when asked to commit,
+    // and says so only in the command's tag: a failure caught on the way and not rolled back to a
+    // savepoint must not come out as a save. A statement run in such a transaction fails.
+    if (m_level == 0 && m_connection.isServer())
+        m_connection.exec(QStringLiteral("SELECT 1"));
     if (m_level == 0)
         m_connection.exec(QStringLiteral("COMMIT"));
     else

@@ -356,7 +356,10 @@ Connection &GridModel::openReader(const QString &sql)
     static quint64 serial = 0;
     auto reader = std::make_unique<Connection>(QStringLiteral("GridReader%1").arg(++serial));
     try {
-        reader->openReadOnly(m_book.fileName());
+        if (const auto server = m_book.server())
+            reader->openServer(*server, m_book.serverPassword());
+        else
+            reader->openReadOnly(m_book.fileName());
     } catch (const DbError &) {
         return m_book;
     }

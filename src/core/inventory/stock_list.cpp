@@ -29,7 +29,10 @@ ListQuery StockListQuery(Connection &book, const StockListFilter &filter)
     // One flat join: each DEPOTPROD row is its own list row, so nothing is grouped or summed.
     const QString image = filter.withPictures ? QStringLiteral("P.Image") : QStringLiteral("NULL AS Image");
     const QString cost =
-        filter.hideCost ? QStringLiteral("NULL AS AvgPrice, DP.Amount AS SumAmount, NULL AS SumTotalPrice")
+        // Typed, so a statement that computes with the hidden figures (the count list) stays valid on a
+        // server, which takes a bare NULL for text.
+        filter.hideCost ? QStringLiteral("CAST(NULL AS NUMERIC) AS AvgPrice, DP.Amount AS SumAmount, "
+                                         "CAST(NULL AS NUMERIC) AS SumTotalPrice")
                         : QStringLiteral("DP.Cost AS AvgPrice, DP.Amount AS SumAmount, "
                                          "CASE WHEN DP.Amount = 0 THEN 0 ELSE DP.Amount * DP.Cost END "
                                          "AS SumTotalPrice");

@@ -1,5 +1,7 @@
 #include "report_data.h"
 
+#include "data/schema.h"
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -61,9 +63,7 @@ void MemoryDataSet::setValue(int row, const QString &field, const QVariant &valu
 std::shared_ptr<MemoryDataSet> DataSetFromQuery(QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i)
-        fields.append(record.fieldName(i));
+    const QStringList fields = SpelledFieldNames(record);
     auto set = std::make_shared<MemoryDataSet>(fields);
     if (query.isActive() && query.isSelect()) {
         if (query.at() != QSql::BeforeFirstRow)

@@ -1,6 +1,7 @@
 // Demo books: filled through the bill, transfer and count services, stock on hand equal to the posted
 // movements, rows shaped as the windows write them, and one seed always giving one book.
 #include "bill_helpers.h"
+#include "data/schema.h"
 #include "scripted_interaction.h"
 
 #include "app/demo_book.h"
@@ -90,7 +91,7 @@ QStringList normalisedBook(Connection &book)
             const QSqlRecord record = q.record();
             QStringList cells{table};
             for (int i = 0; i < record.count(); ++i) {
-                const QString column = record.fieldName(i);
+                const QString column = SchemaSpelling(record.fieldName(i));
                 if (column == QLatin1String("WriteDate") || column == QLatin1String("CheckDate"))
                     continue;
                 const QString text = q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString();
@@ -198,7 +199,7 @@ void TestDemoBook::productsAsTheWindowsWriteThem()
         QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     QSqlQuery q =
         book.exec(QStringLiteral("SELECT ID, NewID, Name, SortView, Spec, Color, Price, MPrice FROM PRODUCT "
-                                 "ORDER BY rowid"));
+                                 "ORDER BY NewID"));
     int n = 0;
     while (q.next()) {
         ++n;
@@ -249,7 +250,7 @@ void TestDemoBook::stockEqualsMovements()
     const QStringList mismatches = stockMismatches(book);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 10).join(u'\n')));
     QCOMPARE(count(book, QStringLiteral("SELECT count(*) FROM (SELECT DepotID, NewProductID FROM DEPOTPROD "
-                                        "GROUP BY DepotID, NewProductID HAVING count(*) > 1)")),
+                                        "GROUP BY DepotID, NewProductID HAVING count(*) > 1) AS doubled")),
              0);
     // Sales, returns and transfers never take more than a depot holds.
     QCOMPARE(count(book, QStringLiteral("SELECT count(*) FROM DEPOTPROD WHERE Amount < 0")), 0);
@@ -275,6 +276,8 @@ void TestDemoBook::stockEqualsMovements()
 
 void TestDemoBook::sameSeedSameBook()
 {
+    // On a server the same operations give the same figures: tst_server_books compares the two engines.
+    QUORLIN_FILE_BOOK_ONLY("compares two books row by row in the order SQLite numbered them");
     BookFixture again;
     QVERIFY2(again.ok(), qPrintable(again.error()));
     const DemoReport report = FillDemoBook(again.session(), kSmall);

@@ -68,6 +68,9 @@ BookDump dump(Connection &book, bool canonicalKeys, const QStringList &skipTable
         while (q.next()) {
             QStringList cells;
             for (int i = 0; i < record.count(); ++i) {
+                // A server's own row number, which a file keeps out of sight.
+                if (columns.at(i) == QLatin1String("ROWID"))
+                    continue;
                 QString cell = figure(q.value(i));
                 cells << columns.at(i) + QLatin1Char('=') + keys.value(cell, cell);
             }
@@ -171,7 +174,8 @@ private slots:
         NEEDS_SERVER();
         BookFixture server;
         BookFixture file(true, BookFixture::Place::File);
-        QVERIFY(server.ok() && file.ok());
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QVERIFY2(file.ok(), qPrintable(file.error()));
         QVERIFY(server.book().isServer());
         for (const QString &table : file.book().tableNames()) {
             QVERIFY2(server.book().tableNames().contains(table, Qt::CaseInsensitive), qPrintable(table));
@@ -194,7 +198,8 @@ private slots:
         NEEDS_SERVER();
         BookFixture server;
         BookFixture file(true, BookFixture::Place::File);
-        QVERIFY(server.ok() && file.ok());
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QVERIFY2(file.ok(), qPrintable(file.error()));
         FillDemoBook(file.session(), SmallDemo);
         FillDemoBook(server.session(), SmallDemo);
         // The log's times are the clock's, not the operations'.

@@ -307,8 +307,9 @@ void TestImportService::importProducts()
              (QStringList{QStringLiteral("2.3"), QStringLiteral("<NULL>")}));
     QCOMPARE(column(book, QStringLiteral("SELECT Remark FROM PRODUCT ORDER BY NewID")),
              (QStringList{QStringLiteral("<NULL>"), QStringLiteral(" 空格 ")}));
-    QCOMPARE(column(book, QStringLiteral("SELECT IsSelect || IsDel FROM PRODUCT")),
-             (QStringList{QStringLiteral("00"), QStringLiteral("00")}));
+    QCOMPARE(
+        column(book, QStringLiteral("SELECT CAST(IsSelect AS TEXT) || CAST(IsDel AS TEXT) FROM PRODUCT")),
+        (QStringList{QStringLiteral("00"), QStringLiteral("00")}));
     // Each product gets its own GUID; no categories and no variants.
     const QStringList ids = column(book, QStringLiteral("SELECT ID FROM PRODUCT"));
     QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 2);
@@ -680,8 +681,8 @@ void TestImportService::databaseRefusesARow()
 {
     BookFixture f;
     QVERIFY2(f.ok(), qPrintable(f.error()));
-    f.book().exec(QStringLiteral("CREATE TRIGGER refuse_row BEFORE INSERT ON EMPLOYEE WHEN NEW.Name = '坏' "
-                                 "BEGIN SELECT RAISE(ABORT, 'refused by the book'); END"));
+    RefuseWrites(f.book(), QStringLiteral("refuse_row"), QStringLiteral("BEFORE INSERT"),
+                 QStringLiteral("EMPLOYEE"), QStringLiteral("NEW.Name = '坏'"));
     const SheetData sheet = sheetOf({QStringLiteral("姓名")},
                                     {{QStringLiteral("好")}, {QStringLiteral("坏")}, {QStringLiteral("后")}});
     const ImportResult r = ImportSheet(f.book(), QStringLiteral("EMPLOYEE"), sheet,
@@ -701,9 +702,9 @@ void TestImportService::aProductWhoseFilingFailsIsNotWritten()
     QVERIFY2(f.ok(), qPrintable(f.error()));
     Connection &book = f.book();
     book.exec(QStringLiteral("INSERT INTO PRODSORT (ID,PID,Caption,SortOrder) VALUES (2,0,'上衣',1)"));
-    book.exec(QStringLiteral("CREATE TRIGGER refuse_filing BEFORE INSERT ON PRODRECORD WHEN NEW.ProductID = "
-                             "(SELECT ID FROM PRODUCT WHERE NewID = 'P2') "
-                             "BEGIN SELECT RAISE(ABORT, 'refused by the book'); END"));
+    RefuseWrites(book, QStringLiteral("refuse_filing"), QStringLiteral("BEFORE INSERT"),
+                 QStringLiteral("PRODRECORD"),
+                 QStringLiteral("NEW.ProductID = (SELECT ID FROM PRODUCT WHERE NewID = 'P2')"));
     const SheetData sheet = sheetOf({QStringLiteral("商品编号"), QStringLiteral("商品类别")},
                                     {{QStringLiteral("P1"), QStringLiteral("上衣")},
                                      {QStringLiteral("P2"), QStringLiteral("上衣")},

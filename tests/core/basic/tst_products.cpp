@@ -157,9 +157,8 @@ void TestProducts::moveProductsToCategory()
              QString::fromUtf8(sorttexts::FixedNode));
 
     // One product that cannot be filed keeps its old filing; the others are moved all the same.
-    book.exec(QStringLiteral("CREATE TRIGGER refuse_b BEFORE INSERT ON PRODRECORD WHEN NEW.ProductID = '%1' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                  .arg(b));
+    RefuseWrites(book, QStringLiteral("refuse_b"), QStringLiteral("BEFORE INSERT"),
+                 QStringLiteral("PRODRECORD"), QStringLiteral("NEW.ProductID = '%1'").arg(b));
     const QStringList failed = MoveProductsToCategory(book, {a, b, c}, 2, QStringLiteral("食品"));
     QCOMPARE(failed, QStringList{b});
     QCOMPARE(GetProductCategories(book, a), QStringList{QStringLiteral("2")});
@@ -510,7 +509,7 @@ void TestProducts::listQuery()
     SetProductCategories(book, a, {QStringLiteral("1"), QStringLiteral("2")});
     SetProductCategories(book, b, {QStringLiteral("2")});
     SetProductCategories(book, c, {QStringLiteral("3")});
-    book.exec(QStringLiteral("UPDATE PRODUCT SET Image = X'FFD8' WHERE ID = ?"), {a});
+    book.exec(QStringLiteral("UPDATE PRODUCT SET Image = ? WHERE ID = ?"), {QByteArray("\xFF\xD8", 2), a});
 
     // Sorted by the key's sort field (NewID as delivered); a product in a category and in one of its
     // sub-categories is listed once.

@@ -599,7 +599,7 @@ void TestBillService::faultInNewBillSave()
     QCOMPARE(BookSnapshot(b.book()), before);
 
     // The book is usable at once: without the fault the same save goes through whole.
-    b.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    StopFailing(b.book());
     QCOMPARE(SaveNewBill(b.session(), kind, header), 4.0);
     QVERIFY(LoadBillHeader(b.book(), kind, header.id).has_value());
 }
@@ -653,7 +653,7 @@ void TestBillService::faultInEditedBillSave()
     QVERIFY_THROWS_EXCEPTION(DbError, SaveEditedBill(b.session(), kind, header));
     QCOMPARE(BookSnapshot(b.book()), before);
 
-    b.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    StopFailing(b.book());
     QCOMPARE(SaveEditedBill(b.session(), kind, header), 3.0);
     QCOMPARE(b.stock(b.depotA).amount, 10.0);
 }
@@ -694,7 +694,7 @@ void TestBillService::faultInDelete()
     QVERIFY_THROWS_EXCEPTION(DbError, DeleteBill(b.session(), kind, header.id));
     QCOMPARE(BookSnapshot(b.book()), before);
 
-    b.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    StopFailing(b.book());
     DeleteBill(b.session(), kind, header.id);
     QCOMPARE(b.stock(b.depotA).amount, 10.0);
 }

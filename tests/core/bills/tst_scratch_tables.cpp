@@ -33,7 +33,7 @@ namespace {
 std::unique_ptr<Session> secondDesk(BookFixture &fixture)
 {
     auto desk = std::make_unique<Session>(fixture.appDir());
-    desk->book().open(fixture.bookPath());
+    fixture.openBookOn(desk->book());
     OpenScratchTables(desk->book());
     desk->values = fixture.session().values;
     desk->settings = fixture.session().settings;
@@ -130,6 +130,7 @@ void TestScratchTables::scratchRowsVanishWithTheConnection()
 
 void TestScratchTables::upgradeReworksTheBooksOwnTables()
 {
+    QUORLIN_FILE_BOOK_ONLY("the upgrade reworks books older programs made, which are files");
     // An old book opened on a connection that already has its scratch tables (a login after a logout):
     // the upgrade reworks the book's PRODVIEW and its numbering, and the scratch tables come back empty.
     BookFixture fixture;

@@ -382,7 +382,7 @@ void TestStockPosting::neverASecondRow()
     }
     QCOMPARE(fixture.book()
                  .scalar(QStringLiteral("SELECT count(*) FROM (SELECT DepotID,NewProductID FROM DEPOTPROD "
-                                        "GROUP BY DepotID,NewProductID HAVING count(*) > 1)"))
+                                        "GROUP BY DepotID,NewProductID HAVING count(*) > 1) AS doubled"))
                  .toInt(),
              0);
     QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT count(*) FROM DEPOTPROD")).toInt(), 4);

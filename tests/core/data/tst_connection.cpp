@@ -89,6 +89,7 @@ private slots:
 
     void bookRunsInWalWithFullSync()
     {
+        QUORLIN_FILE_BOOK_ONLY("SQLite's journal and sync settings");
         BookFixture f;
         QVERIFY(f.ok());
         QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
@@ -98,6 +99,8 @@ private slots:
 
     void busyTimeoutIsASetting()
     {
+        QUORLIN_FILE_BOOK_ONLY(
+            "SQLite's busy timeout (a server's is its lock timeout, checked by the desks' tests)");
         BookFixture f;
         QVERIFY(f.ok());
         QCOMPARE(f.book().busyTimeout(), 5000);
@@ -106,7 +109,7 @@ private slots:
         QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 250);
         // Kept for the next open of the connection.
         f.book().close();
-        f.book().open(f.bookPath());
+        f.openBookOn(f.book());
         QCOMPARE(f.book().scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 250);
     }
 
@@ -114,6 +117,7 @@ private slots:
     // stay in the error for diagnosis.
     void fullBookIsExplained()
     {
+        QUORLIN_FILE_BOOK_ONLY("a file that may not grow");
         BookFixture f;
         QVERIFY(f.ok());
         const int pages = f.book().scalar(QStringLiteral("PRAGMA page_count")).toInt();
@@ -190,8 +194,8 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         Connection other(QStringLiteral("second-instance"));
-        other.open(f.bookPath());
-        other.exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+        f.openBookOn(other);
+        other.setBusyTimeout(50);
         Transaction t(f.book());
         bool blocked = false;
         try {

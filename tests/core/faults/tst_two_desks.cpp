@@ -145,6 +145,10 @@ private slots:
         fixture.openBookOn(third);
         std::optional<Transaction> hold(std::in_place, third);
         third.exec(QStringLiteral("UPDATE DEPOT SET Name = Name"));
+        // A server lets a write of one statement past the book's lock when it touches no row another
+        // desk holds: this desk holds every table, as a long write of a file book holds the file.
+        if (third.isServer())
+            third.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(third.tableNames().join(u',')));
         for (const WriteAttempt &a : attempts) {
             ScriptedInteraction ui;
             QVERIFY2(!RunReported(ui, a.attempt), qPrintable(a.name + QStringLiteral(" was written")));

@@ -2,6 +2,8 @@
 // shows has a row for each of its fields, the rows are well formed, and widths, positions and flags are
 // written back as the grids and the column settings ask.
 #include "book_fixture.h"
+#include "data/schema.h"
+#include "refusals.h"
 
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -165,7 +167,7 @@ QStringList fieldsOf(Connection &c, const QString &sql)
     const QSqlRecord r = q.record();
     QStringList fields;
     for (int i = 0; i < r.count(); ++i)
-        fields << r.fieldName(i);
+        fields << SchemaSpelling(r.fieldName(i));
     return fields;
 }
 
@@ -671,8 +673,8 @@ void TestGridConfig::saveColumnPositions()
 void TestGridConfig::failedLayoutWriteChangesNothing()
 {
     makeKey({"A", "B", "C"});
-    book().exec(QStringLiteral("CREATE TRIGGER refuse_c BEFORE UPDATE ON VIEWCFG WHEN NEW.OldFieldName = 'C' "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    test::RefuseWrites(book(), QStringLiteral("refuse_c"), QStringLiteral("BEFORE UPDATE"),
+                       QStringLiteral("VIEWCFG"), QStringLiteral("NEW.OldFieldName = 'C'"));
     const QString snapshot = QStringLiteral("SELECT group_concat(ViewTaxis || '/' || DisplayWidth, ',') FROM "
                                             "(SELECT * FROM VIEWCFG WHERE TableName = 'T' ORDER BY ID)");
     const QString before = book().scalar(snapshot).toString();

@@ -183,7 +183,7 @@ private slots:
         QVERIFY(l.model->isWindowed());
         {
             Connection other(QStringLiteral("otherProgram"));
-            other.open(l.f.bookPath());
+            l.f.openBookOn(other);
             other.exec(QStringLiteral("DELETE FROM GT WHERE ID > 1000"));
             other.exec(QStringLiteral("UPDATE GT SET Name = 'changed' WHERE ID = 900"));
         }
@@ -210,7 +210,7 @@ private slots:
         // Nothing holds an old state of the book: this connection writes whatever another one did.
         {
             Connection other(QStringLiteral("otherProgram"));
-            other.open(l.f.bookPath());
+            l.f.openBookOn(other);
             other.exec(QStringLiteral("UPDATE GT SET Memo = 'elsewhere' WHERE ID = 2"));
         }
         Transaction t(l.f.book());
@@ -228,7 +228,7 @@ private slots:
         // Another program writes to the book...
         {
             Connection other(QStringLiteral("otherProgram"));
-            other.open(l.f.bookPath());
+            l.f.openBookOn(other);
             other.exec(QStringLiteral("UPDATE GT SET Memo = 'elsewhere' WHERE ID = 1999"));
         }
         // ...and this one can still save in one transaction while the list is open.
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(l.model->rowCount(), 2000);
         {
             Connection other(QStringLiteral("otherProgram"));
-            other.open(l.f.bookPath());
+            l.f.openBookOn(other);
             other.exec(QStringLiteral("UPDATE GT SET Memo = 'elsewhere' WHERE ID = 1999"));
         }
         Transaction t(l.f.book());

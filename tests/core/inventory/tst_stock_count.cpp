@@ -1,6 +1,7 @@
 // Stock counts and direct adjustments: counted quantities overwrite the quantity of one depot's rows;
 // an adjustment overwrites quantity, value and cost of one row.
 #include "bill_helpers.h"
+#include "data/schema.h"
 
 #include "basic/products.h"
 #include "basic/variants.h"
@@ -109,7 +110,7 @@ void TestStockCount::countListFigures()
     QVERIFY(q.next());
     QCOMPARE(q.record().count(), CountListFields().size());
     for (int i = 0; i < q.record().count(); ++i)
-        QCOMPARE(q.record().fieldName(i), CountListFields().at(i));
+        QCOMPARE(SchemaSpelling(q.record().fieldName(i)), CountListFields().at(i));
     QCOMPARE(q.value(QStringLiteral("DCID")).toInt(), short8);
     QCOMPARE(q.value(QStringLiteral("DPID")).toInt(), ReadStockRow(c.fixture.book(), c.a, c.shirt)->id);
     QCOMPARE(q.value(QStringLiteral("AvgPrice")).toDouble(), 2.5);

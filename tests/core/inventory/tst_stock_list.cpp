@@ -2,6 +2,7 @@
 // category branch and keyword, the value column recomputed, stock of vanished variants left out; and the
 // deletion of one stock row with its log line.
 #include "bill_helpers.h"
+#include "data/schema.h"
 
 #include "basic/products.h"
 #include "data/connection.h"
@@ -119,7 +120,7 @@ void TestStockList::columnsInOrder()
     QVERIFY(!rows.isEmpty());
     QStringList names;
     for (int c = 0; c < rows.first().count(); ++c)
-        names << rows.first().fieldName(c);
+        names << SchemaSpelling(rows.first().fieldName(c));
     QCOMPARE(names, QStringList({"DPID", "PID", "Name", "Image", "Factory", "Remark", "Trademark", "NewID",
                                  "OldID", "Unit", "SortView", "ID", "DSpec", "DColor", "AvgPrice",
                                  "SumAmount", "SumTotalPrice"}));

@@ -2,6 +2,7 @@
 // its header and log line, all or nothing; the first lines of a transfer claim its number, or the next
 // free one when the number is taken.
 #include "bill_helpers.h"
+#include "data/schema.h"
 
 #include "bills/bill_numbers.h"
 #include "bills/picked_lines.h"
@@ -183,7 +184,7 @@ void TestTransferService::failedPickClaimsNothing()
     QVERIFY(d.fixture.book().isEmpty(QStringLiteral("SELECT 1 FROM SWITCHPROD")));
     QCOMPARE(CountPickedLines(d.fixture.book()), 2);
 
-    d.fixture.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    StopFailing(d.fixture.book());
     const FiledTransferLines filed = FilePickedTransferLines(session, number, TransferNumberUse::Claim);
     QCOMPARE(filed.number, number);
     QCOMPARE(filed.count, 2);
@@ -216,7 +217,7 @@ void TestTransferService::linesOfATransfer()
     QSqlQuery fields = d.fixture.book().exec(list.sortedSql(), list.values);
     QCOMPARE(fields.record().count(), TransferLineFields().size());
     for (int i = 0; i < fields.record().count(); ++i)
-        QCOMPARE(fields.record().fieldName(i), TransferLineFields().at(i));
+        QCOMPARE(SchemaSpelling(fields.record().fieldName(i)), TransferLineFields().at(i));
     fields.finish();
     const auto [rows, ids] = listed(number);
     QCOMPARE(rows, QStringList({"衬衫 M 4", "衬衫 L 2"}));
@@ -383,7 +384,7 @@ void TestTransferService::faultInTransfer()
     QVERIFY_THROWS_EXCEPTION(DbError, SaveTransfer(d.fixture.session(), header));
     QCOMPARE(BookSnapshot(d.fixture.book()), before);
 
-    d.fixture.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+    StopFailing(d.fixture.book());
     QCOMPARE(SaveTransfer(d.fixture.session(), header), 3.0);
     QCOMPARE(StockOf(d.fixture, d.from, d.held)->amount, 5.0);
 }

@@ -4,6 +4,7 @@
 // statements both ways.
 #include "bill_helpers.h"
 #include "bill_list_book.h"
+#include "data/schema.h"
 
 #include "data/connection.h"
 #include "queries/bill_list_queries.h"
@@ -267,7 +268,7 @@ private slots:
             const QSqlRecord record = book().fixture.book().exec(base).record();
             QStringList names;
             for (int i = 0; i < record.count(); ++i)
-                names << record.fieldName(i);
+                names << SchemaSpelling(record.fieldName(i));
             QCOMPARE(names, fields);
         }
     }

@@ -1,5 +1,6 @@
 // Clearing the operation log: chosen entries all or none, and the whole log without a word on failure.
 #include "book_fixture.h"
+#include "refusals.h"
 
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -28,7 +29,10 @@ QStringList remarks(Connection &book)
 void fillLog(Connection &book)
 {
     book.exec(QStringLiteral("DELETE FROM XLOG"));
-    book.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'XLOG'"));
+    // The next key follows the rows stored: none.
+    book.syncAutoNumbers();
+    if (!book.isServer())
+        book.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'XLOG'"));
     for (int i = 1; i <= 5; ++i)
         WriteLog(book, QStringLiteral("Admin"), QString::number(i));
 }
@@ -65,8 +69,8 @@ private slots:
         BookFixture f;
         QVERIFY2(f.ok(), qPrintable(f.error()));
         fillLog(f.book());
-        f.book().exec(QStringLiteral("CREATE TRIGGER KeepFour BEFORE DELETE ON XLOG WHEN OLD.ID = 4 "
-                                     "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        test::RefuseWrites(f.book(), QStringLiteral("KeepFour"), QStringLiteral("BEFORE DELETE"),
+                           QStringLiteral("XLOG"), QStringLiteral("OLD.ID = 4"));
         QVERIFY_THROWS_EXCEPTION(DbError, DeleteLogEntries(f.book(), {1, 2, 4}));
         QCOMPARE(f.book().transactionDepth(), 0);
         QCOMPARE(remarks(f.book()), QStringList({"1", "2", "3", "4", "5"}));

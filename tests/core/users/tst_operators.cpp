@@ -1,6 +1,7 @@
 // Operators: grades, adding with its checks, the two tick flags, editing all or nothing, deleting (never
 // oneself, never the last administrator) and changing a password against the stored one.
 #include "book_fixture.h"
+#include "refusals.h"
 
 #include "data/connection.h"
 #include "data/db_error.h"
@@ -296,8 +297,8 @@ void TestOperators::failedEditChangesNothing()
     f.addOperator(QStringLiteral("管理员"), {}, 0);
     const int clerk = f.addOperator(QStringLiteral("小王"), {}, 2);
     // The hidden flag cannot be written: the name and grade written before it are taken back.
-    f.book().exec(QStringLiteral("CREATE TRIGGER NoHiding BEFORE UPDATE OF IsHide ON SYSUSER "
-                                 "BEGIN SELECT RAISE(ABORT, 'no hiding'); END"));
+    test::RefuseWrites(f.book(), QStringLiteral("NoHiding"), QStringLiteral("BEFORE UPDATE OF IsHide"),
+                       QStringLiteral("SYSUSER"));
     const OperatorRow before = LoadOperators(f.book()).at(1);
     QVERIFY_THROWS_EXCEPTION(DbError, EditOperator(f.book(), clerk, QStringLiteral("王五"), 1, true));
     QCOMPARE(f.book().transactionDepth(), 0);

@@ -3,6 +3,7 @@
 // each mode, the question before a product in use is changed, a failing save, labels and hidden fields
 // from the grid configuration, and the picture actions.
 #include "book_fixture.h"
+#include "refusals.h"
 #include "scripted_interaction.h"
 
 #include "app/settings_store.h"
@@ -598,8 +599,8 @@ private slots:
     {
         ProductFixture p;
         QVERIFY(p.f.ok());
-        p.f.book().exec(QStringLiteral("CREATE TRIGGER refuse_product BEFORE INSERT ON PRODUCT "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END"));
+        RefuseWrites(p.f.book(), QStringLiteral("refuse_product"), QStringLiteral("BEFORE INSERT"),
+                     QStringLiteral("PRODUCT"));
         TFProductInfo &dlg = p.open(ProductDialogMode::New);
         const QString id = dlg.productId();
         p.setText(QStringLiteral("Name"), QStringLiteral("不能丢"));
@@ -613,7 +614,7 @@ private slots:
         QCOMPARE(p.ui.texts().size(), 1);
         QVERIFY2(p.ui.shown.last().text.startsWith(QStringLiteral("商品保存失败：")),
                  qPrintable(p.ui.lastText()));
-        QVERIFY(p.ui.shown.last().text.contains(QLatin1String("disk is full")));
+        QVERIFY(p.ui.shown.last().text.contains(QLatin1String("refused by the test")));
         QCOMPARE(p.ui.shown.last().caption, QStringLiteral("错误"));
         QCOMPARE(p.ui.shown.last().icon, MsgIcon::Error);
         QVERIFY(dlg.isVisible());
@@ -625,7 +626,7 @@ private slots:
         QVERIFY(dlg.categoriesChanged());
 
         // Once the cause is gone the same save goes through, categories included.
-        p.f.book().exec(QStringLiteral("DROP TRIGGER refuse_product"));
+        StopRefusing(p.f.book(), QStringLiteral("refuse_product"), QStringLiteral("PRODUCT"));
         dlg.saveCloseButton()->click();
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(p.column(id, QStringLiteral("Name")).toString(), QStringLiteral("不能丢"));
@@ -638,8 +639,8 @@ private slots:
         ProductFixture p;
         QVERIFY(p.f.ok());
         const QString id = p.f.addProduct(QStringLiteral("衬衫"), QStringLiteral("A001"));
-        p.f.book().exec(QStringLiteral("CREATE TRIGGER refuse_edit BEFORE UPDATE ON PRODUCT "
-                                       "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+        RefuseWrites(p.f.book(), QStringLiteral("refuse_edit"), QStringLiteral("BEFORE UPDATE"),
+                     QStringLiteral("PRODUCT"));
         TFProductInfo &dlg = p.open(ProductDialogMode::Edit, id);
         p.setText(QStringLiteral("Name"), QStringLiteral("衬衫（改）"));
         dlg.saveNewButton()->click();
@@ -650,7 +651,7 @@ private slots:
         QCOMPARE(p.column(id, QStringLiteral("Name")).toString(), QStringLiteral("衬衫"));
 
         // A product deleted meanwhile is reported too, not silently dropped.
-        p.f.book().exec(QStringLiteral("DROP TRIGGER refuse_edit"));
+        StopRefusing(p.f.book(), QStringLiteral("refuse_edit"), QStringLiteral("PRODUCT"));
         p.f.book().exec(QStringLiteral("DELETE FROM PRODUCT WHERE ID = ?"), {id});
         dlg.saveCloseButton()->click();
         QVERIFY(p.ui.lastText().startsWith(QStringLiteral("商品保存失败：")));

@@ -517,7 +517,7 @@ private slots:
         QVERIFY2(x.ui.lastText().startsWith(QStringLiteral("单据没有保存：")), qPrintable(x.ui.lastText()));
         QVERIFY(w->isVisible());
         QCOMPARE(w->grid()->model()->rowCount(), 2);
-        x.book().exec(QStringLiteral("DROP TRIGGER test_fault_trigger"));
+        StopFailing(x.book());
         QStringList after = BookSnapshot(x.book());
         after.removeIf([](const QString &row) { return row.startsWith(QLatin1String("test_fault")); });
         QCOMPARE(after, before);

@@ -297,7 +297,7 @@ private slots:
         TFSwitch &w = s.open();
         const QString shown = w.transferNumber();
         Session other(s.f.appDir());
-        other.book().open(s.f.bookPath());
+        s.f.openBookOn(other.book());
         OpenScratchTables(other.book());
         QCOMPARE(AddTransferLine(other, shown, s.shirtM, 2, M("5.00"), TransferNumberUse::Claim), shown);
 
