@@ -69,7 +69,12 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     m_model = new GridModel(session.book(), this);
     m_model->setDecimals(session.settings.hnum, session.settings.pnum);
 
-    m_table = new GridTableView(this);
+    // Every widget is made under the parent it keeps: moving a styled table to another parent styles it
+    // again, with all its parts, and that took a fifth of opening a grid.
+    m_stack = new QStackedWidget(this);
+    auto *tablePage = new QWidget(m_stack);
+
+    m_table = new GridTableView(tablePage);
     m_table->setObjectName(QStringLiteral("gridTable"));
     m_table->setModel(m_model);
     m_delegate = new GridDelegate(m_model, m_table);
@@ -99,19 +104,19 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
 
-    m_footer = new GridFooter(m_model, m_table, this);
+    m_footer = new GridFooter(m_model, m_table, tablePage);
     m_footer->setObjectName(QStringLiteral("gridFooter"));
 
     // The table's own horizontal bar would sit between the rows and the footer; this one sits below the
     // footer and mirrors it.
-    m_hScroll = new QScrollBar(Qt::Horizontal, this);
+    m_hScroll = new QScrollBar(Qt::Horizontal, tablePage);
     m_hScroll->hide();
     QScrollBar *inner = m_table->horizontalScrollBar();
     connect(inner, &QScrollBar::rangeChanged, this, [this] { updateScrollBar(); });
     connect(inner, &QScrollBar::valueChanged, m_hScroll, &QScrollBar::setValue);
     connect(m_hScroll, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
-    m_cards = new CardView(m_model, this);
+    m_cards = new CardView(m_model, m_stack);
     m_cards->setObjectName(QStringLiteral("gridCards"));
 
     m_filterBar = new QWidget(this);
@@ -135,7 +140,6 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     connect(clearFilterButton, &QToolButton::clicked, this, &DataGrid::clearFilter);
     connect(editFilterButton, &QToolButton::clicked, this, &DataGrid::showFilterBuilder);
 
-    auto *tablePage = new QWidget(this);
     auto *tableLayout = new QVBoxLayout(tablePage);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(0);
@@ -143,7 +147,6 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     tableLayout->addWidget(m_footer);
     tableLayout->addWidget(m_hScroll);
 
-    m_stack = new QStackedWidget(this);
     m_stack->addWidget(tablePage);
     m_stack->addWidget(m_cards);
 
@@ -495,7 +498,10 @@ void DataGrid::setCurrentRow(int row)
     m_table->scrollTo(tableIndex);
     const QModelIndex cardIndex = m_model->index(row, 0);
     m_cards->selectionModel()->setCurrentIndex(cardIndex, QItemSelectionModel::ClearAndSelect);
-    m_cards->scrollTo(cardIndex);
+    // Scrolling lays out every card of the list first (100,000 of them in a long list); a hidden card
+    // view is scrolled when it is shown.
+    if (isCardViewShown())
+        m_cards->scrollTo(cardIndex);
 }
 
 // ---------------------------------------------------------------------------------------------------

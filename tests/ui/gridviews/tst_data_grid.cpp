@@ -352,6 +352,27 @@ private slots:
         QCOMPARE(g.grid->currentKey().toInt(), 3);
     }
 
+    void cardsShownScrollToTheRowChosenInTheTable()
+    {
+        GridFixture g;
+        QVERIFY(g.f.ok());
+        for (int i = 4; i <= 300; ++i)
+            g.f.book().execCached(QStringLiteral("INSERT INTO UG (ID, Name) VALUES (?, ?)"),
+                                  {i, QStringLiteral("商品%1号").arg(i)});
+        g.grid->CreateGridColumns(kKey, g.tableFields());
+        g.grid->CreateCardRows(kKey, g.tableFields());
+        g.grid->setQuery(QStringLiteral("SELECT * FROM UG"), {}, QStringLiteral(" ORDER BY ID"));
+        g.grid->show();
+        g.grid->setCurrentRow(250); // chosen while the table shows: the hidden cards are not laid out
+        g.grid->setCardViewShown(true);
+        QCoreApplication::processEvents();
+        const QAbstractItemView *cards = g.grid->cardView();
+        QCOMPARE(cards->currentIndex().row(), 250);
+        const QRect card = cards->visualRect(cards->currentIndex());
+        QVERIFY2(cards->viewport()->rect().intersects(card), "the chosen card is out of sight");
+        QVERIFY(!cards->viewport()->rect().intersects(cards->visualRect(g.grid->model()->index(0, 0))));
+    }
+
     void headerMenuSortsGroupsAndRemovesColumns()
     {
         GridFixture g;
