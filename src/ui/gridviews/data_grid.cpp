@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -258,10 +259,23 @@ void DataGrid::setExtraFields(const QStringList &fields)
     m_building = true;
     m_model->setExtraFields(fields);
     for (int c = 0; c < m_plan.columns.size(); ++c) {
-        m_table->setColumnWidth(c, m_plan.columns.at(c).columnWidth());
+        m_table->setColumnWidth(c, shownWidth(m_plan.columns.at(c)));
         m_table->setColumnHidden(c, !m_plan.columns.at(c).isVisible());
     }
     m_building = false;
+}
+
+int DataGrid::shownWidth(const FieldConfig &config) const
+{
+    const int width = config.columnWidth();
+    if (config.displayFormat != DisplayFormat::Date)
+        return width;
+    // A date column shows a date and time ("2024-03-05 10:00:00"), which the stored 130 pixels cut off in
+    // the CJK fonts: it is never made narrower than that text and the cell's margins.
+    const int margins =
+        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    const int text = m_table->fontMetrics().horizontalAdvance(QStringLiteral("2088-08-08 08:08:08"));
+    return qMax(width, text + margins + 4);
 }
 
 void DataGrid::buildColumns(const GridColumnPlan &plan)
@@ -280,7 +294,7 @@ void DataGrid::buildColumns(const GridColumnPlan &plan)
     }
     for (int c = 0; c < plan.columns.size(); ++c) {
         const FieldConfig &config = plan.columns.at(c);
-        m_table->setColumnWidth(c, config.columnWidth());
+        m_table->setColumnWidth(c, shownWidth(config));
         m_table->setColumnHidden(c, !config.isVisible());
     }
     header->setSortIndicatorShown(false);

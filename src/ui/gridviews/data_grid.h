@@ -180,6 +180,8 @@ protected:
 
 private:
     void buildColumns(const GridColumnPlan &plan);
+    // The width a column is shown at: its stored width, widened to the text of a date column.
+    int shownWidth(const FieldConfig &config) const;
     void rebuildColumns();
     void applyPickLists();
     void updateFilterBar();
