@@ -120,27 +120,6 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     m_cards = new CardView(m_model, m_stack);
     m_cards->setObjectName(QStringLiteral("gridCards"));
 
-    m_filterBar = new QWidget(this);
-    m_filterBar->setObjectName(QStringLiteral("gridFilterBar"));
-    m_filterBar->setStyleSheet(
-        QStringLiteral("#gridFilterBar { background: #fff8e1; border: 1px solid #e7d9a8; }"));
-    auto *filterLine = new QHBoxLayout(m_filterBar);
-    filterLine->setContentsMargins(6, 2, 6, 2);
-    auto *clearFilterButton = new QToolButton(m_filterBar);
-    clearFilterButton->setText(QStringLiteral("✕"));
-    clearFilterButton->setToolTip(LocalizeGridTexts().emptyFilter);
-    clearFilterButton->setAutoRaise(true);
-    m_filterText = new QLabel(m_filterBar);
-    auto *editFilterButton = new QToolButton(m_filterBar);
-    editFilterButton->setText(LocalizeGridTexts().customFilterEntry);
-    editFilterButton->setAutoRaise(true);
-    filterLine->addWidget(clearFilterButton);
-    filterLine->addWidget(m_filterText, 1);
-    filterLine->addWidget(editFilterButton);
-    m_filterBar->hide();
-    connect(clearFilterButton, &QToolButton::clicked, this, &DataGrid::clearFilter);
-    connect(editFilterButton, &QToolButton::clicked, this, &DataGrid::showFilterBuilder);
-
     auto *tableLayout = new QVBoxLayout(tablePage);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(0);
@@ -155,7 +134,6 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_stack, 1);
-    layout->addWidget(m_filterBar);
 
     m_widthTimer = new QTimer(this);
     m_widthTimer->setSingleShot(true);
@@ -635,6 +613,32 @@ void DataGrid::clearFilter()
 void DataGrid::updateFilterBar()
 {
     const GridFilter &f = m_model->filter();
+    if (f.isEmpty() && !m_filterBar)
+        return;
+    // Made when a filter is first set: most grids never have one, and a styled bar costs every grid its
+    // making.
+    if (!m_filterBar) {
+        m_filterBar = new QWidget(this);
+        m_filterBar->setObjectName(QStringLiteral("gridFilterBar"));
+        m_filterBar->setStyleSheet(
+            QStringLiteral("#gridFilterBar { background: #fff8e1; border: 1px solid #e7d9a8; }"));
+        auto *filterLine = new QHBoxLayout(m_filterBar);
+        filterLine->setContentsMargins(6, 2, 6, 2);
+        auto *clearFilterButton = new QToolButton(m_filterBar);
+        clearFilterButton->setText(QStringLiteral("✕"));
+        clearFilterButton->setToolTip(LocalizeGridTexts().emptyFilter);
+        clearFilterButton->setAutoRaise(true);
+        m_filterText = new QLabel(m_filterBar);
+        auto *editFilterButton = new QToolButton(m_filterBar);
+        editFilterButton->setText(LocalizeGridTexts().customFilterEntry);
+        editFilterButton->setAutoRaise(true);
+        filterLine->addWidget(clearFilterButton);
+        filterLine->addWidget(m_filterText, 1);
+        filterLine->addWidget(editFilterButton);
+        connect(clearFilterButton, &QToolButton::clicked, this, &DataGrid::clearFilter);
+        connect(editFilterButton, &QToolButton::clicked, this, &DataGrid::showFilterBuilder);
+        static_cast<QVBoxLayout *>(layout())->addWidget(m_filterBar);
+    }
     m_filterText->setText(FilterDescription(f));
     m_filterBar->setVisible(!f.isEmpty());
 }

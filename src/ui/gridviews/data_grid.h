@@ -200,8 +200,8 @@ private:
     GridFooter *m_footer;
     QScrollBar *m_hScroll;
     QStackedWidget *m_stack;
-    QWidget *m_filterBar;
-    QLabel *m_filterText;
+    QWidget *m_filterBar = nullptr; // made with the first filter
+    QLabel *m_filterText = nullptr;
     QTimer *m_widthTimer;
     QTimer *m_positionTimer;
 
