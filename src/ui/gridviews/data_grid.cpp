@@ -71,7 +71,7 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     m_model->setDecimals(session.settings.hnum, session.settings.pnum);
 
     // Every widget is made under the parent it keeps: moving a styled table to another parent styles it
-    // again, with all its parts, and that took a fifth of opening a grid.
+    // again, with all its parts (7 % of opening a grid on a long list).
     m_stack = new QStackedWidget(this);
     auto *tablePage = new QWidget(m_stack);
 
