@@ -1,0 +1,14 @@
+#pragma once
+
+#include "db_error.h"
+
+#include <QSqlError>
+#include <QString>
+
+namespace quorlin {
+
+// The DbError of a failed statement: explained (the user's message alone) when the engine names a
+// cause outside the statement (busy, read-only, full disk, damaged file), else the plain database error.
+DbError StatementFailure(const QString &sql, const QSqlError &error);
+
+} // namespace quorlin
