@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/refusal.h"
 #include "data/session.h"
+#include "data/statement_batch.h"
 #include "data/transaction.h"
 
 namespace quorlin {
@@ -92,8 +93,7 @@ int CopyPickedVariants(Session &session, const QString &targetTable, const QStri
         rows.append(values);
     }
     q.finish();
-    for (const QVariantList &values : rows)
-        book.execCached(insert, values);
+    ExecEach(book, insert, rows);
     transaction.commit();
     return int(rows.size());
 }

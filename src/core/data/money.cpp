@@ -29,6 +29,10 @@ double writtenMoney(Money value, int decimals)
 
 double writtenQuantity(double value, int decimals)
 {
+    // A whole number reads back from its fixed-point text as itself; most quantities are whole, and
+    // the text costs more than the statement that writes it when a count applies thousands of lines.
+    if (std::isfinite(value) && std::trunc(value) == value)
+        return value;
     return QString::number(value, 'f', qBound(0, decimals, 8)).toDouble();
 }
 

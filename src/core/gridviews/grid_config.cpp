@@ -15,58 +15,119 @@ namespace {
 // Column order of a key; equal positions keep the order the rows were made.
 const QString kOrder = QStringLiteral(" ORDER BY ViewTaxis, ID");
 
-int intOf(const QSqlRecord &r, const char *name)
-{
-    return r.value(QLatin1String(name)).toInt();
-}
+// The VIEWCFG fields a FieldConfig is made of. Their places in the statement's record are looked up once:
+// a record and a lookup by name for every field of every row took more than reading the rows.
+enum ConfigField {
+    Id,
+    TableName,
+    OldFieldName,
+    DisplayName,
+    DefaultDisplayName,
+    DisplayWidth,
+    DisplayFormatField,
+    ValueTypeField,
+    FFormat,
+    FKind,
+    ViewTaxis,
+    OrderTaxis,
+    SeachTaxis,
+    IsDisplay,
+    IsHide,
+    IsHideDisplay,
+    IsSeach,
+    IsSeachView,
+    IsAgain,
+    IsAgainView,
+    IsOrder,
+    IsAsc,
+    IsFooter,
+    IsModify,
+    ConfigFieldCount
+};
 
-bool flagOf(const QSqlRecord &r, const char *name)
-{
-    return r.value(QLatin1String(name)).toInt() != 0;
-}
+const char *const kConfigFields[ConfigFieldCount] = {"ID",
+                                                     "TableName",
+                                                     "OldFieldName",
+                                                     "DisplayName",
+                                                     "DefaultDisplayName",
+                                                     "DisplayWidth",
+                                                     "DisplayFormat",
+                                                     "ValueType",
+                                                     "FFormat",
+                                                     "FKind",
+                                                     "ViewTaxis",
+                                                     "OrderTaxis",
+                                                     "SeachTaxis",
+                                                     "IsDisplay",
+                                                     "IsHide",
+                                                     "IsHideDisplay",
+                                                     "IsSeach",
+                                                     "IsSeachView",
+                                                     "IsAgain",
+                                                     "IsAgainView",
+                                                     "IsOrder",
+                                                     "IsAsc",
+                                                     "IsFooter",
+                                                     "IsModify"};
 
-QString textOf(const QSqlRecord &r, const char *name)
+// A row of a VIEWCFG statement; a field the book lacks (IsHide in books made before it existed, until
+// their upgrade) reads as empty.
+class ConfigRow
 {
-    return r.value(QLatin1String(name)).toString();
-}
+public:
+    explicit ConfigRow(const QSqlQuery &q) : m_query(q)
+    {
+        const QSqlRecord record = q.record();
+        for (int f = 0; f < ConfigFieldCount; ++f)
+            m_at[f] = record.indexOf(QLatin1String(kConfigFields[f]));
+    }
+    QVariant value(ConfigField f) const { return m_at[f] < 0 ? QVariant() : m_query.value(m_at[f]); }
+    int number(ConfigField f) const { return value(f).toInt(); }
+    bool flag(ConfigField f) const { return value(f).toInt() != 0; }
+    QString text(ConfigField f) const { return value(f).toString(); }
 
-FieldConfig fieldFrom(const QSqlRecord &r)
+private:
+    const QSqlQuery &m_query;
+    int m_at[ConfigFieldCount];
+};
+
+FieldConfig fieldFrom(const ConfigRow &r)
 {
     FieldConfig f;
-    f.id = intOf(r, "ID");
-    f.tableName = textOf(r, "TableName");
-    f.oldFieldName = textOf(r, "OldFieldName");
-    f.displayName = textOf(r, "DisplayName");
-    f.defaultDisplayName = textOf(r, "DefaultDisplayName");
-    f.displayWidth = intOf(r, "DisplayWidth");
-    f.displayFormat = intOf(r, "DisplayFormat");
-    f.valueType = intOf(r, "ValueType");
-    f.fFormat = textOf(r, "FFormat");
-    f.fKind = intOf(r, "FKind");
-    f.viewTaxis = intOf(r, "ViewTaxis");
-    f.orderTaxis = intOf(r, "OrderTaxis");
-    f.seachTaxis = intOf(r, "SeachTaxis");
-    f.isDisplay = flagOf(r, "IsDisplay");
-    // Books made before IsHide existed may lack the column until their upgrade.
-    f.isHide = r.indexOf(QStringLiteral("IsHide")) >= 0 && flagOf(r, "IsHide");
-    f.isHideDisplay = flagOf(r, "IsHideDisplay");
-    f.isSeach = flagOf(r, "IsSeach");
-    f.isSeachView = flagOf(r, "IsSeachView");
-    f.isAgain = flagOf(r, "IsAgain");
-    f.isAgainView = flagOf(r, "IsAgainView");
-    f.isOrder = flagOf(r, "IsOrder");
-    f.isAsc = flagOf(r, "IsAsc");
-    f.isFooter = flagOf(r, "IsFooter");
-    f.isModify = flagOf(r, "IsModify");
+    f.id = r.number(Id);
+    f.tableName = r.text(TableName);
+    f.oldFieldName = r.text(OldFieldName);
+    f.displayName = r.text(DisplayName);
+    f.defaultDisplayName = r.text(DefaultDisplayName);
+    f.displayWidth = r.number(DisplayWidth);
+    f.displayFormat = r.number(DisplayFormatField);
+    f.valueType = r.number(ValueTypeField);
+    f.fFormat = r.text(FFormat);
+    f.fKind = r.number(FKind);
+    f.viewTaxis = r.number(ViewTaxis);
+    f.orderTaxis = r.number(OrderTaxis);
+    f.seachTaxis = r.number(SeachTaxis);
+    f.isDisplay = r.flag(IsDisplay);
+    f.isHide = r.flag(IsHide);
+    f.isHideDisplay = r.flag(IsHideDisplay);
+    f.isSeach = r.flag(IsSeach);
+    f.isSeachView = r.flag(IsSeachView);
+    f.isAgain = r.flag(IsAgain);
+    f.isAgainView = r.flag(IsAgainView);
+    f.isOrder = r.flag(IsOrder);
+    f.isAsc = r.flag(IsAsc);
+    f.isFooter = r.flag(IsFooter);
+    f.isModify = r.flag(IsModify);
     return f;
 }
 
 QList<FieldConfig> loadRows(Connection &book, const QString &where, const QVariantList &values)
 {
     QSqlQuery q = book.exec(QStringLiteral("SELECT * FROM VIEWCFG WHERE ") + where + kOrder, values);
+    const ConfigRow row(q);
     QList<FieldConfig> rows;
     while (q.next())
-        rows << fieldFrom(q.record());
+        rows << fieldFrom(row);
     return rows;
 }
 

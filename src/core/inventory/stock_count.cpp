@@ -4,11 +4,13 @@
 #include "data/money.h"
 #include "data/refusal.h"
 #include "data/session.h"
+#include "data/statement_batch.h"
 #include "data/transaction.h"
 #include "gridviews/grid_queries.h"
 #include "inventory/stock_list.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace quorlin {
 
@@ -79,13 +81,14 @@ int ApplyStockCounts(Session &session, int depotId, const QList<int> &countLineI
     }
     q.finish();
 
-    int written = 0;
-    for (const Counted &line : lines) {
-        QSqlQuery &update = book.execCached(
-            QStringLiteral("UPDATE DEPOTPROD SET Amount = ? WHERE ((DepotID = ?) AND (NewProductID = ?))"),
-            {writtenQuantity(line.amount, pnum), depotId, line.variantId});
-        written += update.numRowsAffected() > 0 ? 1 : 0;
-    }
+    QList<QVariantList> updates;
+    updates.reserve(lines.size());
+    for (const Counted &line : lines)
+        updates.append({writtenQuantity(line.amount, pnum), depotId, line.variantId});
+    const QList<int> changed = ExecEach(
+        book, QStringLiteral("UPDATE DEPOTPROD SET Amount = ? WHERE ((DepotID = ?) AND (NewProductID = ?))"),
+        updates);
+    const int written = int(std::count_if(changed.cbegin(), changed.cend(), [](int n) { return n > 0; }));
     transaction.commit();
     return written;
 }

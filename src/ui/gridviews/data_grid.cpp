@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,7 +70,12 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     m_model = new GridModel(session.book(), this);
     m_model->setDecimals(session.settings.hnum, session.settings.pnum);
 
-    m_table = new GridTableView(this);
+    // Every widget is made under the parent it keeps: moving a styled table to another parent styles it
+    // again, with all its parts (7 % of opening a grid on a long list).
+    m_stack = new QStackedWidget(this);
+    auto *tablePage = new QWidget(m_stack);
+
+    m_table = new GridTableView(tablePage);
     m_table->setObjectName(QStringLiteral("gridTable"));
     m_table->setModel(m_model);
     m_delegate = new GridDelegate(m_model, m_table);
@@ -99,43 +105,21 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
 
-    m_footer = new GridFooter(m_model, m_table, this);
+    m_footer = new GridFooter(m_model, m_table, tablePage);
     m_footer->setObjectName(QStringLiteral("gridFooter"));
 
     // The table's own horizontal bar would sit between the rows and the footer; this one sits below the
     // footer and mirrors it.
-    m_hScroll = new QScrollBar(Qt::Horizontal, this);
+    m_hScroll = new QScrollBar(Qt::Horizontal, tablePage);
     m_hScroll->hide();
     QScrollBar *inner = m_table->horizontalScrollBar();
     connect(inner, &QScrollBar::rangeChanged, this, [this] { updateScrollBar(); });
     connect(inner, &QScrollBar::valueChanged, m_hScroll, &QScrollBar::setValue);
     connect(m_hScroll, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
-    m_cards = new CardView(m_model, this);
+    m_cards = new CardView(m_model, m_stack);
     m_cards->setObjectName(QStringLiteral("gridCards"));
 
-    m_filterBar = new QWidget(this);
-    m_filterBar->setObjectName(QStringLiteral("gridFilterBar"));
-    m_filterBar->setStyleSheet(
-        QStringLiteral("#gridFilterBar { background: #fff8e1; border: 1px solid #e7d9a8; }"));
-    auto *filterLine = new QHBoxLayout(m_filterBar);
-    filterLine->setContentsMargins(6, 2, 6, 2);
-    auto *clearFilterButton = new QToolButton(m_filterBar);
-    clearFilterButton->setText(QStringLiteral("✕"));
-    clearFilterButton->setToolTip(LocalizeGridTexts().emptyFilter);
-    clearFilterButton->setAutoRaise(true);
-    m_filterText = new QLabel(m_filterBar);
-    auto *editFilterButton = new QToolButton(m_filterBar);
-    editFilterButton->setText(LocalizeGridTexts().customFilterEntry);
-    editFilterButton->setAutoRaise(true);
-    filterLine->addWidget(clearFilterButton);
-    filterLine->addWidget(m_filterText, 1);
-    filterLine->addWidget(editFilterButton);
-    m_filterBar->hide();
-    connect(clearFilterButton, &QToolButton::clicked, this, &DataGrid::clearFilter);
-    connect(editFilterButton, &QToolButton::clicked, this, &DataGrid::showFilterBuilder);
-
-    auto *tablePage = new QWidget(this);
     auto *tableLayout = new QVBoxLayout(tablePage);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(0);
@@ -143,7 +127,6 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     tableLayout->addWidget(m_footer);
     tableLayout->addWidget(m_hScroll);
 
-    m_stack = new QStackedWidget(this);
     m_stack->addWidget(tablePage);
     m_stack->addWidget(m_cards);
 
@@ -151,7 +134,6 @@ DataGrid::DataGrid(Session &session, Interaction &ui, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_stack, 1);
-    layout->addWidget(m_filterBar);
 
     m_widthTimer = new QTimer(this);
     m_widthTimer->setSingleShot(true);
@@ -255,10 +237,23 @@ void DataGrid::setExtraFields(const QStringList &fields)
     m_building = true;
     m_model->setExtraFields(fields);
     for (int c = 0; c < m_plan.columns.size(); ++c) {
-        m_table->setColumnWidth(c, m_plan.columns.at(c).columnWidth());
+        m_table->setColumnWidth(c, shownWidth(m_plan.columns.at(c)));
         m_table->setColumnHidden(c, !m_plan.columns.at(c).isVisible());
     }
     m_building = false;
+}
+
+int DataGrid::shownWidth(const FieldConfig &config) const
+{
+    const int width = config.columnWidth();
+    if (config.displayFormat != DisplayFormat::Date)
+        return width;
+    // A date column shows a date and time ("2024-03-05 10:00:00"), which the stored 130 pixels cut off in
+    // the CJK fonts: it is never made narrower than that text and the cell's margins.
+    const int margins =
+        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1);
+    const int text = m_table->fontMetrics().horizontalAdvance(QStringLiteral("2088-08-08 08:08:08"));
+    return qMax(width, text + margins + 4);
 }
 
 void DataGrid::buildColumns(const GridColumnPlan &plan)
@@ -277,7 +272,7 @@ void DataGrid::buildColumns(const GridColumnPlan &plan)
     }
     for (int c = 0; c < plan.columns.size(); ++c) {
         const FieldConfig &config = plan.columns.at(c);
-        m_table->setColumnWidth(c, config.columnWidth());
+        m_table->setColumnWidth(c, shownWidth(config));
         m_table->setColumnHidden(c, !config.isVisible());
     }
     header->setSortIndicatorShown(false);
@@ -495,7 +490,10 @@ void DataGrid::setCurrentRow(int row)
     m_table->scrollTo(tableIndex);
     const QModelIndex cardIndex = m_model->index(row, 0);
     m_cards->selectionModel()->setCurrentIndex(cardIndex, QItemSelectionModel::ClearAndSelect);
-    m_cards->scrollTo(cardIndex);
+    // Scrolling lays out every card of the list first (100,000 of them in a long list); a hidden card
+    // view is scrolled when it is shown.
+    if (isCardViewShown())
+        m_cards->scrollTo(cardIndex);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -615,6 +613,32 @@ void DataGrid::clearFilter()
 void DataGrid::updateFilterBar()
 {
     const GridFilter &f = m_model->filter();
+    if (f.isEmpty() && !m_filterBar)
+        return;
+    // Made when a filter is first set: most grids never have one, and a styled bar costs every grid its
+    // making.
+    if (!m_filterBar) {
+        m_filterBar = new QWidget(this);
+        m_filterBar->setObjectName(QStringLiteral("gridFilterBar"));
+        m_filterBar->setStyleSheet(
+            QStringLiteral("#gridFilterBar { background: #fff8e1; border: 1px solid #e7d9a8; }"));
+        auto *filterLine = new QHBoxLayout(m_filterBar);
+        filterLine->setContentsMargins(6, 2, 6, 2);
+        auto *clearFilterButton = new QToolButton(m_filterBar);
+        clearFilterButton->setText(QStringLiteral("✕"));
+        clearFilterButton->setToolTip(LocalizeGridTexts().emptyFilter);
+        clearFilterButton->setAutoRaise(true);
+        m_filterText = new QLabel(m_filterBar);
+        auto *editFilterButton = new QToolButton(m_filterBar);
+        editFilterButton->setText(LocalizeGridTexts().customFilterEntry);
+        editFilterButton->setAutoRaise(true);
+        filterLine->addWidget(clearFilterButton);
+        filterLine->addWidget(m_filterText, 1);
+        filterLine->addWidget(editFilterButton);
+        connect(clearFilterButton, &QToolButton::clicked, this, &DataGrid::clearFilter);
+        connect(editFilterButton, &QToolButton::clicked, this, &DataGrid::showFilterBuilder);
+        static_cast<QVBoxLayout *>(layout())->addWidget(m_filterBar);
+    }
     m_filterText->setText(FilterDescription(f));
     m_filterBar->setVisible(!f.isEmpty());
 }

@@ -180,6 +180,8 @@ protected:
 
 private:
     void buildColumns(const GridColumnPlan &plan);
+    // The width a column is shown at: its stored width, widened to the text of a date column.
+    int shownWidth(const FieldConfig &config) const;
     void rebuildColumns();
     void applyPickLists();
     void updateFilterBar();
@@ -198,8 +200,8 @@ private:
     GridFooter *m_footer;
     QScrollBar *m_hScroll;
     QStackedWidget *m_stack;
-    QWidget *m_filterBar;
-    QLabel *m_filterText;
+    QWidget *m_filterBar = nullptr; // made with the first filter
+    QLabel *m_filterText = nullptr;
     QTimer *m_widthTimer;
     QTimer *m_positionTimer;
 

@@ -105,10 +105,13 @@ void TFDepotCheck::buildCountPane()
     layout->addWidget(m_countBar);
     layout->addWidget(m_countGrid, 1);
 
-    // The stock list at the left half, the count list at the right.
+    // The count list at the right gets the room its columns take (850 pixels in a new book), the stock
+    // list, where lines are only picked, what is left: at 1280 pixels every count column shows. A wider
+    // or narrower window widens or narrows the count list.
     splitter()->addWidget(pane);
+    splitter()->setStretchFactor(1, 0);
     splitter()->setStretchFactor(2, 1);
-    splitter()->setSizes({180, 460, 560});
+    splitter()->setSizes({150, 250, 792});
     updateCountActions();
 }
 

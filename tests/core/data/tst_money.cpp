@@ -69,6 +69,10 @@ private slots:
         QTest::newRow("negative") << -0.125 << 1
                                   << -0.1; // the binary value of -0.125 is exact: printf rounds to even
         QTest::newRow("whole") << 10.0 << 4 << 10.0;
+        QTest::newRow("whole, no decimals") << -7.0 << 0 << -7.0;
+        QTest::newRow("whole, large") << 123456789012.0 << 2 << 123456789012.0;
+        QTest::newRow("just below whole") << 4.999999 << 2 << 5.0;
+        QTest::newRow("just above whole") << 5.004 << 2 << 5.0;
     }
     void writtenQuantity()
     {

@@ -204,7 +204,10 @@ private slots:
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Name")), 40);
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Unit")), 40);
         QCOMPARE(g.grid->tableView()->columnWidth(g.column("Qty")), 40);
-        QCOMPARE(g.grid->tableView()->columnWidth(g.column("Made")), 130);
+        QCOMPARE(g.grid->tableView()->columnWidth(g.column("Memo")), 120);
+        // A date column is at least its stored width (and as wide as its text:
+        // dateColumnsShowTheirWholeText).
+        QVERIFY(g.grid->tableView()->columnWidth(g.column("Made")) >= 130);
         QCOMPARE(g.grid->model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
                  Qt::Alignment(Qt::AlignCenter));
 
@@ -350,6 +353,57 @@ private slots:
         QCOMPARE(g.grid->currentKey().toInt(), 3);
         g.grid->setCardViewShown(false);
         QCOMPARE(g.grid->currentKey().toInt(), 3);
+    }
+
+    void dateColumnsShowTheirWholeText_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::newRow("template width") << 130;
+        QTest::newRow("narrowed") << 60;
+        QTest::newRow("wider than the text") << 260;
+    }
+    void dateColumnsShowTheirWholeText()
+    {
+        QFETCH(int, stored);
+        GridFixture g;
+        QVERIFY(g.f.ok());
+        g.f.book().exec(
+            QStringLiteral("UPDATE VIEWCFG SET DisplayWidth = ? WHERE TableName = ? AND OldFieldName = ?"),
+            {stored, kKey, QStringLiteral("Made")});
+        g.build();
+        const QTableView *table = g.grid->tableView();
+        const int column = g.column("Made");
+        const QString text = g.grid->model()->index(0, column).data().toString();
+        QCOMPARE(text, QStringLiteral("2024-03-05 10:00:00"));
+        // What the cell has for its text: the column less the style's margins on both sides.
+        const int margins =
+            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        const int room = table->columnWidth(column) - margins;
+        QCOMPARE(table->fontMetrics().elidedText(text, Qt::ElideRight, room), text);
+        if (stored > 200)
+            QCOMPARE(table->columnWidth(column), stored);    // a wide column keeps its width
+        QCOMPARE(table->columnWidth(g.column("Price")), 90); // other columns keep theirs
+    }
+
+    void cardsShownScrollToTheRowChosenInTheTable()
+    {
+        GridFixture g;
+        QVERIFY(g.f.ok());
+        for (int i = 4; i <= 300; ++i)
+            g.f.book().execCached(QStringLiteral("INSERT INTO UG (ID, Name) VALUES (?, ?)"),
+                                  {i, QStringLiteral("商品%1号").arg(i)});
+        g.grid->CreateGridColumns(kKey, g.tableFields());
+        g.grid->CreateCardRows(kKey, g.tableFields());
+        g.grid->setQuery(QStringLiteral("SELECT * FROM UG"), {}, QStringLiteral(" ORDER BY ID"));
+        g.grid->show();
+        g.grid->setCurrentRow(250); // chosen while the table shows: the hidden cards are not laid out
+        g.grid->setCardViewShown(true);
+        QCoreApplication::processEvents();
+        const QAbstractItemView *cards = g.grid->cardView();
+        QCOMPARE(cards->currentIndex().row(), 250);
+        const QRect card = cards->visualRect(cards->currentIndex());
+        QVERIFY2(cards->viewport()->rect().intersects(card), "the chosen card is out of sight");
+        QVERIFY(!cards->viewport()->rect().intersects(cards->visualRect(g.grid->model()->index(0, 0))));
     }
 
     void headerMenuSortsGroupsAndRemovesColumns()

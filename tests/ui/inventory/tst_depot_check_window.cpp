@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QTableView>
@@ -150,6 +151,32 @@ private slots:
                 w.grab().save(QDir(dir).filePath(QStringLiteral("depot_check_%1.png").arg(size.width())));
             }
         }
+    }
+
+    void everyCountColumnShowsAtTheCommonScreenWidth()
+    {
+        CountFixture c;
+        QVERIFY2(c.f.ok(), qPrintable(c.f.error()));
+        AddCountLine(c.f.session(), c.shirtM, c.east, 10);
+        TFDepotCheck &w = c.open(); // 1280 x 800
+        QCoreApplication::processEvents();
+        const QTableView *table = w.countGrid()->tableView();
+        const QHeaderView *header = table->horizontalHeader();
+        int columns = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            columns += header->sectionSize(column);
+            // Each caption fits its column, with the header's padding.
+            const QString caption = c.counts()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->fontMetrics().horizontalAdvance(caption) + 12 <= header->sectionSize(column),
+                     qPrintable(caption));
+        }
+        QVERIFY(columns > 0);
+        QVERIFY2(columns <= table->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(columns).arg(table->viewport()->width())));
+        // The stock list keeps a usable part of the window.
+        QVERIFY(w.grid()->width() >= 200);
     }
 
     void addingALineShowsItsDifference()

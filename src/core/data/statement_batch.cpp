@@ -1,0 +1,89 @@
+#include "statement_batch.h"
+
+#include "connection.h"
+#include "statement_failure.h"
+#include "text_helpers.h"
+
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace quorlin {
+
+namespace {
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+DbError failure(sqlite3 *db, const QString &sql)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    return StatementFailure(
+        sql, QSqlError(text, text, QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db))));
+}
+
+// Binds a value as Qt's SQLite driver does: null, integer, number or text (stored alike).
+int bind(sqlite3_stmt *statement, int place, const QVariant &given)
+{
+    const QVariant value = BindableValue(given);
+    // A null text is NULL too, as Qt binds it.
+    if (!value.isValid() || value.isNull() ||
+        (value.typeId() == QMetaType::QString && value.toString().isNull()))
+        return sqlite3_bind_null(statement, place);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, place, value.toLongLong());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, place, value.toDouble());
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, place, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+QList<int> ExecEach(Connection &connection, const QString &sql, const QList<QVariantList> &rows)
+{
+    QList<int> changed;
+    changed.reserve(rows.size());
+    sqlite3 *db = connection.transactionDepth() > 0 ? sqliteHandle(connection.database()) : nullptr;
+    if (!db) {
+        for (const QVariantList &values : rows)
+            changed << connection.execCached(sql, values).numRowsAffected();
+        return changed;
+    }
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw failure(db, sql);
+    const auto finalize = qScopeGuard([statement] { sqlite3_finalize(statement); });
+    for (const QVariantList &values : rows) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (bind(statement, i + 1, values.at(i)) != SQLITE_OK)
+                throw failure(db, sql);
+        }
+        const int result = sqlite3_step(statement);
+        if (result != SQLITE_DONE && result != SQLITE_ROW) {
+            const DbError error = failure(db, sql);
+            sqlite3_reset(statement);
+            throw error;
+        }
+        changed << sqlite3_changes(db);
+        sqlite3_reset(statement);
+    }
+    return changed;
+}
+
+} // namespace quorlin
