@@ -260,20 +260,37 @@ QString NextBookFile(const QString &dataDir, int nextNumber)
     return candidate;
 }
 
+void RefuseTakenBookName(Connection &login, const QString &name)
+{
+    bool taken = false;
+    try {
+        taken = BookNameTaken(login, name);
+    } catch (const DbError &) {
+        throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
+    }
+    if (taken)
+        throw NewBookError(BookNameTakenText(name));
+}
+
+void MakeServerBook(const ServerAddress &address, const QString &password)
+{
+    try {
+        createServerBook(address, password);
+    } catch (const DbError &e) {
+        throw NewBookError(
+            e.isExplained()
+                ? e.message()
+                : QStringLiteral("不能在数据库服务器上建立账套。\r\n\r\n%1").arg(e.displayText()));
+    }
+}
+
 QString CreateAccountBook(Session &session, int nextNumber, const QString &bookName, const QString &creator,
                           const QString &password)
 {
     if (!QFileInfo::exists(session.templateBookPath()))
         throw NewBookError(QStringLiteral("当前系统目录下没有原始数据库文件，不能生成新的数据库，\r\n\r\n"
                                           "   请到网站中重新下载程序文件。或者重新安装程序。"));
-    bool taken = false;
-    try {
-        taken = BookNameTaken(session.login(), bookName);
-    } catch (const DbError &) {
-        throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
-    }
-    if (taken)
-        throw NewBookError(BookNameTakenText(bookName));
+    RefuseTakenBookName(session.login(), bookName);
     QDir().mkpath(session.dataDir());
     const QString file = NextBookFile(session.dataDir(), nextNumber);
     // QFile::copy never overwrites an existing file.
@@ -302,22 +319,8 @@ QString CreateAccountBook(Session &session, int nextNumber, const QString &bookN
 QString CreateServerAccountBook(Session &session, const ServerAddress &address, const QString &serverPassword,
                                 const QString &bookName, const QString &creator, const QString &password)
 {
-    bool taken = false;
-    try {
-        taken = BookNameTaken(session.login(), bookName);
-    } catch (const DbError &) {
-        throw NewBookError(QStringLiteral("不能对数据库进行有效操作。"));
-    }
-    if (taken)
-        throw NewBookError(BookNameTakenText(bookName));
-    try {
-        createServerBook(address, serverPassword);
-    } catch (const DbError &e) {
-        throw NewBookError(
-            e.isExplained()
-                ? e.message()
-                : QStringLiteral("不能在数据库服务器上建立账套。\r\n\r\n%1").arg(e.displayText()));
-    }
+    RefuseTakenBookName(session.login(), bookName);
+    MakeServerBook(address, serverPassword);
     const QString path = address.toText();
     Connection &book = session.book();
     if (OpenAccountBook(book, path, serverPassword) != BookOpenResult::Opened) {

@@ -108,6 +108,11 @@ private:
     QString m_message;
 };
 
+// Throws NewBookError when the list cannot be read or already holds the name.
+void RefuseTakenBookName(Connection &login, const QString &name);
+// Makes a new server book (createServerBook), a failure thrown as the NewBookError to show.
+void MakeServerBook(const ServerAddress &address, const QString &password);
+
 // Returns the full path of the new book, which is left open on the session's book connection.
 QString CreateAccountBook(Session &session, int nextNumber, const QString &bookName, const QString &creator,
                           const QString &password);

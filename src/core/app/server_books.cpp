@@ -34,22 +34,14 @@ QString refusalOf(const QString &fileBook)
 QString CopyBookToServer(Session &session, const QString &fileBook, const ServerAddress &address,
                          const QString &serverPassword, const QString &bookName, Progress &progress)
 {
+    RefuseTakenBookName(session.login(), bookName);
     try {
-        if (BookNameTaken(session.login(), bookName))
-            throw NewBookError(BookNameTakenText(bookName));
         if (const QString refusal = refusalOf(fileBook); !refusal.isEmpty())
             throw NewBookError(refusal);
     } catch (const DbError &e) {
         throw NewBookError(e.displayText());
     }
-    try {
-        createServerBook(address, serverPassword);
-    } catch (const DbError &e) {
-        throw NewBookError(
-            e.isExplained()
-                ? e.message()
-                : QStringLiteral("不能在数据库服务器上建立账套。\r\n\r\n%1").arg(e.displayText()));
-    }
+    MakeServerBook(address, serverPassword);
     try {
         {
             Connection from(QStringLiteral("copy-from-") + QUuid::createUuid().toString());

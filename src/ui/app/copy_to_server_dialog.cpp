@@ -34,24 +34,10 @@ TFCopyToServer::TFCopyToServer(Session &session, Interaction &ui, const QString 
     form->addRow(QStringLiteral("新账套名称"), m_name);
     m_server = new ServerAddressBox(this);
 
-    auto *ok = new QPushButton(QStringLiteral("复制(&O)"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     body()->addLayout(form);
     body()->addWidget(m_server);
-    body()->addSpacing(14);
-    body()->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
-
+    QPushButton *ok = finishWithOkCancel(QStringLiteral("复制(&O)"));
     connect(ok, &QPushButton::clicked, this, &TFCopyToServer::copy);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFCopyToServer::copy()

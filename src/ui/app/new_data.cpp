@@ -63,24 +63,10 @@ TFNewData::TFNewData(Session &session, Interaction &ui, int nextBookNumber, QWid
     m_server->setEnabled(false);
     connect(m_onServer, &QRadioButton::toggled, m_server, &QWidget::setEnabled);
 
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     body()->addLayout(form);
     body()->addWidget(m_server);
-    body()->addSpacing(14);
-    body()->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
-
+    QPushButton *ok = finishWithOkCancel(QStringLiteral("确定(&O)"));
     connect(ok, &QPushButton::clicked, this, &TFNewData::create);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFNewData::create()

@@ -2,6 +2,8 @@
 
 #include "guide_band.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quorlin {
@@ -39,6 +41,24 @@ QString TFBasicGuide::title() const
 QString TFBasicGuide::subtitle() const
 {
     return m_band->subtitle();
+}
+
+QPushButton *TFBasicGuide::finishWithOkCancel(const QString &okText)
+{
+    auto *ok = new QPushButton(okText, this);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取消(&X)"), this);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    m_body->addSpacing(14);
+    m_body->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return ok;
 }
 
 } // namespace quorlin

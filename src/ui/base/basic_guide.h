@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace quorlin {
@@ -26,6 +27,9 @@ public:
 
 protected:
     QVBoxLayout *body() const { return m_body; }
+    // Ends the body with the row of an OK button (the default, BtnOk) and 取消(&X) (BtnCancel, which
+    // rejects), and fixes the dialog's size to what it now holds; returns the OK button.
+    QPushButton *finishWithOkCancel(const QString &okText);
 
 private:
     GuideBand *m_band; // its labels are lbl2 (title) and lbl1 (subtitle)
