@@ -65,7 +65,9 @@ void TestScratchTables::desksKeepTheirWorkingLines()
     QCOMPARE(SumWorkingLines(fixture.book(), QStringLiteral("JH1")), M("10"));
 
     // Nothing of either reaches the book's own table.
-    QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT COUNT(*) FROM main.PRODVIEW")).toInt(), 0);
+    const QString own =
+        fixture.onServer() ? QStringLiteral("public.PRODVIEW") : QStringLiteral("main.PRODVIEW");
+    QCOMPARE(fixture.book().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(own)).toInt(), 0);
 }
 
 void TestScratchTables::desksKeepTheirPickedRows()
