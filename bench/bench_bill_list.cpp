@@ -10,6 +10,7 @@
 // to the first screenful and their footer statements, as the window runs them. The program's time is
 // given as read_ms (the step without the paint: what the floor measures, ratio_read) and paint_ms (one
 // paint of the window, or of the lines grid for a move); ratio is both over the floor.
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "data/connection.h"
@@ -208,9 +209,7 @@ void moveCursor(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    // Windows are made but never need a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     using namespace quorlin;
     const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
@@ -220,14 +219,6 @@ int main(int argc, char **argv)
         {"bill_list_100k/move_cursor", moveCursor},
     };
     for (const auto &[name, run] : cases)
-        benchmark::RegisterBenchmark(name, run)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        RegisterTimed(name, run);
+    return quorlin::RunBenchmarks(argc, argv);
 }

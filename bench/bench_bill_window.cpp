@@ -7,6 +7,7 @@
 //          replaced by the working lines, which are posted, the log line; one transaction.
 // Beside each, the raw SQLite floor of the same statements through the C API (bench/raw_sqlite.h).
 #include "bench_book.h"
+#include "bench_support.h"
 #include "raw_sqlite.h"
 #include "silent_interaction.h"
 
@@ -180,14 +181,9 @@ BENCHMARK_CAPTURE(openAndSaveBill, sale, BillKind::Sale)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = quorlin::RunBenchmarks(argc, argv);
     quorlin::BenchBook::release();
-    return 0;
+    return code;
 }

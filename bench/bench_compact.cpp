@@ -6,6 +6,7 @@
 #include "app/book_compaction.h"
 #include "app/login_service.h"
 #include "app/program_folder.h"
+#include "bench_support.h"
 #include "data/connection.h"
 #include "data/scratch_tables.h"
 #include "data/session.h"
@@ -141,10 +142,5 @@ int main(int argc, char **argv)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorlin::RunBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // alone (the same statements through the C API in one transaction, bench/raw_sqlite.h); `ratio` is the
 // wait for the message over that floor.
 #include "bench_book.h"
+#include "bench_support.h"
 #include "raw_sqlite.h"
 #include "silent_interaction.h"
 
@@ -117,14 +118,9 @@ BENCHMARK(applyCountInWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = quorlin::RunBenchmarks(argc, argv);
     quorlin::BenchBook::release();
-    return 0;
+    return code;
 }

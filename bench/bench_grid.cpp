@@ -187,9 +187,7 @@ int runPeakChild(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // Windows are made but never need a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     for (int i = 1; i < argc; ++i)
         if (i == 1 && std::strcmp(argv[i], quorlin::kPeakChild) == 0 && argc > 4)
             return quorlin::runPeakChild(argc, argv);

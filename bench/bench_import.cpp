@@ -139,8 +139,7 @@ void importXlsx(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("import_xlsx/products_100k", quorlin::importXlsx)
         ->UseManualTime()

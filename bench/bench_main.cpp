@@ -2,6 +2,7 @@
 // Times are the program's own; "floor_ms" is the floor's and "ratio" how many times the floor the
 // program takes.
 #include "bench_book.h"
+#include "bench_support.h"
 #include "raw_sqlite.h"
 
 #include "app/demo_book.h"
@@ -290,11 +291,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], quorlin::kPeakChild) == 0)
             return quorlin::runDemoPeakChild(argc, argv);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = quorlin::RunBenchmarks(argc, argv);
     quorlin::BenchBook::release();
-    return 0;
+    return code;
 }

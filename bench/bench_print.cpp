@@ -128,8 +128,7 @@ void printList(benchmark::State &state)
 int main(int argc, char **argv)
 {
     // Fonts are measured and painted without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     using namespace quorlin;
     benchmark::RegisterBenchmark("print_pdf/bill_1000_lines", printBill)

@@ -89,9 +89,7 @@ void searchProducts(benchmark::State &state, const QString &keyword)
 
 int main(int argc, char **argv)
 {
-    // Windows are made but never need a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     using namespace quorlin;
     benchmark::RegisterBenchmark("products_100k/open", openProducts)

@@ -130,8 +130,7 @@ int runChild(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     if (argc > 2 && std::strcmp(argv[1], quorlin::kChild) == 0)
         return quorlin::runChild(argc, argv);
     QApplication app(argc, argv);

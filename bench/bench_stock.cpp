@@ -7,6 +7,7 @@
 //   picker_open    the outgoing picker made and shown on one depot, with its picked rows.
 // Beside each, the raw SQLite floor of the same reads through the C API: the list's statement stepped to
 // the first screenful and its footer statement, as the window runs them.
+#include "bench_support.h"
 #include "large_book.h"
 
 #include "gridviews/data_grid.h"
@@ -155,9 +156,7 @@ void pickerOpen(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
-    // Windows are made but never need a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorlin::UseOffscreenUnlessSet();
     QApplication app(argc, argv);
     using namespace quorlin;
     const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
@@ -166,14 +165,6 @@ int main(int argc, char **argv)
         {"stock_300k/picker_open", pickerOpen},
     };
     for (const auto &[name, run] : cases)
-        benchmark::RegisterBenchmark(name, run)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        RegisterTimed(name, run);
+    return quorlin::RunBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QtGlobal>
 #include <chrono>
 
 namespace quorlin {
@@ -30,6 +31,22 @@ inline long PeakResidentKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return 0;
+}
+
+// Windows are made but never need a screen: offscreen, unless the caller chose a platform.
+inline void UseOffscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Registers a benchmark that times itself, in milliseconds, run `iterations` times.
+inline void RegisterTimed(const char *name, void (*run)(benchmark::State &), int iterations = 5)
+{
+    benchmark::RegisterBenchmark(name, run)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
 }
 
 // Runs the registered benchmarks with the command line's options; the exit code of main.

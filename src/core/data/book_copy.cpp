@@ -24,12 +24,11 @@ bool isScratch(const QString &table)
            table.compare(QLatin1String("PRODTEMP"), Qt::CaseInsensitive) == 0;
 }
 
-// The columns of `table` that both books have, as the target spells them.
-QStringList sharedColumns(Connection &from, Connection &to, const QString &table)
+// The columns both books have, as the target spells them; a server's own row number is its own.
+QStringList sharedColumns(const QStringList &source, const QStringList &target)
 {
-    const QStringList source = from.columnNames(table);
     QStringList shared;
-    for (const QString &column : to.columnNames(table))
+    for (const QString &column : target)
         if (source.contains(column, Qt::CaseInsensitive) &&
             column.compare(QLatin1String("rowid"), Qt::CaseInsensitive))
             shared << checkedName(column);
@@ -59,9 +58,10 @@ private:
 
 void CopyBookRows(Connection &from, Connection &to, Progress &progress)
 {
+    const QStringList sourceTables = from.tableNames();
     QStringList tables;
     for (const QString &table : to.tableNames()) {
-        if (isScratch(table) || !from.tableNames().contains(table, Qt::CaseInsensitive))
+        if (isScratch(table) || !sourceTables.contains(table, Qt::CaseInsensitive))
             continue;
         tables << checkedName(table);
     }
@@ -74,7 +74,8 @@ void CopyBookRows(Connection &from, Connection &to, Progress &progress)
     Transaction t(to);
     for (const QString &table : tables) {
         to.exec(QStringLiteral("DELETE FROM %1").arg(table));
-        const QStringList columns = sharedColumns(from, to, table);
+        const QStringList sourceColumns = from.columnNames(table);
+        const QStringList columns = sharedColumns(sourceColumns, to.columnNames(table));
         if (columns.isEmpty())
             continue;
         const QString list = columns.join(QLatin1Char(','));
@@ -85,7 +86,7 @@ void CopyBookRows(Connection &from, Connection &to, Progress &progress)
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QLatin1Char(',')));
         // Rows go in the order they were written, which a server keeps in its "rowid" column; the target
         // numbers them again in that order.
-        const bool numbered = from.columnNames(table).contains(QLatin1String("rowid"), Qt::CaseInsensitive);
+        const bool numbered = sourceColumns.contains(QLatin1String("rowid"), Qt::CaseInsensitive);
         QSqlQuery rows =
             from.exec(QStringLiteral("SELECT %1 FROM %2%3")
                           .arg(list, table, numbered ? QStringLiteral(" ORDER BY rowid") : QString()));

@@ -51,9 +51,11 @@ public:
     const Dialect &dialect() const { return *m_dialect; }
     QSqlDatabase database() const;
 
-    // Runs one statement with bound values and returns the query positioned before its first row. It is
-    // forward only: rows come from the database as they are stepped and nothing is cached, so a long
-    // list can be read a screen at a time. Throws DbError.
+    // Runs one statement with bound values and returns the query positioned before its first row. On a
+    // book file it is forward only: rows come from the database as they are stepped and nothing is
+    // cached, so a long list can be read a screen at a time. A server delivers the rows of one statement
+    // at a time only, so there a statement's rows are taken whole and another statement may run while
+    // they are read. Throws DbError.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // As exec, with the statement prepared once per connection and reused: for statements run per line.
     QSqlQuery &execCached(const QString &sql, const QVariantList &values = {});

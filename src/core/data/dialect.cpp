@@ -27,7 +27,6 @@ const Dialect &Dialect::sqlite()
         QStringLiteral("REAL"),
         QStringLiteral("BLOB"),
         QStringLiteral("temp"),
-        false,
     };
     return d;
 }
@@ -54,7 +53,6 @@ const Dialect &Dialect::postgres()
         QStringLiteral("NUMERIC(19,4)"),
         QStringLiteral("BYTEA"),
         QStringLiteral("pg_temp"),
-        true,
     };
     return d;
 }

@@ -34,8 +34,6 @@ struct Dialect
     QString blobType;
     // The schema that holds a connection's temporary tables ("temp.PRODVIEW").
     QString tempSchema;
-    // Whether the engine folds unquoted names to lower case (the names it reports back are lower case).
-    bool foldsNames = false;
 
     QString day(const QString &column) const { return dayOf.arg(column); }
     QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
