@@ -31,6 +31,7 @@ TFCopyToServer::TFCopyToServer(Session &session, Interaction &ui, const QString 
     m_name->setText(bookName + QStringLiteral("（服务器）"));
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
+    form->setHorizontalSpacing(12);
     form->addRow(QStringLiteral("新账套名称"), m_name);
     m_server = new ServerAddressBox(this);
 
