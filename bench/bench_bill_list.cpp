@@ -37,8 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int Bills = 100000;
-constexpr int LinesPerBill = 10;
-constexpr int Suppliers = 500;
 
 double secondsSince(Clock::time_point start)
 {
@@ -53,41 +51,7 @@ LargeBenchBook &billBook()
     if (filled)
         return bench;
     filled = true;
-    Connection &book = bench.session().book();
-    Transaction t(book);
-    const int employee = book.insertReturningKey(QStringLiteral("INSERT INTO EMPLOYEE (Name) VALUES (?)"),
-                                                 {QStringLiteral("张三")})
-                             .toInt();
-    for (int p = 1; p <= Suppliers; ++p)
-        book.execCached(QStringLiteral("INSERT INTO PROVIDE (ID, PName) VALUES (?, ?)"),
-                        {p, QStringLiteral("供应商%1").arg(p)});
-    const QDateTime first(QDate(2024, 1, 1), QTime(8, 0));
-    for (int i = 0; i < Bills; ++i) {
-        const QString id = QStringLiteral("JH%1").arg(i, 12, 10, QLatin1Char('0'));
-        double due = 0;
-        for (int j = 0; j < LinesPerBill; ++j) {
-            const int product = int((qint64(i) * LinesPerBill + j) * 7919 % LargeBenchBook::Products);
-            const double amount = 1 + (i + j) % 9;
-            const double price = 5.0 + (product % 200) * 0.5;
-            due += amount * price;
-            book.execCached(
-                QStringLiteral(
-                    "INSERT INTO STOCKPROD (StockID, NewProductID, Amount, Price, TotalPrice, Operator) "
-                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                {id, QStringLiteral("{V%1}").arg(product, 36, 10, QLatin1Char('0')), amount, price,
-                 amount * price, QStringLiteral("Admin")});
-        }
-        book.execCached(
-            QStringLiteral("INSERT INTO STOCK (ID, StockDate, DepotID, ProvideID, EmployeeID, Due, Payment, "
-                           "Operator, StockBillID, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {id, first.addSecs(qint64(i) * 300).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             1 + i % LargeBenchBook::Depots, 1 + i % Suppliers, employee, due, due, QStringLiteral("Admin"),
-             QStringLiteral("W%1").arg(i), i % 20 == 0 ? QStringLiteral("加急") : QString()});
-    }
-    t.commit();
-    book.exec(QStringLiteral("ANALYZE"));
-    // As a book is between sessions: its write-ahead log written back.
-    book.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    FillBenchBills(bench.session().book(), Bills);
     return bench;
 }
 

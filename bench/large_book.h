@@ -44,6 +44,11 @@ private:
 // reading every column. Returns the seconds it took.
 double RawStepSeconds(const std::string &file, const QString &sql, const QVariantList &values, int rows);
 
+// Fills the book with `bills` purchase bills of 10 lines each over its 100,000 products, from 500
+// suppliers, a bill every five minutes from 2024-01-01 (supplier "供应商12" matches 11 of them; one bill
+// in 20 is remarked "加急"), then analyses and checkpoints the book.
+void FillBenchBills(Connection &book, int bills);
+
 class GridModel;
 // The floor of what a grid reads to show its list: the statement that counts it and computes its footers
 // (for a list longer than a page), then its rows: the first page and one row more of a long list, every

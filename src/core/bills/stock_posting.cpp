@@ -2,8 +2,10 @@
 
 #include "data/connection.h"
 #include "data/session.h"
+#include "data/statement_batch.h"
 #include "data/transaction.h"
 
+#include <QHash>
 #include <QList>
 #include <cmath>
 
@@ -49,15 +51,72 @@ QList<PostingLine> readPostingLines(Connection &book, const QString &lineTable, 
     return lines;
 }
 
+// A variant's stock row while a bill is posted: its figures as the book would give them back.
+struct PostedRow
+{
+    int id = 0; // 0: no row yet, one is made
+    StockFigures figures;
+    QVariantList written; // Amount, TotalPrice, Cost as they are written
+};
+
 void postLines(Session &session, int depotId, const QString &lineTable, const QString &keyColumn,
                const QString &billNumber, StockRoutine routine)
 {
     Connection &book = session.book();
+    const int hnum = session.settings.hnum;
+    const int pnum = session.settings.pnum;
     Transaction transaction(book);
     const QList<PostingLine> lines = readPostingLines(book, lineTable, keyColumn, billNumber);
-    // Two lines of one variant are applied one after the other: the second finds the row the first made.
-    for (const PostingLine &line : lines)
-        PostStockRoutine(session, routine, depotId, line.variantId, line.amount, line.price);
+    // The bill's stock rows in one read, each line worked out in order in memory and every row written
+    // once at the end: on a server each statement is a trip over the network.
+    QHash<QString, PostedRow> rows;
+    QSqlQuery &q = book.execCached(
+        QStringLiteral("SELECT ID,NewProductID,COALESCE(Amount,0),COALESCE(TotalPrice,0),COALESCE(Cost,0) "
+                       "FROM DEPOTPROD WHERE DepotID = ? AND NewProductID IN (SELECT NewProductID FROM %1 "
+                       "WHERE %2 = ?)")
+            .arg(checkedName(lineTable), checkedName(keyColumn)),
+        {depotId, billNumber});
+    while (q.next()) {
+        rows.insert(q.value(1).toString(), {q.value(0).toInt(),
+                                            {q.value(2).toDouble(), Money::fromDouble(q.value(3).toDouble()),
+                                             Money::fromDouble(q.value(4).toDouble())},
+                                            {}});
+    }
+    q.finish();
+    QStringList order; // variants in the order their lines come
+    for (const PostingLine &line : lines) {
+        auto it = rows.find(line.variantId);
+        const bool known = it != rows.end() && (it->id != 0 || !it->written.isEmpty());
+        // Two lines of one variant are applied one after the other: the second finds the row the first
+        // made, with the figures as written.
+        const StockFigures next =
+            NextStockFigures(routine, known ? std::optional<StockFigures>(it->figures) : std::nullopt,
+                             line.amount, line.price);
+        if (it == rows.end())
+            it = rows.insert(line.variantId, {});
+        if (it->written.isEmpty())
+            order << line.variantId;
+        it->written = {writtenQuantity(next.amount, pnum), writtenMoney(next.totalPrice, hnum),
+                       writtenMoney(next.cost, hnum)};
+        it->figures = {it->written.at(0).toDouble(), Money::fromDouble(it->written.at(1).toDouble()),
+                       Money::fromDouble(it->written.at(2).toDouble())};
+    }
+    QList<QVariantList> updates;
+    QList<QVariantList> inserts;
+    for (const QString &variantId : std::as_const(order)) {
+        const PostedRow &row = rows.value(variantId);
+        if (row.id != 0)
+            updates.append(row.written + QVariantList{row.id});
+        else
+            inserts.append(QVariantList{depotId, variantId} + row.written);
+    }
+    ExecEach(book, QStringLiteral("UPDATE DEPOTPROD SET Amount = ?,TotalPrice = ?,Cost = ? WHERE ID = ?"),
+             updates);
+    // The first movement of a variant in a depot makes its row; the line price becomes its cost.
+    ExecEach(book,
+             QStringLiteral(
+                 "INSERT INTO DEPOTPROD(DepotID,NewProductID,Amount,TotalPrice,Cost) VALUES(?,?,?,?,?)"),
+             inserts);
     transaction.commit();
 }
 

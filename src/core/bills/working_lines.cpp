@@ -119,8 +119,7 @@ int SaveWorkingLines(Session &session, const QString &lineTable, const QString &
                      q.value(5)});
     }
     q.finish();
-    for (const QVariantList &values : rows)
-        book.execCached(insert, values);
+    ExecEach(book, insert, rows);
     transaction.commit();
     return int(rows.size());
 }
@@ -160,15 +159,17 @@ void AddWorkingLines(Session &session, const QString &billNumber, const QList<Bi
     Connection &book = session.book();
     const int hnum = session.settings.hnum;
     const int pnum = session.settings.pnum;
-    Transaction transaction(book);
+    QList<QVariantList> rows;
     for (const BillLine &line : lines) {
-        book.execCached(
-            QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
-                           "VALUES(?,?,?,?,?,?)"),
-            {billNumber, line.variantId, writtenQuantity(line.amount, pnum), writtenMoney(line.price, hnum),
-             writtenMoney(line.totalPrice, hnum),
-             line.operatorName.isEmpty() ? QVariant() : QVariant(line.operatorName)});
+        rows.append({billNumber, line.variantId, writtenQuantity(line.amount, pnum),
+                     writtenMoney(line.price, hnum), writtenMoney(line.totalPrice, hnum),
+                     line.operatorName.isEmpty() ? QVariant() : QVariant(line.operatorName)});
     }
+    Transaction transaction(book);
+    ExecEach(book,
+             QStringLiteral("INSERT INTO PRODVIEW(SID,NewProductID,Amount,Price,TotalPrice,Operator) "
+                            "VALUES(?,?,?,?,?,?)"),
+             rows);
     transaction.commit();
 }
 

@@ -102,6 +102,9 @@ void CopyBookRows(Connection &from, Connection &to, Progress &progress)
     }
     to.syncAutoNumbers();
     t.commit();
+    // The copy's lists are planned from its own statistics from the first statement on; a server would
+    // otherwise plan on empty tables until its background analysis comes round.
+    to.exec(QStringLiteral("ANALYZE"));
     progress.advance(total, total);
 }
 

@@ -4,10 +4,12 @@
 #include "statement_failure.h"
 #include "text_helpers.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 #include <sqlite3.h>
 
 namespace quorlin {
@@ -52,12 +54,50 @@ int bind(sqlite3_stmt *statement, int place, const QVariant &given)
     }
 }
 
+// A plain insert of bound values: "INSERT INTO table(columns) VALUES" and its row "(?,...)".
+struct InsertParts
+{
+    QString head;
+    QString row;
+};
+
+std::optional<InsertParts> insertParts(const QString &sql)
+{
+    static const QRegularExpression plain(
+        QStringLiteral(R"(^(\s*INSERT\s+INTO\s+[\w.]+\s*\([\w\s,]*\)\s*VALUES\s*)(\([?,\s]*\))\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = plain.match(sql);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return InsertParts{match.captured(1), match.captured(2)};
+}
+
+// A server answers every statement over the network, so the rows of a plain insert go many to one
+// statement. Each row inserts one row.
+QList<int> insertInGroups(Connection &connection, const InsertParts &insert, const QList<QVariantList> &rows)
+{
+    constexpr qsizetype RowsPerStatement = 100;
+    for (qsizetype first = 0; first < rows.size(); first += RowsPerStatement) {
+        const qsizetype count = qMin(RowsPerStatement, rows.size() - first);
+        QStringList tuples(count, insert.row);
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i)
+            values << rows.at(i);
+        connection.execCached(insert.head + tuples.join(QLatin1Char(',')), values);
+    }
+    return QList<int>(rows.size(), 1);
+}
+
 } // namespace
 
 QList<int> ExecEach(Connection &connection, const QString &sql, const QList<QVariantList> &rows)
 {
     QList<int> changed;
     changed.reserve(rows.size());
+    if (connection.isServer()) {
+        if (const std::optional<InsertParts> insert = insertParts(sql))
+            return insertInGroups(connection, *insert, rows);
+    }
     sqlite3 *db = connection.transactionDepth() > 0 ? sqliteHandle(connection.database()) : nullptr;
     if (!db) {
         for (const QVariantList &values : rows)

@@ -4,6 +4,7 @@
 #include "data/db_error.h"
 #include "data/money.h"
 #include "data/money_format.h"
+#include "data/row_cursor.h"
 #include "data/transaction.h"
 #include "printing/report_format.h"
 
@@ -218,13 +219,21 @@ QString GridModel::composedFrom(const QString &select, const QVariantList &selec
         if (m_sortColumn >= 0 && m_sortColumn != m_groupColumn)
             terms << term(m_sortColumn, descending);
     }
+    // Where a long list is read in parts, rows that tie must come in one order in every part: the key
+    // ends the order.
+    QString ownOrder = ordered ? order : QString();
+    if (ordered && m_keyColumn >= 0 && RowCursor::ordersInParts(m_book)) {
+        const QString key = checkedName(resultName(m_columns.at(m_keyColumn).oldFieldName));
+        ownOrder += (ownOrder.isEmpty() ? QStringLiteral(" ORDER BY ") : QStringLiteral(", ")) + key;
+        if (!terms.isEmpty())
+            terms << key;
+    }
     QString sql;
     if (where.isEmpty() && terms.isEmpty()) {
-        sql = select + (ordered ? order : QString());
+        sql = select + ownOrder;
     } else {
         // The list's own order stays inside, so rows keep it where the user has not sorted.
-        sql = QStringLiteral("SELECT * FROM (") + select + (ordered ? order : QString()) +
-              QStringLiteral(") AS GQ");
+        sql = QStringLiteral("SELECT * FROM (") + select + ownOrder + QStringLiteral(") AS GQ");
         if (!where.isEmpty()) {
             sql += QStringLiteral(" WHERE ") + where.sql;
             bound << where.values;
@@ -287,7 +296,7 @@ void GridModel::open()
         const bool mayBeLong = m_reader && m_groupColumn < 0;
         if (mayBeLong)
             m_reader->beginSnapshot(); // every page will be read in it
-        startCursor(connection, sql, values);
+        startCursor(connection, sql, values, 0);
         if (mayBeLong) {
             // A first page and one row more. A list that ends within it (most searches) is read whole
             // in one pass, without being counted.
@@ -367,10 +376,11 @@ Connection &GridModel::openReader(const QString &sql)
     return *m_reader;
 }
 
-void GridModel::startCursor(Connection &connection, const QString &sql, const QVariantList &values) const
+void GridModel::startCursor(Connection &connection, const QString &sql, const QVariantList &values,
+                            int start) const
 {
     finishCursor();
-    m_cursor = std::make_unique<QSqlQuery>(connection.exec(sql, values));
+    m_cursor = std::make_unique<RowCursor>(connection, sql, values, start, FetchChunk + 1);
     const QSqlRecord record = m_cursor->record();
     m_recordIndex.clear();
     for (const QString &field : std::as_const(m_fields))
@@ -483,12 +493,7 @@ void GridModel::loadPage(int index) const
             start = qMax(0, first - (m_windowPages / 4) * FetchChunk);
         QVariantList values;
         const QString sql = composed(true, &values);
-        if (start == 0) {
-            startCursor(*m_reader, sql, values);
-        } else {
-            values << start;
-            startCursor(*m_reader, sql + QLatin1Char(' ') + m_reader->dialect().skipRows(), values);
-        }
+        startCursor(*m_reader, sql, values, start);
         m_cursorRow = start;
     }
     while (m_cursorRow < first) {

@@ -18,6 +18,7 @@
 namespace quorlin {
 
 class Connection;
+class RowCursor;
 
 // The rows of one list query behind a configured grid. Columns are VIEWCFG rows (PlanGridColumns);
 // each is bound to the result column of its OldFieldName (an alias prefix such as "P." is dropped).
@@ -219,8 +220,8 @@ private:
     void open();
     void clearRows();
     Connection &openReader(const QString &sql);
-    // Runs `sql` as the cursor on `connection` and binds the record to the kept fields.
-    void startCursor(Connection &connection, const QString &sql, const QVariantList &values) const;
+    // Runs `sql` from row `start` as the cursor on `connection` and binds the record to the kept fields.
+    void startCursor(Connection &connection, const QString &sql, const QVariantList &values, int start) const;
     Page readRows(int count) const;
     void finishCursor() const;
     void releaseReader();
@@ -262,7 +263,7 @@ private:
 
     // A long list is read on a read-only connection of its own, in a snapshot that lasts while it is open.
     std::unique_ptr<Connection> m_reader;
-    mutable std::unique_ptr<QSqlQuery> m_cursor;
+    mutable std::unique_ptr<RowCursor> m_cursor;
     mutable int m_cursorRow = 0;                         // the data row the cursor gives next
     mutable std::optional<QList<QVariant>> m_pendingRow; // read past a page: the cursor's next row
     mutable QList<int> m_recordIndex; // slot -> index in the cursor's record, -1 when absent

@@ -10,8 +10,11 @@
 #include "data/scratch_tables.h"
 #include "data/transaction.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 #include <cmath>
@@ -304,6 +307,60 @@ private slots:
         QVERIFY(HasScratchTables(book));
         f.addDepot(QStringLiteral("恢复后"));
         QCOMPARE(book.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPOT")).toInt(), 1);
+    }
+
+    // The server is stopped and started again while the program runs: what was saved stays, a save while
+    // it is away fails whole and says why, and once it is back the desk goes on without a restart.
+    void theServerStopsAndComesBack()
+    {
+        NEEDS_SERVER();
+        // A server of this test's own, so that stopping it leaves the other tests' server alone.
+        const QString script = QStringLiteral(QUORLIN_TEST_FIXTURES_DIR "/../../scripts/pg-test-server");
+        QTemporaryDir dir;
+        QCOMPARE(QProcess::execute(script, {QStringLiteral("start"), dir.path()}), 0);
+        const auto stopServer = qScopeGuard([&] {
+            QProcess::execute(script, {QStringLiteral("stop"), dir.path()});
+        });
+        QFile addressFile(dir.filePath(QStringLiteral("address")));
+        QVERIFY(addressFile.open(QIODevice::ReadOnly));
+        std::optional<ServerAddress> address =
+            ServerAddress::fromText(QString::fromUtf8(addressFile.readAll()).trimmed());
+        QVERIFY(address);
+        address->database = QStringLiteral("comes_back");
+        createServerBook(*address);
+
+        Connection book(QStringLiteral("comes-back"));
+        book.openServer(*address);
+        OpenScratchTables(book);
+        book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('停机前')"));
+
+        QCOMPARE(QProcess::execute(script, {QStringLiteral("pause"), dir.path()}), 0);
+        bool failed = false;
+        try {
+            Transaction t(book);
+            book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('停机时')"));
+            book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('第二行')"));
+            t.commit();
+        } catch (const DbError &e) {
+            failed = true;
+            QVERIFY(e.isExplained());
+            QCOMPARE(e.message(), QString::fromUtf8(dbtexts::ServerLost));
+        }
+        QVERIFY(failed);
+        // While it is away, every statement says the server cannot be reached.
+        try {
+            book.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPOT"));
+            QFAIL("a statement ran with the server stopped");
+        } catch (const DbError &e) {
+            QVERIFY(e.isExplained());
+        }
+
+        QCOMPARE(QProcess::execute(script, {QStringLiteral("resume"), dir.path()}), 0);
+        QCOMPARE(book.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPOT")).toInt(), 1);
+        QVERIFY(HasScratchTables(book));
+        book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('恢复后')"));
+        QCOMPARE(book.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPOT")).toInt(), 2);
+        book.close();
     }
 };
 

@@ -611,9 +611,10 @@ void TestBillService::faultInEditedBillSave_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<int>("nth");
 
-    // The first stock updates are the reversal, the later ones the new posting.
+    // The stock updates are the reversal; the new posting makes the rows of the other depot, each once
+    // whatever number of lines it has (the bill has two lines of one variant).
     QTest::newRow("purchase, during reposting")
-        << BillKind::Purchase << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 4;
+        << BillKind::Purchase << QStringLiteral("DEPOTPROD") << QStringLiteral("INSERT") << 2;
     QTest::newRow("sale, during reversal")
         << BillKind::Sale << QStringLiteral("DEPOTPROD") << QStringLiteral("UPDATE") << 2;
     QTest::newRow("purchase return, deleting stored lines")
