@@ -166,14 +166,15 @@ void onBothBooks(benchmark::State &state, const std::function<double(Session &)>
     report(state, server, file);
 }
 
-// The bill window's part of a save, timed whole: its number, its working lines, their sum, the save.
-double saveBill(Session &session, QRandomGenerator &random, int lineCount, int depot)
+// The bill window's part of a save, timed whole: its number, its working lines (`lineCount` of the first
+// `variants` variants, chosen at random), their sum, the save with its posting. Returns the seconds.
+double saveBill(Session &session, QRandomGenerator &random, int lineCount, int variants)
 {
     QList<BillLine> lines;
     for (int i = 0; i < lineCount; ++i) {
         const double amount = 1 + random.bounded(20);
         const Money price = Money::fromDouble(5.0 + random.bounded(400) * 0.25);
-        lines.append({variantId(random.bounded(LargeBenchBook::Products)),
+        lines.append({variantId(random.bounded(variants)),
                       amount,
                       price,
                       NewLineTotal(amount, price.toLongDouble()),
@@ -185,7 +186,7 @@ double saveBill(Session &session, QRandomGenerator &random, int lineCount, int d
     BillHeader header;
     header.date = QDateTime::currentDateTime();
     header.id = NewBillNumber(book, BillKind::Purchase, header.date);
-    header.depotId = depot;
+    header.depotId = 1;
     header.partnerId = 1;
     header.employeeId = 1;
     AddWorkingLines(session, header.id, lines);
@@ -198,7 +199,8 @@ double saveBill(Session &session, QRandomGenerator &random, int lineCount, int d
 void saveBill200(benchmark::State &state)
 {
     QRandomGenerator random(200);
-    onBothBooks(state, [&](Session &session) { return saveBill(session, random, 200, 1); });
+    onBothBooks(state,
+                [&](Session &session) { return saveBill(session, random, 200, LargeBenchBook::Products); });
 }
 
 void stockOpen(benchmark::State &state)
@@ -261,28 +263,8 @@ int deskChild(const QStringList &args)
     const auto start = BenchClock::now();
     long lines = 0;
     while (secondsSince(start) < seconds) {
-        QList<BillLine> bill;
-        for (int i = 0; i < DeskLines; ++i) {
-            const double amount = 1 + random.bounded(20);
-            const Money price = Money::fromDouble(5.0 + random.bounded(400) * 0.25);
-            bill.append({variantId(random.bounded(HotVariants)),
-                         amount,
-                         price,
-                         NewLineTotal(amount, price.toLongDouble()),
-                         {}});
-        }
-        Connection &book = session->book();
-        ClearWorkingLines(book);
-        BillHeader header;
-        header.date = QDateTime::currentDateTime();
-        header.id = NewBillNumber(book, BillKind::Purchase, header.date);
-        header.depotId = 1;
-        header.partnerId = 1;
-        header.employeeId = 1;
-        AddWorkingLines(*session, header.id, bill);
-        header.due = SumWorkingLines(book, header.id);
-        header.payment = header.due;
-        lines += long(SaveNewBill(*session, BillKind::Purchase, header));
+        saveBill(*session, random, DeskLines, HotVariants);
+        lines += DeskLines;
     }
     std::printf("%ld %f\n", lines, secondsSince(start));
     return 0;

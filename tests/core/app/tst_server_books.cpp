@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QtTest>
 #include <cmath>
+#include <functional>
 
 using namespace quorlin;
 using namespace quorlin::test;
@@ -103,6 +104,22 @@ void compareDumps(const BookDump &a, const BookDump &b)
 }
 
 const DemoOptions SmallDemo{30, 80, 7};
+
+// A save of two rows during which `loseServer` runs after the first: it fails whole, saying the
+// connection to the server was lost.
+bool saveFailsAsLost(Connection &book, const std::function<void()> &loseServer)
+{
+    try {
+        Transaction t(book);
+        book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('半途仓')"));
+        loseServer();
+        book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('第二仓')"));
+        t.commit();
+    } catch (const DbError &e) {
+        return e.isExplained() && e.message() == QString::fromUtf8(dbtexts::ServerLost);
+    }
+    return false;
+}
 
 #define NEEDS_SERVER()                                                                                       \
     do {                                                                                                     \
@@ -288,19 +305,8 @@ private slots:
         const int pid = book.scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
         Connection admin(QStringLiteral("admin"));
         admin.openServer(*book.server());
-        bool failed = false;
-        try {
-            Transaction t(book);
-            book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('半途仓')"));
-            admin.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-            book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('第二仓')"));
-            t.commit();
-        } catch (const DbError &e) {
-            failed = true;
-            QVERIFY(e.isExplained());
-            QCOMPARE(e.message(), QString::fromUtf8(dbtexts::ServerLost));
-        }
-        QVERIFY(failed);
+        QVERIFY(saveFailsAsLost(
+            book, [&] { admin.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}); }));
         QVERIFY(book.isLost());
         QCOMPARE(book.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPOT")).toInt(), 0);
         QVERIFY(!book.isLost());
@@ -335,18 +341,7 @@ private slots:
         book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('停机前')"));
 
         QCOMPARE(QProcess::execute(script, {QStringLiteral("pause"), dir.path()}), 0);
-        bool failed = false;
-        try {
-            Transaction t(book);
-            book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('停机时')"));
-            book.exec(QStringLiteral("INSERT INTO DEPOT(Name) VALUES('第二行')"));
-            t.commit();
-        } catch (const DbError &e) {
-            failed = true;
-            QVERIFY(e.isExplained());
-            QCOMPARE(e.message(), QString::fromUtf8(dbtexts::ServerLost));
-        }
-        QVERIFY(failed);
+        QVERIFY(saveFailsAsLost(book, [] {}));
         // While it is away, every statement says the server cannot be reached.
         try {
             book.scalar(QStringLiteral("SELECT COUNT(*) FROM DEPOT"));
