@@ -6,6 +6,7 @@
 #include "data/db_error.h"
 #include "data/schema.h"
 #include "data/scratch_tables.h"
+#include "schema_catalogue.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -263,27 +264,17 @@ void TstSchema::indexExists()
     QFETCH(QStringList, columns);
     QFETCH(bool, unique);
 
-    Connection &c = book();
-    QSqlQuery indexes = c.exec(QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?)"), {table});
     bool found = false;
-    while (!found && indexes.next()) {
-        if (unique && !indexes.value(1).toBool())
-            continue;
-        QSqlQuery info = c.exec(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
-                                {indexes.value(0)});
-        QStringList indexed;
-        while (info.next())
-            indexed.append(info.value(0).toString());
-        found = indexed.join(u',').compare(columns.join(u','), Qt::CaseInsensitive) == 0;
+    for (const test::TableIndex &index : test::IndexesOf(book(), table)) {
+        if (!unique || index.unique)
+            found = found || index.columns.join(u',').compare(columns.join(u','), Qt::CaseInsensitive) == 0;
     }
     QVERIFY2(found, qPrintable(table + u'(' + columns.join(u',') + u')'));
 }
 
 void TstSchema::noTriggers()
 {
-    QCOMPARE(
-        book().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(),
-        0);
+    QCOMPARE(test::TriggerNames(book()), QStringList());
 }
 
 void TstSchema::depotStockIsUniquePerVariant()
@@ -422,12 +413,12 @@ void TstSchema::rightsGroupsHaveOneCaption()
     Connection &c = book();
     QCOMPARE(
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT LimitIndex FROM LIMITVIEW GROUP BY LimitIndex "
-                                "HAVING COUNT(DISTINCT LimitName) <> 1)"))
+                                "HAVING COUNT(DISTINCT LimitName) <> 1) AS G"))
             .toInt(),
         0);
     QCOMPARE(
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT LimitName FROM LIMITVIEW GROUP BY LimitName "
-                                "HAVING COUNT(DISTINCT LimitIndex) <> 1)"))
+                                "HAVING COUNT(DISTINCT LimitIndex) <> 1) AS G"))
             .toInt(),
         0);
     QCOMPARE(c.scalar(QStringLiteral(
