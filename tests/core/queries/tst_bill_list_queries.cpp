@@ -163,10 +163,11 @@ private slots:
         QTest::addColumn<int>("values");
         QTest::addColumn<QString>("where");
         // STOCKLIST searches ID, ProvideName, StockBillID and Remark.
-        const QString words =
-            QStringLiteral("((UT.ID LIKE ? ESCAPE '\\') OR (UT.ProvideName LIKE ? ESCAPE '\\') "
-                           "OR (UT.StockBillID LIKE ? ESCAPE '\\') OR (UT.Remark LIKE ? ESCAPE "
-                           "'\\'))");
+        const Dialect &dialect = test::runDialect();
+        QStringList tests;
+        for (const char *field : {"UT.ID", "UT.ProvideName", "UT.StockBillID", "UT.Remark"})
+            tests << QLatin1Char('(') + dialect.like(QString::fromLatin1(field)) + QLatin1Char(')');
+        const QString words = QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         const QString days = QStringLiteral("(UT.StockDate >= ? AND UT.StockDate < ?)");
         QTest::newRow("neither") << false << QString() << 0 << QString();
         QTest::newRow("dates") << true << QString() << 2 << QStringLiteral(" WHERE ") + days;
