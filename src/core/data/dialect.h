@@ -18,6 +18,9 @@ struct Dialect
     QString dayOf;
     // Case-insensitive pattern match with '\\' escaping: "%1" column, "%2" the bound pattern.
     QString likeInsensitive;
+    // The text of a number, for a pattern match on a numeric column ("12" finds 12.5 and 120): "%1"
+    // stands for the column.
+    QString numberTextOf;
     // Column type for a quantity that may be fractional or null.
     QString floatType;
     // A sort term for text in the order Chinese readers expect (pinyin): "%1" stands for the term.
@@ -39,6 +42,12 @@ struct Dialect
     QString like(const QString &column, const QString &placeholder = QStringLiteral("?")) const
     {
         return likeInsensitive.arg(column, placeholder);
+    }
+
+    // A pattern match on the text of a numeric column.
+    QString likeNumber(const QString &column, const QString &placeholder = QStringLiteral("?")) const
+    {
+        return like(numberTextOf.arg(column), placeholder);
     }
 
     QString textOrder(const QString &term) const { return textOrderOf.arg(term); }

@@ -112,7 +112,9 @@ SearchCondition GetSeachWhere(Connection &book, const QString &key, const QStrin
             continue;
         const QString field = qualified(options.prefix, q.value(0).toString());
         if (options.match == SearchMatch::Like) {
-            tests << QLatin1Char('(') + book.dialect().like(field) + QLatin1Char(')');
+            const Dialect &dialect = book.dialect();
+            tests << QLatin1Char('(') + (numeric ? dialect.likeNumber(field) : dialect.like(field)) +
+                         QLatin1Char(')');
             condition.values << pattern;
         } else if (!numeric) {
             tests << QLatin1Char('(') + field + QStringLiteral(" = ?)");

@@ -33,6 +33,20 @@ struct Row
     int displayFormat = 0;
 };
 
+// The run's spelling of a pinyin sort term and of a keyword test on a text or a number.
+QString pinyin(const QString &term)
+{
+    return test::runDialect().textOrder(term);
+}
+QString like(const QString &column)
+{
+    return QLatin1Char('(') + test::runDialect().like(column) + QLatin1Char(')');
+}
+QString likeNumber(const QString &column)
+{
+    return QLatin1Char('(') + test::runDialect().likeNumber(column) + QLatin1Char(')');
+}
+
 QStringList names(Connection &c, const QString &sql, const QVariantList &values)
 {
     QStringList out;
@@ -174,7 +188,7 @@ void TestGridQueries::setOrderField()
                    {}),
              QStringList{"B"});
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T"), QStringLiteral("P.")),
-             QStringLiteral(" ORDER BY P.B COLLATE PINYIN ASC"));
+             QStringLiteral(" ORDER BY ") + pinyin(QStringLiteral("P.B")) + QStringLiteral(" ASC"));
     // Other keys keep their sort fields.
     QCOMPARE(book()
                  .scalar(QStringLiteral(
@@ -196,7 +210,8 @@ void TestGridQueries::setOrderFieldOfAnotherKey()
 
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), productRow));
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), 999999));
-    QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")), QStringLiteral(" ORDER BY A COLLATE PINYIN ASC"));
+    QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")),
+             QStringLiteral(" ORDER BY ") + pinyin(QStringLiteral("A")) + QStringLiteral(" ASC"));
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")),
              QStringLiteral(" ORDER BY P.NewID ASC"));
 }
@@ -234,7 +249,8 @@ void TestGridQueries::getOrderBySQL_data()
     QTest::newRow("no prefix") << QList<Row>{desc} << QString() << QStringLiteral(" ORDER BY StockDate DESC");
     QTest::newRow("several in OrderTaxis order")
         << QList<Row>{second, Row{QStringLiteral("X")}, first} << QStringLiteral("P.")
-        << QStringLiteral(" ORDER BY P.Unit COLLATE PINYIN DESC, P.Name COLLATE PINYIN ASC");
+        << QStringLiteral(" ORDER BY %1 DESC, %2 ASC")
+               .arg(pinyin(QStringLiteral("P.Unit")), pinyin(QStringLiteral("P.Name")));
     QTest::newRow("a number keeps its order")
         << QList<Row>{quantity} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.Qty ASC");
     QTest::newRow("no sort field") << QList<Row>{Row{QStringLiteral("NewID")}} << QStringLiteral("P.")
@@ -325,7 +341,8 @@ void TestGridQueries::getSeachWhere_data()
     Row firstByTaxis = number;
     firstByTaxis.seachTaxis = 0;
 
-    const QString like2 = QStringLiteral("((Name LIKE ? ESCAPE '\\') OR (NewID LIKE ? ESCAPE '\\'))");
+    const QString like2 =
+        QStringLiteral("(%1 OR %2)").arg(like(QStringLiteral("Name")), like(QStringLiteral("NewID")));
     QTest::newRow("the example: Name and NewID, abc")
         << QList<Row>{name, notSearched, number} << QStringLiteral("abc") << 1 << QString() << false << like2
         << QVariantList{"%abc%", "%abc%"};
@@ -333,28 +350,30 @@ void TestGridQueries::getSeachWhere_data()
                                      << false << like2 << QVariantList{"%abc%", "%abc%"};
     QTest::newRow("wildcards and quotes are escaped")
         << QList<Row>{name} << QStringLiteral("O'Brien 100%_\\") << 1 << QString() << false
-        << QStringLiteral("((Name LIKE ? ESCAPE '\\'))") << QVariantList{"%O'Brien 100\\%\\_\\\\%"};
+        << QStringLiteral("(%1)").arg(like(QStringLiteral("Name")))
+        << QVariantList{"%O'Brien 100\\%\\_\\\\%"};
     QTest::newRow("bill list prefix")
         << QList<Row>{name, number} << QStringLiteral("abc") << 1 << QStringLiteral("UT.") << false
-        << QStringLiteral("((UT.Name LIKE ? ESCAPE '\\') OR (UT.NewID LIKE ? ESCAPE '\\'))")
+        << QStringLiteral("(%1 OR %2)").arg(like(QStringLiteral("UT.Name")), like(QStringLiteral("UT.NewID")))
         << QVariantList{"%abc%", "%abc%"};
     QTest::newRow("SeachTaxis order")
         << QList<Row>{name, firstByTaxis} << QStringLiteral("abc") << 1 << QString() << false
-        << QStringLiteral("((NewID LIKE ? ESCAPE '\\') OR (Name LIKE ? ESCAPE '\\'))")
+        << QStringLiteral("(%1 OR %2)").arg(like(QStringLiteral("NewID")), like(QStringLiteral("Name")))
         << QVariantList{"%abc%", "%abc%"};
     QTest::newRow("hidden rows are searched too")
         << QList<Row>{hiddenSearched} << QStringLiteral("abc") << 1 << QString() << false
-        << QStringLiteral("((Remark LIKE ? ESCAPE '\\'))") << QVariantList{"%abc%"};
+        << QStringLiteral("(%1)").arg(like(QStringLiteral("Remark"))) << QVariantList{"%abc%"};
     QTest::newRow("exact text") << QList<Row>{name, number} << QStringLiteral("abc") << 1 << QString() << true
                                 << QStringLiteral("((Name = ?) OR (NewID = ?))")
                                 << QVariantList{"abc", "abc"};
     QTest::newRow("text search skips numbers")
         << QList<Row>{money, name} << QStringLiteral("12") << 1 << QString() << false
-        << QStringLiteral("((Name LIKE ? ESCAPE '\\'))") << QVariantList{"%12%"};
+        << QStringLiteral("(%1)").arg(like(QStringLiteral("Name"))) << QVariantList{"%12%"};
     QTest::newRow("numeric like") << QList<Row>{money, name, quantity} << QStringLiteral("12") << 4
                                   << QString() << false
-                                  << QStringLiteral(
-                                         "((Price LIKE ? ESCAPE '\\') OR (Amount LIKE ? ESCAPE '\\'))")
+                                  << QStringLiteral("(%1 OR %2)")
+                                         .arg(likeNumber(QStringLiteral("Price")),
+                                              likeNumber(QStringLiteral("Amount")))
                                   << QVariantList{"%12%", "%12%"};
     QTest::newRow("numeric exact binds a number")
         << QList<Row>{money, quantity} << QStringLiteral("12.5") << 5 << QString() << true
@@ -509,7 +528,7 @@ void TestGridQueries::billListSearchKeepsItsPrefix()
         "((S.ProvideID)=P.ID) And ((S.EmployeeID)=E.ID))");
     const SearchCondition c =
         GetSeachWhere(book(), QStringLiteral("STOCKLIST"), QStringLiteral("50%"), {1, QStringLiteral("UT.")});
-    QVERIFY(c.sql.contains(QLatin1String("UT.ProvideName LIKE ?")));
+    QVERIFY(c.sql.contains(like(QStringLiteral("UT.ProvideName"))));
     QCOMPARE(names(book(),
                    QStringLiteral("SELECT * FROM (%1) AS UT WHERE (%2)%3")
                        .arg(bills, c.sql,
@@ -531,8 +550,8 @@ void TestGridQueries::fieldsTheStatementLacksLeftOut_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("sql");
 
-    const QString name = QStringLiteral("(UT.Name LIKE ? ESCAPE '\\')");
-    const QString trademark = QStringLiteral("(UT.Trademark LIKE ? ESCAPE '\\')");
+    const QString name = like(QStringLiteral("UT.Name"));
+    const QString trademark = like(QStringLiteral("UT.Trademark"));
     const QString one = QStringLiteral("(%1)").arg(name);
     const QString noMatch = QString::fromLatin1(NoMatchCondition);
     QTest::newRow("a field the statement lacks")
