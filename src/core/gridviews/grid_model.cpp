@@ -201,7 +201,7 @@ QString GridModel::composedFrom(const QString &select, const QVariantList &selec
                                 bool ordered, QVariantList *values) const
 {
     QVariantList bound = selectValues;
-    const SearchCondition where = FilterWhere(m_filter);
+    const SearchCondition where = FilterWhere(m_filter, m_book.dialect());
     QStringList terms;
     if (ordered) {
         auto term = [this](int column, bool descending) {
