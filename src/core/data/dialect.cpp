@@ -29,6 +29,10 @@ const Dialect &Dialect::sqlite()
         QStringLiteral("REAL"),
         QStringLiteral("BLOB"),
         QStringLiteral("temp"),
+        // SQLite's own order: NULL is less than any value.
+        QStringLiteral(" ASC"),
+        QStringLiteral(" DESC"),
+        QStringLiteral("%1"),
     };
     return d;
 }
@@ -57,6 +61,10 @@ const Dialect &Dialect::postgres()
         QStringLiteral("NUMERIC(19,4)"),
         QStringLiteral("BYTEA"),
         QStringLiteral("pg_temp"),
+        // The server's NULL is greater than any value.
+        QStringLiteral(" ASC NULLS FIRST"),
+        QStringLiteral(" DESC NULLS LAST"),
+        QStringLiteral("%1 NULLS FIRST"),
     };
     return d;
 }

@@ -210,7 +210,7 @@ QString GridModel::composedFrom(const QString &select, const QVariantList &selec
             // Text (names above all) sorts as Chinese readers expect; numbers keep their order.
             if (field.sortsAsText())
                 name = m_book.dialect().textOrder(name);
-            return name + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            return name + m_book.dialect().sortDirection(descending);
         };
         const bool descending = m_sortOrder == Qt::DescendingOrder;
         if (m_groupColumn >= 0)

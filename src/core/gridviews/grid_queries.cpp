@@ -79,7 +79,7 @@ QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefi
             term = book.dialect().scanOrder(term);
         if (SortsAsText(field, q.value(2).toInt(), q.value(3).toInt()))
             term = book.dialect().textOrder(term);
-        terms << term + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        terms << term + book.dialect().sortDirection(descending);
     }
     if (terms.isEmpty())
         return {};

@@ -121,7 +121,9 @@ private slots:
         QCOMPARE(names, (QStringList{"男士T恤", "牛仔裤", "跑步鞋", "袜子"}));
 
         // The key's sort field: a code keeps its plain order, a name gets pinyin.
-        QCOMPARE(GetOrderBySQL(f.book(), key, QStringLiteral("P.")), QStringLiteral(" ORDER BY P.NewID ASC"));
+        const Dialect &dialect = f.book().dialect();
+        QCOMPARE(GetOrderBySQL(f.book(), key, QStringLiteral("P.")),
+                 QStringLiteral(" ORDER BY P.NewID") + dialect.sortDirection(false));
         const int nameRow = f.book()
                                 .scalar(QStringLiteral("SELECT ID FROM VIEWCFG WHERE TableName = ? AND "
                                                        "OldFieldName = 'Name'"),
@@ -129,8 +131,8 @@ private slots:
                                 .toInt();
         QVERIFY(SetOrderField(f.book(), key, nameRow));
         QCOMPARE(GetOrderBySQL(f.book(), key, QStringLiteral("P.")),
-                 QStringLiteral(" ORDER BY ") + f.book().dialect().textOrder(QStringLiteral("P.Name")) +
-                     QStringLiteral(" ASC"));
+                 QStringLiteral(" ORDER BY ") + dialect.textOrder(QStringLiteral("P.Name")) +
+                     dialect.sortDirection(false));
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 
 using namespace quorlin;
 using quorlin::test::BookFixture;
@@ -335,6 +336,33 @@ private slots:
         QVERIFY(l.model->statement().contains(QStringLiteral("ORDER BY ") + field));
         l.model->clearSort();
         QVERIFY(!l.model->statement().contains(QStringLiteral(") AS GQ")));
+    }
+
+    // Blanks come first in ascending order and last in descending order, on a server as in a book file.
+    void blanksSortBeforeValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("text") << "Memo";
+        QTest::newRow("number") << "Qty";
+        QTest::newRow("date") << "Made";
+    }
+    void blanksSortBeforeValues()
+    {
+        QFETCH(QString, field);
+        ListFixture l(6);
+        QVERIFY(l.f.ok());
+        l.f.book().exec(QStringLiteral("UPDATE GT SET %1 = NULL WHERE ID IN (2, 5)").arg(checkedName(field)));
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
+        const auto keysAt = [&](int first, int second) {
+            QList<int> keys{l.model->value(first, QStringLiteral("ID")).toInt(),
+                            l.model->value(second, QStringLiteral("ID")).toInt()};
+            std::sort(keys.begin(), keys.end());
+            return keys;
+        };
+        l.model->sort(l.model->columnOfField(field), Qt::AscendingOrder);
+        QCOMPARE(keysAt(0, 1), (QList<int>{2, 5}));
+        l.model->sort(l.model->columnOfField(field), Qt::DescendingOrder);
+        QCOMPARE(keysAt(4, 5), (QList<int>{2, 5}));
     }
 
     void filterIsABoundCondition()

@@ -38,6 +38,15 @@ QString pinyin(const QString &term)
 {
     return test::runDialect().textOrder(term);
 }
+// A sort term with its direction, blanks placed as in a book file.
+QString ascending(const QString &term)
+{
+    return term + test::runDialect().sortDirection(false);
+}
+QString descending(const QString &term)
+{
+    return term + test::runDialect().sortDirection(true);
+}
 QString like(const QString &column)
 {
     return QLatin1Char('(') + test::runDialect().like(column) + QLatin1Char(')');
@@ -188,7 +197,7 @@ void TestGridQueries::setOrderField()
                    {}),
              QStringList{"B"});
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T"), QStringLiteral("P.")),
-             QStringLiteral(" ORDER BY ") + pinyin(QStringLiteral("P.B")) + QStringLiteral(" ASC"));
+             QStringLiteral(" ORDER BY ") + ascending(pinyin(QStringLiteral("P.B"))));
     // Other keys keep their sort fields.
     QCOMPARE(book()
                  .scalar(QStringLiteral(
@@ -211,9 +220,9 @@ void TestGridQueries::setOrderFieldOfAnotherKey()
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), productRow));
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), 999999));
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")),
-             QStringLiteral(" ORDER BY ") + pinyin(QStringLiteral("A")) + QStringLiteral(" ASC"));
+             QStringLiteral(" ORDER BY ") + ascending(pinyin(QStringLiteral("A"))));
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")),
-             QStringLiteral(" ORDER BY P.NewID ASC"));
+             QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("P.NewID")));
 }
 
 void TestGridQueries::getOrderBySQL_data()
@@ -243,21 +252,27 @@ void TestGridQueries::getOrderBySQL_data()
     quantity.valueType = ValueType::Quantity;
 
     QTest::newRow("ascending with the product prefix")
-        << QList<Row>{asc} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.NewID ASC");
+        << QList<Row>{asc} << QStringLiteral("P.")
+        << QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("P.NewID"));
     QTest::newRow("IsAsc gives DESC")
-        << QList<Row>{desc} << QStringLiteral("T2.") << QStringLiteral(" ORDER BY T2.StockDate DESC");
-    QTest::newRow("no prefix") << QList<Row>{desc} << QString() << QStringLiteral(" ORDER BY StockDate DESC");
+        << QList<Row>{desc} << QStringLiteral("T2.")
+        << QStringLiteral(" ORDER BY ") + descending(QStringLiteral("T2.StockDate"));
+    QTest::newRow("no prefix") << QList<Row>{desc} << QString()
+                               << QStringLiteral(" ORDER BY ") + descending(QStringLiteral("StockDate"));
     QTest::newRow("several in OrderTaxis order")
         << QList<Row>{second, Row{QStringLiteral("X")}, first} << QStringLiteral("P.")
-        << QStringLiteral(" ORDER BY %1 DESC, %2 ASC")
-               .arg(pinyin(QStringLiteral("P.Unit")), pinyin(QStringLiteral("P.Name")));
+        << QStringLiteral(" ORDER BY %1, %2")
+               .arg(descending(pinyin(QStringLiteral("P.Unit"))),
+                    ascending(pinyin(QStringLiteral("P.Name"))));
     QTest::newRow("a number keeps its order")
-        << QList<Row>{quantity} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.Qty ASC");
+        << QList<Row>{quantity} << QStringLiteral("P.")
+        << QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("P.Qty"));
     QTest::newRow("no sort field") << QList<Row>{Row{QStringLiteral("NewID")}} << QStringLiteral("P.")
                                    << QString();
     QTest::newRow("no rows") << QList<Row>{} << QStringLiteral("P.") << QString();
     QTest::newRow("a field with its own alias")
-        << QList<Row>{qualified} << QStringLiteral("UT.") << QStringLiteral(" ORDER BY S.StockDate ASC");
+        << QList<Row>{qualified} << QStringLiteral("UT.")
+        << QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("S.StockDate"));
 }
 
 void TestGridQueries::getOrderBySQL()
@@ -298,6 +313,17 @@ void TestGridQueries::orderByRunsOnTheProductList()
         "UPDATE VIEWCFG SET IsAsc = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
     QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
              (QStringList{"甲", "乙", "丙"}));
+    // A product without a number comes last in descending order and first in ascending order, on a server
+    // as in a book file.
+    book().exec(QStringLiteral("UPDATE PRODUCT SET NewID = NULL WHERE Name = '丙'"));
+    QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
+             (QStringList{"甲", "乙", "丙"}));
+    book().exec(QStringLiteral(
+        "UPDATE VIEWCFG SET IsAsc = 0 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
+    QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
+             (QStringList{"丙", "乙", "甲"}));
+    book().exec(QStringLiteral(
+        "UPDATE VIEWCFG SET IsAsc = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
     // Narrowed by a search, the rows are sorted after a scan: the same order.
     QCOMPARE(names(book(),
                    base + QStringLiteral("WHERE P.Name <> '乙'") +
