@@ -304,13 +304,16 @@ QString positiveTest(const FilterCondition &c, Op op, const QString &f, const Di
         return QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(f);
     }
     case Op::In: {
-        const QStringList items = listOf(c.value);
         QStringList marks;
-        for (const QString &item : items) {
+        for (const QString &item : listOf(c.value)) {
+            // A word in a list of numbers matches no number; a server would refuse to compare it with one.
+            if (c.kind == FilterValueKind::Number && !numberOf(item))
+                continue;
             marks << QStringLiteral("?");
-            values << boundValue(
-                c.kind == FilterValueKind::Number && numberOf(item) ? c.kind : FilterValueKind::Text, item);
+            values << boundValue(c.kind == FilterValueKind::Number ? c.kind : FilterValueKind::Text, item);
         }
+        if (marks.isEmpty())
+            return QStringLiteral("(1 = 0)");
         return f + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     case Op::Like:

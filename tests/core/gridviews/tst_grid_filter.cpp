@@ -129,6 +129,12 @@ private slots:
             << "Qty" << K::Number << Op::NotBlank << none << none << QList<int>{1, 2, 3, 4, 6};
         QTest::newRow("flag not set, blank")
             << "Flag" << K::Flag << Op::NotEqual << QVariant(true) << none << QList<int>{2, 4, 5, 6};
+        QTest::newRow("number in, with a word that matches no number")
+            << "Qty" << K::Number << Op::In << QVariant("5;abc") << none << QList<int>{1};
+        QTest::newRow("number in, words only")
+            << "Qty" << K::Number << Op::In << QVariant("abc") << none << QList<int>{};
+        QTest::newRow("number not in, words only")
+            << "Qty" << K::Number << Op::NotIn << QVariant("abc") << none << QList<int>{1, 2, 3, 4, 5, 6};
         QTest::newRow("number in") << "Qty" << K::Number << Op::In << QVariant("5;100") << none
                                    << QList<int>{1, 6};
 
