@@ -199,7 +199,8 @@ private slots:
             QCOMPARE(list.values.at(0).toString(), QStringLiteral("2026-12-01"));
             QCOMPARE(list.values.at(1).toString(), QStringLiteral("2026-12-14"));
         }
-        QCOMPARE(list.order, QStringLiteral(" ORDER BY UT.StockDate DESC"));
+        QCOMPARE(list.order,
+                 QStringLiteral(" ORDER BY UT.StockDate") + test::runDialect().sortDirection(true));
     }
 
     void allBills_data()
