@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!FilterProblem(filter).isEmpty()) {
         bool refused = false;
         try {
-            FilterWhere(filter, today);
+            FilterWhere(filter, book.dialect(), today);
         } catch (const std::invalid_argument &) {
             refused = true;
         } catch (const DbError &) {
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     SearchCondition where;
     try {
-        where = FilterWhere(filter, today);
+        where = FilterWhere(filter, book.dialect(), today);
     } catch (const DbError &) {
         // Only a name that is no plain identifier is refused.
         FUZZ_CHECK(rawName, FilterDescription(filter));

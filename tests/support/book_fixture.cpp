@@ -43,6 +43,11 @@ std::optional<ServerAddress> testServer()
     return server;
 }
 
+const Dialect &runDialect()
+{
+    return testServer() ? Dialect::postgres() : Dialect::sqlite();
+}
+
 namespace {
 
 const QLatin1String TemplateDatabase("quorlin_template");

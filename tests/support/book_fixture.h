@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connection.h"
+#include "data/dialect.h"
 #include "data/server_address.h"
 #include "data/session.h"
 
@@ -17,6 +18,9 @@ QString generatedLoginDatabase();
 // The test server when the suite runs against a database server: QUORLIN_TEST_SERVER names the file in
 // which scripts/pg-test-server wrote its address. Nothing when the books are files.
 std::optional<ServerAddress> testServer();
+// The dialect of the run's books (the server's when testServer gives one), for the expected text of a
+// statement where no book is open yet (a data table).
+const Dialect &runDialect();
 // Makes a new book on the test server, a copy of a template book made once per server, and gives its
 // address. Throws DbError.
 ServerAddress makeTestServerBook();

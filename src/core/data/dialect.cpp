@@ -16,6 +16,8 @@ const Dialect &Dialect::sqlite()
         QStringLiteral("substr(%1,1,10)"),
         // SQLite's LIKE ignores ASCII case already.
         QStringLiteral("%1 LIKE %2 ESCAPE '\\'"),
+        // LIKE reads a number as its text.
+        QStringLiteral("%1"),
         QStringLiteral("REAL"),
         // Registered on every connection (text_collation.h).
         QStringLiteral("%1 COLLATE PINYIN"),
@@ -27,6 +29,10 @@ const Dialect &Dialect::sqlite()
         QStringLiteral("REAL"),
         QStringLiteral("BLOB"),
         QStringLiteral("temp"),
+        // SQLite's own order: NULL is less than any value.
+        QStringLiteral(" ASC"),
+        QStringLiteral(" DESC"),
+        QStringLiteral("%1"),
     };
     return d;
 }
@@ -43,6 +49,8 @@ const Dialect &Dialect::postgres()
         QStringLiteral("substr(%1,1,10)"),
         // With standard strings a backslash in a literal is itself.
         QStringLiteral("%1 ILIKE %2 ESCAPE '\\'"),
+        // A pattern matches text only.
+        QStringLiteral("CAST(%1 AS TEXT)"),
         QStringLiteral("DOUBLE PRECISION"),
         // The ICU Chinese collation gives the pinyin order; equal keys fall back to the code point order.
         QStringLiteral("%1 COLLATE \"zh-x-icu\""),
@@ -53,6 +61,10 @@ const Dialect &Dialect::postgres()
         QStringLiteral("NUMERIC(19,4)"),
         QStringLiteral("BYTEA"),
         QStringLiteral("pg_temp"),
+        // The server's NULL is greater than any value.
+        QStringLiteral(" ASC NULLS FIRST"),
+        QStringLiteral(" DESC NULLS LAST"),
+        QStringLiteral("%1 NULLS FIRST"),
     };
     return d;
 }

@@ -13,6 +13,16 @@ namespace quorlin {
 
 QString SchemaStatement(const QString &statement, const Dialect &dialect)
 {
+    // An index's columns keep their entries in the order the lists sort in (Dialect::indexColumnOf).
+    static const QRegularExpression index(
+        QStringLiteral("^(\\s*CREATE (?:UNIQUE )?INDEX \\w+ ON \\w+\\s*\\()([^)]*)(\\).*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch m = index.match(statement); m.hasMatch()) {
+        QStringList columns;
+        for (const QString &column : m.captured(2).split(QLatin1Char(',')))
+            columns << dialect.indexColumnOf.arg(column.trimmed());
+        return m.captured(1) + columns.join(QStringLiteral(", ")) + m.captured(3);
+    }
     if (!statement.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
         return statement;
     static const QRegularExpression autoKey(QStringLiteral("\\bINTEGER PRIMARY KEY AUTOINCREMENT\\b"));

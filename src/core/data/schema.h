@@ -19,8 +19,9 @@ inline constexpr auto CurrentDbVersion = "1.6";
 void runSqlScript(Connection &connection, const QString &resourcePath);
 
 // A statement of a schema script as the engine spells it: the scripts' column types (INTEGER PRIMARY KEY
-// AUTOINCREMENT, MONEY, REAL, BLOB) become the dialect's, and on a server a table without an integer key
-// gets the column "rowid" that SQLite gives every such table (the order its rows were written in).
+// AUTOINCREMENT, MONEY, REAL, BLOB) become the dialect's, on a server a table without an integer key
+// gets the column "rowid" that SQLite gives every such table (the order its rows were written in), and an
+// index keeps blanks where the sorts put them (Dialect::indexColumnOf).
 QString SchemaStatement(const QString &statement, const Dialect &dialect);
 
 // A column name as the schema scripts spell it ("NewProductID", also the list fields of the view settings,

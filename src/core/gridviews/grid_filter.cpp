@@ -204,20 +204,23 @@ QVariant boundValue(FilterValueKind kind, const QVariant &value)
 }
 
 // The positive test of one condition.
-QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QDate &today,
-                     QVariantList &values)
+QString positiveTest(const FilterCondition &c, Op op, const QString &f, const Dialect &dialect,
+                     const QDate &today, QVariantList &values)
 {
-    const Dialect &dialect = Dialect::sqlite();
+    // Numbers and flags are matched and blank-tested as their text: a server compares a number with
+    // text only after reading the text as a number, which an empty text or a pattern is not.
+    const bool numeric = c.kind == FilterValueKind::Number || c.kind == FilterValueKind::Flag;
     auto like = [&](const QString &pattern) {
         values << pattern;
-        return dialect.like(f);
+        return numeric ? dialect.likeNumber(f) : dialect.like(f);
     };
     const QString text = c.value.toString().trimmed();
 
+    const QString asText = numeric ? dialect.numberTextOf.arg(f) : f;
     if (op == Op::Blank)
-        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(f);
+        return QStringLiteral("(%1 IS NULL OR %2 = '')").arg(f, asText);
     if (op == Op::NotBlank)
-        return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(f);
+        return QStringLiteral("(%1 IS NOT NULL AND %2 <> '')").arg(f, asText);
 
     if (c.kind == FilterValueKind::Date) {
         std::pair<QDate, QDate> range;
@@ -301,13 +304,16 @@ QString positiveTest(const FilterCondition &c, Op op, const QString &f, const QD
         return QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(f);
     }
     case Op::In: {
-        const QStringList items = listOf(c.value);
         QStringList marks;
-        for (const QString &item : items) {
+        for (const QString &item : listOf(c.value)) {
+            // A word in a list of numbers matches no number; a server would refuse to compare it with one.
+            if (c.kind == FilterValueKind::Number && !numberOf(item))
+                continue;
             marks << QStringLiteral("?");
-            values << boundValue(
-                c.kind == FilterValueKind::Number && numberOf(item) ? c.kind : FilterValueKind::Text, item);
+            values << boundValue(c.kind == FilterValueKind::Number ? c.kind : FilterValueKind::Text, item);
         }
+        if (marks.isEmpty())
+            return QStringLiteral("(1 = 0)");
         return f + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     case Op::Like:
@@ -464,7 +470,7 @@ QString FilterProblem(const GridFilter &filter)
     return {};
 }
 
-SearchCondition FilterWhere(const GridFilter &filter, const QDate &today)
+SearchCondition FilterWhere(const GridFilter &filter, const Dialect &dialect, const QDate &today)
 {
     if (filter.isEmpty())
         return {};
@@ -475,7 +481,7 @@ SearchCondition FilterWhere(const GridFilter &filter, const QDate &today)
     for (const FilterCondition &c : filter.conditions) {
         const QString f = checkedName(c.field);
         QVariantList values;
-        QString test = positiveTest(c, positiveOf(c.op), f, today, values);
+        QString test = positiveTest(c, positiveOf(c.op), f, dialect, today, values);
         if (isNegated(c.op))
             test = QStringLiteral("(%1 IS NULL OR NOT (%2))").arg(f, test);
         else if (!test.startsWith(QLatin1Char('(')))

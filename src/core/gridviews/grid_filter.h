@@ -10,6 +10,8 @@
 
 namespace quorlin {
 
+struct Dialect;
+
 // The conditions a user builds in a grid's filter builder, turned into a WHERE condition with bound
 // values over the grid's result columns. Field names come from VIEWCFG rows and go through
 // checkedName(); what the user typed is only ever a bound value.
@@ -93,11 +95,12 @@ struct GridFilter
 // Empty when every condition is fine.
 QString FilterProblem(const GridFilter &filter);
 
-// The condition of a filter, parenthesised, with its values in placeholder order; empty for an empty
-// filter. `today` anchors the relative date operators (weeks start on Monday). Throws DbError for a
-// field name that is not a plain identifier and std::invalid_argument for a condition FilterProblem
-// complains about.
-SearchCondition FilterWhere(const GridFilter &filter, const QDate &today = QDate::currentDate());
+// The condition of a filter, parenthesised, with its values in placeholder order, spelled for the book's
+// engine (`dialect`); empty for an empty filter. `today` anchors the relative date operators (weeks
+// start on Monday). Throws DbError for a field name that is not a plain identifier and
+// std::invalid_argument for a condition FilterProblem complains about.
+SearchCondition FilterWhere(const GridFilter &filter, const Dialect &dialect,
+                            const QDate &today = QDate::currentDate());
 
 // The filter as one line for the filter bar: "操作员 等于 Admin 与 时间 是今天"; "无筛选" when empty.
 QString FilterDescription(const GridFilter &filter);

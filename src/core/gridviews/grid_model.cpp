@@ -202,7 +202,7 @@ QString GridModel::composedFrom(const QString &select, const QVariantList &selec
                                 bool ordered, QVariantList *values) const
 {
     QVariantList bound = selectValues;
-    const SearchCondition where = FilterWhere(m_filter);
+    const SearchCondition where = FilterWhere(m_filter, m_book.dialect());
     QStringList terms;
     if (ordered) {
         auto term = [this](int column, bool descending) {
@@ -211,7 +211,7 @@ QString GridModel::composedFrom(const QString &select, const QVariantList &selec
             // Text (names above all) sorts as Chinese readers expect; numbers keep their order.
             if (field.sortsAsText())
                 name = m_book.dialect().textOrder(name);
-            return name + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+            return name + m_book.dialect().sortDirection(descending);
         };
         const bool descending = m_sortOrder == Qt::DescendingOrder;
         if (m_groupColumn >= 0)

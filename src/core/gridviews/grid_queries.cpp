@@ -79,7 +79,7 @@ QString GetOrderBySQL(Connection &book, const QString &key, const QString &prefi
             term = book.dialect().scanOrder(term);
         if (SortsAsText(field, q.value(2).toInt(), q.value(3).toInt()))
             term = book.dialect().textOrder(term);
-        terms << term + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        terms << term + book.dialect().sortDirection(descending);
     }
     if (terms.isEmpty())
         return {};
@@ -112,7 +112,9 @@ SearchCondition GetSeachWhere(Connection &book, const QString &key, const QStrin
             continue;
         const QString field = qualified(options.prefix, q.value(0).toString());
         if (options.match == SearchMatch::Like) {
-            tests << QLatin1Char('(') + book.dialect().like(field) + QLatin1Char(')');
+            const Dialect &dialect = book.dialect();
+            tests << QLatin1Char('(') + (numeric ? dialect.likeNumber(field) : dialect.like(field)) +
+                         QLatin1Char(')');
             condition.values << pattern;
         } else if (!numeric) {
             tests << QLatin1Char('(') + field + QStringLiteral(" = ?)");

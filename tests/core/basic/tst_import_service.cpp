@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,12 +89,19 @@ bool mappingIsConsistent(const ImportMapping &m, int columns)
     return seen == all;
 }
 
-QStringList column(Connection &book, const QString &sql)
+// The rows of a select, each its values joined by '|' (a NULL as `null`). Numbers are written here, not
+// by the engine, whose text of a stored number differs ("1.0" from a file's REAL, "1.0000" from a
+// server's NUMERIC).
+QStringList column(Connection &book, const QString &sql, const QString &null = QStringLiteral("<NULL>"))
 {
     QSqlQuery q = book.exec(sql);
     QStringList out;
-    while (q.next())
-        out << (q.value(0).isNull() ? QStringLiteral("<NULL>") : q.value(0).toString());
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? null : q.value(i).toString());
+        out << values.join(u'|');
+    }
     return out;
 }
 
@@ -459,8 +467,8 @@ void TestImportService::aStoppedImportRunAgainAddsOnlyTheRest()
     QVERIFY(r.completed);
     QCOMPARE(r.imported, 2);
     QCOMPARE(r.skipped, 2);
-    QCOMPARE(column(book, QStringLiteral("SELECT NewID || '|' || Price FROM PRODUCT ORDER BY NewID")),
-             (QStringList{"B1|1.0", "B2|2.0", "B3|3.0", "B4|4.0"}));
+    QCOMPARE(column(book, QStringLiteral("SELECT NewID, Price FROM PRODUCT ORDER BY NewID")),
+             (QStringList{"B1|1", "B2|2", "B3|3", "B4|4"}));
 }
 
 // 取消 after any row, the last one and a skipped one included, rolls the whole import back: the
@@ -588,8 +596,8 @@ void TestImportService::badValues()
         QCOMPARE(f.book().scalar(QStringLiteral("SELECT RegisterDate FROM CLIENT")).toString(),
                  QStringLiteral("2024-03-05 00:00:00"));
     if (failedField == QLatin1String("IsDel"))
-        QCOMPARE(column(f.book(), QStringLiteral("SELECT IsDel FROM PRODUCT ORDER BY rowid")),
-                 (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+        QCOMPARE(column(f.book(), QStringLiteral("SELECT Name, IsDel FROM PRODUCT ORDER BY Name")),
+                 (QStringList{QStringLiteral("乙|0"), QStringLiteral("甲|1")})); // in code point order
 }
 
 void TestImportService::dateCells_data()
@@ -731,14 +739,13 @@ void TestImportService::xlsFixture()
     QCOMPARE(sourceHeaders(mapping), QStringList{QStringLiteral("到货日期")});
     const ImportResult r = ImportSheet(f.book(), QStringLiteral("PRODUCT"), sheet, mapping, 2, 2);
     QCOMPARE(r.message, QStringLiteral("成功导入 3 记录"));
-    QCOMPARE(
-        column(f.book(),
-               QStringLiteral("SELECT NewID || '|' || Name || '|' || COALESCE(Unit,'-') || '|' || Price || "
-                              "'|' || COALESCE(MinAmount,'-') || '|' || COALESCE(Remark,'-') "
-                              "FROM PRODUCT ORDER BY NewID")),
-        (QStringList{QStringLiteral("X001|衬衫|件|12.5|3.0|含,逗号"),
-                     QStringLiteral("X002|裤子|条|30.0|-|两行\n备注"),
-                     QStringLiteral("X003|O'Neil \"100%\" a_b|-|8.0|1.25|-")}));
+    QCOMPARE(column(f.book(),
+                    QStringLiteral(
+                        "SELECT NewID, Name, Unit, Price, MinAmount, Remark FROM PRODUCT ORDER BY NewID"),
+                    QStringLiteral("-")),
+             (QStringList{QStringLiteral("X001|衬衫|件|12.5|3|含,逗号"),
+                          QStringLiteral("X002|裤子|条|30|-|两行\n备注"),
+                          QStringLiteral("X003|O'Neil \"100%\" a_b|-|8|1.25|-")}));
 }
 
 void TestImportService::xlsxFile()
@@ -769,12 +776,12 @@ void TestImportService::xlsxFile()
     const ImportResult r = ImportSheet(f.book(), QStringLiteral("CLIENT"), sheet,
                                        autoMapping(f.book(), QStringLiteral("CLIENT"), sheet), 2, 2);
     QCOMPARE(r.message, QStringLiteral("成功导入 2 记录"));
-    QCOMPARE(column(f.book(), QStringLiteral(
-                                  "SELECT Name || '|' || COALESCE(Mobile,'-') || '|' || "
-                                  "COALESCE(RegisterDate,'-') || '|' || COALESCE(QQ,'-') || '|' || IsDefault "
-                                  "FROM CLIENT ORDER BY ID")),
-             (QStringList{QStringLiteral("张三|13800138000|2024-05-06 00:00:00|12345|0"),
-                          QStringLiteral("李四|-|-|-|0")}));
+    QCOMPARE(
+        column(f.book(),
+               QStringLiteral("SELECT Name, Mobile, RegisterDate, QQ, IsDefault FROM CLIENT ORDER BY ID"),
+               QStringLiteral("-")),
+        (QStringList{QStringLiteral("张三|13800138000|2024-05-06 00:00:00|12345|0"),
+                     QStringLiteral("李四|-|-|-|0")}));
 }
 
 void TestImportService::csvFiles_data()
@@ -811,8 +818,7 @@ void TestImportService::csvFiles()
         table == QLatin1String("PROVIDE") ? QStringLiteral("PMName") : QStringLiteral("Department");
     const QString first =
         table == QLatin1String("PROVIDE") ? QStringLiteral("PName") : QStringLiteral("Name");
-    QCOMPARE(column(f.book(),
-                    QStringLiteral("SELECT %1 || '|' || %2 FROM %3 ORDER BY ID").arg(first, second, table))
+    QCOMPARE(column(f.book(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY ID").arg(first, second, table))
                  .join(u','),
              names);
 }

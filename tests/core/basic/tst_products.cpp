@@ -628,7 +628,7 @@ void TestProducts::listQueryKeepsProducts()
     const ListQuery q = ProductListQuery(book, filter);
     // (Narrowed by a search, the term is marked to be sorted after a scan, not walked through its index.)
     QVERIFY2(q.order.startsWith(QStringLiteral(" ORDER BY ")) &&
-                 q.order.endsWith(QStringLiteral("P.NewID ASC")),
+                 q.order.endsWith(QStringLiteral("P.NewID") + book.dialect().sortDirection(false)),
              qPrintable(q.order));
     QVERIFY(!q.sql.contains(QStringLiteral("ORDER BY")));
     QSqlQuery rows =

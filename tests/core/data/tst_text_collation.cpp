@@ -20,7 +20,7 @@ namespace {
 
 QStringList sorted(Connection &book, const QStringList &values, bool descending = false)
 {
-    book.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS T (V)"));
+    book.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS T (V TEXT)"));
     book.exec(QStringLiteral("DELETE FROM T"));
     for (const QString &v : values)
         book.exec(QStringLiteral("INSERT INTO T (V) VALUES (?)"), {v});
@@ -68,6 +68,9 @@ private slots:
 
     void numbersAreNotText()
     {
+        // A file's column holds numbers and texts side by side, and the collation leaves the numbers in
+        // their order; a server's column has one type, and the grids put the text order on text only.
+        QUORLIN_FILE_BOOK_ONLY("a column of numbers and texts alike");
         BookFixture f;
         QVERIFY(f.ok());
         Connection &book = f.book();
@@ -87,12 +90,17 @@ private slots:
         BookFixture f;
         QVERIFY(f.ok());
         Connection reader(QStringLiteral("collationReader"));
-        reader.openReadOnly(f.bookPath());
-        QCOMPARE(reader
-                     .scalar(QStringLiteral("SELECT min(Name COLLATE PINYIN) FROM (SELECT '袜子' AS Name "
-                                            "UNION ALL SELECT '男士T恤')"))
-                     .toString(),
-                 QStringLiteral("男士T恤"));
+        if (f.onServer())
+            f.openBookOn(reader);
+        else
+            reader.openReadOnly(f.bookPath());
+        QCOMPARE(
+            reader
+                .scalar(QStringLiteral("SELECT Name FROM (SELECT '袜子' AS Name UNION ALL SELECT '男士T恤') "
+                                       "AS N ORDER BY ") +
+                        reader.dialect().textOrder(QStringLiteral("Name")))
+                .toString(),
+            QStringLiteral("男士T恤"));
     }
 
     void gridsSortNamesByPinyinAndKeepCodesOnTheirIndex()
@@ -113,7 +121,9 @@ private slots:
         QCOMPARE(names, (QStringList{"男士T恤", "牛仔裤", "跑步鞋", "袜子"}));
 
         // The key's sort field: a code keeps its plain order, a name gets pinyin.
-        QCOMPARE(GetOrderBySQL(f.book(), key, QStringLiteral("P.")), QStringLiteral(" ORDER BY P.NewID ASC"));
+        const Dialect &dialect = f.book().dialect();
+        QCOMPARE(GetOrderBySQL(f.book(), key, QStringLiteral("P.")),
+                 QStringLiteral(" ORDER BY P.NewID") + dialect.sortDirection(false));
         const int nameRow = f.book()
                                 .scalar(QStringLiteral("SELECT ID FROM VIEWCFG WHERE TableName = ? AND "
                                                        "OldFieldName = 'Name'"),
@@ -121,8 +131,8 @@ private slots:
                                 .toInt();
         QVERIFY(SetOrderField(f.book(), key, nameRow));
         QCOMPARE(GetOrderBySQL(f.book(), key, QStringLiteral("P.")),
-                 QStringLiteral(" ORDER BY ") + f.book().dialect().textOrder(QStringLiteral("P.Name")) +
-                     QStringLiteral(" ASC"));
+                 QStringLiteral(" ORDER BY ") + dialect.textOrder(QStringLiteral("P.Name")) +
+                     dialect.sortDirection(false));
     }
 };
 

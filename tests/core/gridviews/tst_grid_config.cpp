@@ -42,7 +42,7 @@ const char kStockList[] =
     "XP.SumAmount, XP.SumTotalPrice,XP.DPID  FROM PRODUCT AS P, NEWPRODUCT AS NP, (SELECT DP.ID AS DPID,"
     "DP.NewProductID,SUM(DP.Amount) AS SumAmount,SUM(DP.Cost) AS AvgPrice, CASE WHEN SUM(DP.Amount)=0 "
     "THEN 0 ELSE SUM(DP.Amount)*SUM(DP.Cost) END AS SumTotalPrice FROM DEPOTPROD AS DP  GROUP BY "
-    "DP.NewProductID,DP.ID) AS XP WHERE (((NP.ID)=[XP].[NewProductID]) AND ((P.ID)=[NP].[ProductID]))) AS T2 "
+    "DP.NewProductID,DP.ID) AS XP WHERE (((NP.ID)=XP.NewProductID) AND ((P.ID)=NP.ProductID))) AS T2 "
     "WHERE (T1.ID = T2.PID) ";
 
 // Bill statement (B) and line statement (L) of the four bill lists.
@@ -96,8 +96,8 @@ const char kSaleReturnLines[] =
     "(S.EmployeeID=E.ID) )";
 
 // Every data set shown under a grid key, as the windows state their queries (values left out, Access
-// iif and select-list alias reuse written portably). A key shared by several grids is listed once per
-// data set.
+// iif, bracketed names and select-list alias reuse written portably). A key shared by several grids is listed
+// once per data set.
 struct KeyQuery
 {
     const char *key;
@@ -124,7 +124,7 @@ QList<KeyQuery> keyQueries()
          QStringLiteral("SELECT SP.ID,SP.SID,SP.NewProductID,SP.Amount,SP.Price,SP.TotalPrice,SP.Operator, "
                         "NP.DColor,NP.DSpec,P.Name,P.Unit,P.NewID,P.Image,P.Trademark, P.Factory, P.Remark "
                         "FROM PRODVIEW AS SP, NEWPRODUCT AS NP, PRODUCT AS P WHERE "
-                        "(((SP.NewProductID)=[NP].[ID]) AND ((NP.ProductID)=[P].[ID]))")},
+                        "(((SP.NewProductID)=NP.ID) AND ((NP.ProductID)=P.ID))")},
         {"STOCKPRODTEMP", "purchase lines", QString::fromUtf8(kPurchaseLines)},
         {"STOCKPRODTEMP", "purchase return lines", QString::fromUtf8(kPurchaseReturnLines)},
         {"SALEPRODTEMP", "sale lines", QString::fromUtf8(kSaleLines)},
@@ -138,11 +138,10 @@ QList<KeyQuery> keyQueries()
         {"SALEPRODVIEW", "sale line list", QString::fromUtf8(kSaleLines)},
         {"SALEPRODVIEW", "customer return line list", QString::fromUtf8(kSaleReturnLines)},
         {"SWITCHPRODTEMP", "transfer lines",
-         QStringLiteral(
-             " SELECT SP.ID,SP.SwitchID,SP.NewProductID,SP.Amount,SP.Operator, NP.DColor,NP.DSpec,"
-             "P.Name,P.Unit,P.NewID,P.NewID,P.Image,P.Trademark, P.Factory, P.Remark FROM SWITCHPROD "
-             "AS SP, NEWPRODUCT AS NP, PRODUCT AS P WHERE (((SP.NewProductID)=[NP].[ID]) AND "
-             "((NP.ProductID)=[P].[ID]))")},
+         QStringLiteral(" SELECT SP.ID,SP.SwitchID,SP.NewProductID,SP.Amount,SP.Operator, NP.DColor,NP.DSpec,"
+                        "P.Name,P.Unit,P.NewID,P.Image,P.Trademark, P.Factory, P.Remark FROM SWITCHPROD "
+                        "AS SP, NEWPRODUCT AS NP, PRODUCT AS P WHERE (((SP.NewProductID)=NP.ID) AND "
+                        "((NP.ProductID)=P.ID))")},
         {"DEPOTCHECKTEMP", "count list",
          QStringLiteral(
              " SELECT T3.DPID,T3.ID,T3.NewID,T3.Name,T3.Unit,T3.DSpec,T3.DColor,T3.AvgPrice,"
@@ -181,6 +180,16 @@ QStringList rowFields(Connection &c, const QString &key)
     return fields;
 }
 
+// The rows of a one-column select, joined by commas.
+QString joined(Connection &c, const QString &sql)
+{
+    QStringList rows;
+    QSqlQuery q = c.exec(sql);
+    while (q.next())
+        rows << q.value(0).toString();
+    return rows.join(u',');
+}
+
 int intOf(Connection &c, const QString &sql, const QVariantList &values = {})
 {
     return c.scalar(sql, values).toInt();
@@ -199,6 +208,8 @@ private slots:
     // The template rows.
     void everyQueryFieldHasARow_data();
     void everyQueryFieldHasARow();
+    void everyFieldAUserPicksRuns_data();
+    void everyFieldAUserPicksRuns();
     void everyRowIsAFieldOfItsKey_data();
     void everyRowIsAFieldOfItsKey();
     void keysAreWellFormed_data();
@@ -303,6 +314,44 @@ void TestGridConfig::everyQueryFieldHasARow()
     QVERIFY(!c.isEmpty());
     QVERIFY2(c.sql != QLatin1String(NoMatchCondition), qPrintable(key));
     book().exec(wrapped + QStringLiteral(" WHERE ") + c.sql, c.values);
+}
+
+void TestGridConfig::everyFieldAUserPicksRuns_data()
+{
+    everyQueryFieldHasARow_data();
+}
+
+// The user may sort by any field of the sort menu and tick any field for the search: each of them runs
+// on every statement of the key, whatever type the field's column has in the book.
+void TestGridConfig::everyFieldAUserPicksRuns()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, sql);
+
+    const QString wrapped = QStringLiteral("SELECT * FROM (%1) AS UT").arg(sql);
+    const QStringList columns = fieldsOf(book(), sql);
+    const auto runs = [&](const QString &statement, const QVariantList &values, const QString &what) {
+        try {
+            book().exec(statement, values);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(what + QStringLiteral(": ") + e.driverText()));
+        }
+    };
+    for (const OrderMenuItem &item : FillOrderMenu(book(), key)) {
+        QVERIFY(SetOrderField(book(), key, item.id));
+        runs(wrapped + GetOrderBySQL(book(), key, QStringLiteral("UT."), columns), {},
+             QStringLiteral("sorted by ") + item.fieldName);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    SetViewFlagForAll(book(), key, ViewFlag::Seach, true);
+    for (const int valueType : {ValueType::Text, ValueType::Money}) {
+        const SearchCondition c =
+            GetSeachWhere(book(), key, QStringLiteral("12"), {valueType, QStringLiteral("UT."), {}, columns});
+        if (c.sql != QLatin1String(NoMatchCondition))
+            runs(wrapped + QStringLiteral(" WHERE ") + c.sql, c.values,
+                 QStringLiteral("searched for %1 as value type %2").arg(c.sql).arg(valueType));
+    }
 }
 
 void TestGridConfig::everyRowIsAFieldOfItsKey_data()
@@ -634,16 +683,15 @@ void TestGridConfig::saveColumnWidths()
 {
     makeKey({"A", "B:d", "C:x"});
     const QString widths =
-        QStringLiteral("SELECT group_concat(DisplayWidth, ',') FROM "
-                       "(SELECT DisplayWidth FROM VIEWCFG WHERE TableName = 'T' ORDER BY ID)");
+        QStringLiteral("SELECT DisplayWidth FROM VIEWCFG WHERE TableName = 'T' ORDER BY ID");
 
     QVERIFY(SaveColumnWidth(book(), QStringLiteral("T"), QStringLiteral("a"), 120));
-    QCOMPARE(book().scalar(widths).toString(), QStringLiteral("120,80,80"));
+    QCOMPARE(joined(book(), widths), QStringLiteral("120,80,80"));
 
     // Every column of the grid, hidden ones included; the added key column has no row; the row of a
     // column not in the grid keeps its width.
     QVERIFY(SaveColumnWidths(book(), QStringLiteral("T"), {{"A", 30}, {"C", 0}, {"ID", 55}}));
-    QCOMPARE(book().scalar(widths).toString(), QStringLiteral("30,80,0"));
+    QCOMPARE(joined(book(), widths), QStringLiteral("30,80,0"));
     // Read back, the narrow widths give 40-pixel columns.
     for (const FieldConfig &f : LoadGridConfig(book(), QStringLiteral("T")))
         QCOMPARE(f.columnWidth(), f.oldFieldName == u"B" ? 80 : 40);
@@ -659,9 +707,9 @@ void TestGridConfig::saveColumnPositions()
     makeKey({"A", "B", "C:d", "D:x"});
     // The user hid C; the grid now shows D, B, A (the hidden key column counts).
     QVERIFY(SaveColumnPositions(book(), QStringLiteral("T"), {"D", "b", "A", "ID"}));
-    const QString order = QStringLiteral("SELECT group_concat(OldFieldName || '=' || ViewTaxis, ',') FROM "
-                                         "(SELECT * FROM VIEWCFG WHERE TableName = 'T' ORDER BY ID)");
-    QCOMPARE(book().scalar(order).toString(), QStringLiteral("A=2,B=1,C=2,D=0"));
+    const QString order = QStringLiteral("SELECT OldFieldName || '=' || ViewTaxis FROM VIEWCFG WHERE "
+                                         "TableName = 'T' ORDER BY ID");
+    QCOMPARE(joined(book(), order), QStringLiteral("A=2,B=1,C=2,D=0"));
 
     // Equal positions are possible and keep the order the rows were made.
     QStringList names;
@@ -675,14 +723,14 @@ void TestGridConfig::failedLayoutWriteChangesNothing()
     makeKey({"A", "B", "C"});
     test::RefuseWrites(book(), QStringLiteral("refuse_c"), QStringLiteral("BEFORE UPDATE"),
                        QStringLiteral("VIEWCFG"), QStringLiteral("NEW.OldFieldName = 'C'"));
-    const QString snapshot = QStringLiteral("SELECT group_concat(ViewTaxis || '/' || DisplayWidth, ',') FROM "
-                                            "(SELECT * FROM VIEWCFG WHERE TableName = 'T' ORDER BY ID)");
-    const QString before = book().scalar(snapshot).toString();
+    const QString snapshot = QStringLiteral("SELECT ViewTaxis || '/' || DisplayWidth FROM VIEWCFG WHERE "
+                                            "TableName = 'T' ORDER BY ID");
+    const QString before = joined(book(), snapshot);
 
     QVERIFY(!SaveColumnPositions(book(), QStringLiteral("T"), {"B", "A", "C"}));
     QVERIFY(!SaveColumnWidths(book(), QStringLiteral("T"), {{"A", 10}, {"C", 10}}));
     QVERIFY(!SaveColumnWidth(book(), QStringLiteral("T"), QStringLiteral("C"), 10));
-    QCOMPARE(book().scalar(snapshot).toString(), before);
+    QCOMPARE(joined(book(), snapshot), before);
     QCOMPARE(book().transactionDepth(), 0);
 }
 
@@ -748,12 +796,11 @@ void TestGridConfig::setViewFlagForAll()
 
     SetViewFlagForAll(book(), QStringLiteral("T"), ViewFlagOfMode(mode), value);
 
-    QCOMPARE(book()
-                 .scalar(QStringLiteral("SELECT group_concat(OldFieldName || '=' || %1, ',') FROM "
-                                        "(SELECT * FROM VIEWCFG WHERE TableName = 'T' ORDER BY ID)")
-                             .arg(column))
-                 .toString(),
-             expected);
+    QCOMPARE(
+        joined(book(), QStringLiteral("SELECT OldFieldName || '=' || %1 FROM VIEWCFG WHERE TableName = 'T' "
+                                      "ORDER BY ID")
+                           .arg(column)),
+        expected);
     QCOMPARE(
         intOf(book(),
               QStringLiteral("SELECT COUNT(*) FROM VIEWCFG WHERE TableName <> 'T' AND %1 = 1").arg(column)),

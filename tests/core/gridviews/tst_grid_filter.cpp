@@ -22,8 +22,9 @@ const QDate kToday(2024, 3, 13);
 
 void makeTable(Connection &book)
 {
-    book.exec(QStringLiteral(
-        "CREATE TABLE FT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, Made TEXT, Flag INTEGER)"));
+    book.exec(
+        QStringLiteral("CREATE TABLE FT (ID INTEGER PRIMARY KEY, Name TEXT, Qty %1, Made TEXT, Flag INTEGER)")
+            .arg(book.dialect().floatType));
     const QList<QVariantList> rows = {
         {1, QStringLiteral("红色T恤"), 5.0, QStringLiteral("2024-03-13 09:00:00"), 1},
         {2, QStringLiteral("蓝色T恤"), 12.5, QStringLiteral("2024-03-12 18:30:00"), 0},
@@ -38,7 +39,7 @@ void makeTable(Connection &book)
 
 QList<int> matching(Connection &book, const GridFilter &filter)
 {
-    const SearchCondition where = FilterWhere(filter, kToday);
+    const SearchCondition where = FilterWhere(filter, book.dialect(), kToday);
     QSqlQuery q = book.exec(QStringLiteral("SELECT ID FROM FT") +
                                 (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.sql) +
                                 QStringLiteral(" ORDER BY ID"),
@@ -87,6 +88,8 @@ private slots:
             << "Name" << K::Text << Op::NotEqual << QVariant("蓝色T恤") << none << QList<int>{1, 3, 4, 5, 6};
         QTest::newRow("contains") << "Name" << K::Text << Op::Contains << QVariant("T恤") << none
                                   << QList<int>{1, 2};
+        QTest::newRow("contains, letter case ignored")
+            << "Name" << K::Text << Op::Contains << QVariant("t恤") << none << QList<int>{1, 2};
         QTest::newRow("contains a quote and a percent sign")
             << "Name" << K::Text << Op::Contains << QVariant("% 棉'") << none << QList<int>{3};
         QTest::newRow("contains an underscore literally")
@@ -101,6 +104,8 @@ private slots:
             << "Name" << K::Text << Op::NotEndsWith << QVariant("A") << none << QList<int>{1, 2, 3, 5};
         QTest::newRow("matches the user's own pattern")
             << "Name" << K::Text << Op::Like << QVariant("帽子_A") << none << QList<int>{4, 6};
+        QTest::newRow("the user's own pattern, letter case ignored")
+            << "Name" << K::Text << Op::Like << QVariant("帽子_a") << none << QList<int>{4, 6};
         QTest::newRow("in a list") << "Name" << K::Text << Op::In << QVariant("红色T恤, 帽子BA；无") << none
                                    << QList<int>{1, 6};
         QTest::newRow("blank") << "Name" << K::Text << Op::Blank << none << none << QList<int>{5};
@@ -119,6 +124,17 @@ private slots:
             << "Qty" << K::Number << Op::Between << QVariant("12.5") << QVariant("0") << QList<int>{1, 2, 3};
         QTest::newRow("number not between") << "Qty" << K::Number << Op::NotBetween << QVariant("0")
                                             << QVariant("12.5") << QList<int>{4, 5, 6};
+        QTest::newRow("number blank") << "Qty" << K::Number << Op::Blank << none << none << QList<int>{5};
+        QTest::newRow("number not blank")
+            << "Qty" << K::Number << Op::NotBlank << none << none << QList<int>{1, 2, 3, 4, 6};
+        QTest::newRow("flag not set, blank")
+            << "Flag" << K::Flag << Op::NotEqual << QVariant(true) << none << QList<int>{2, 4, 5, 6};
+        QTest::newRow("number in, with a word that matches no number")
+            << "Qty" << K::Number << Op::In << QVariant("5;abc") << none << QList<int>{1};
+        QTest::newRow("number in, words only")
+            << "Qty" << K::Number << Op::In << QVariant("abc") << none << QList<int>{};
+        QTest::newRow("number not in, words only")
+            << "Qty" << K::Number << Op::NotIn << QVariant("abc") << none << QList<int>{1, 2, 3, 4, 5, 6};
         QTest::newRow("number in") << "Qty" << K::Number << Op::In << QVariant("5;100") << none
                                    << QList<int>{1, 6};
 
@@ -163,7 +179,7 @@ private slots:
         filter.conditions << condition(field, kind, op, value, value2);
         QCOMPARE(matching(f.book(), filter), ids);
         // Typed values are bound, never put into the statement.
-        const SearchCondition where = FilterWhere(filter, kToday);
+        const SearchCondition where = FilterWhere(filter, f.book().dialect(), kToday);
         if (value.typeId() == QMetaType::QString && value.toString().size() >= 3)
             QVERIFY(!where.sql.contains(value.toString()));
     }
@@ -204,7 +220,7 @@ private slots:
         GridFilter filter;
         filter.conditions << condition(QStringLiteral("Qty"), kind, op, value);
         QCOMPARE(FilterProblem(filter), QStringLiteral("无效的值"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FilterWhere(filter, kToday));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, FilterWhere(filter, test::runDialect(), kToday));
     }
 
     void fieldNamesAreChecked()
@@ -212,7 +228,7 @@ private slots:
         GridFilter filter;
         filter.conditions << condition(QStringLiteral("Name; DROP TABLE FT"), FilterValueKind::Text,
                                        FilterOperator::Equal, QStringLiteral("x"));
-        QVERIFY_THROWS_EXCEPTION(DbError, FilterWhere(filter, kToday));
+        QVERIFY_THROWS_EXCEPTION(DbError, FilterWhere(filter, test::runDialect(), kToday));
     }
 
     void operatorsOfEachKind()

@@ -3,6 +3,7 @@
 #include "book_fixture.h"
 
 #include "data/connection.h"
+#include "data/dialect.h"
 #include "data/money.h"
 #include "data/money_format.h"
 #include "data/refusal.h"
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 
 using namespace quorlin;
 using quorlin::test::BookFixture;
@@ -22,12 +24,20 @@ namespace {
 
 const QString kKey = QStringLiteral("GTEST");
 
+// The columns of the list table, typed as the book's own quantities and money.
+QString listColumns(Connection &book)
+{
+    const Dialect &d = book.dialect();
+    return QStringLiteral("(ID INTEGER PRIMARY KEY, Name TEXT, Qty %1, Price %2, Made TEXT, Flag INTEGER, "
+                          "Memo TEXT)")
+        .arg(d.floatType, d.moneyType);
+}
+
 // A list table of its own, with one VIEWCFG row per field: a count footer on the name, sums on the
 // quantity and the money column, the money column editable in place.
 void makeListTable(Connection &book)
 {
-    book.exec(QStringLiteral("CREATE TABLE GT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, Price REAL, "
-                             "Made TEXT, Flag INTEGER, Memo TEXT)"));
+    book.exec(QStringLiteral("CREATE TABLE GT ") + listColumns(book));
     struct Row
     {
         const char *field;
@@ -111,8 +121,7 @@ private slots:
         // scratch tables of bill entry): the list shows the connection's rows.
         ListFixture l(5);
         QVERIFY2(l.f.ok(), qPrintable(l.f.error()));
-        l.f.book().exec(QStringLiteral("CREATE TEMP TABLE GT (ID INTEGER PRIMARY KEY, Name TEXT, Qty REAL, "
-                                       "Price REAL, Made TEXT, Flag INTEGER, Memo TEXT)"));
+        l.f.book().exec(QStringLiteral("CREATE TEMP TABLE GT ") + listColumns(l.f.book()));
         l.f.book().exec(
             QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE "
                            "v < 1000) INSERT INTO GT (ID, Name, Qty) SELECT v, 'mine', 2 FROM n"));
@@ -319,7 +328,7 @@ private slots:
         QVERIFY(l.f.ok());
         l.model->setWindowPages(2);
         // Stored in another order than either sort, so only the database's ORDER BY explains the result.
-        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY Made, Qty % 7"));
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY Made, ID % 7"));
         const int column = l.model->columnOfField(field);
         l.model->sort(column, Qt::SortOrder(order));
         QVERIFY(l.model->isWindowed()); // not all rows read, yet the first is the extreme
@@ -327,6 +336,33 @@ private slots:
         QVERIFY(l.model->statement().contains(QStringLiteral("ORDER BY ") + field));
         l.model->clearSort();
         QVERIFY(!l.model->statement().contains(QStringLiteral(") AS GQ")));
+    }
+
+    // Blanks come first in ascending order and last in descending order, on a server as in a book file.
+    void blanksSortBeforeValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("text") << "Memo";
+        QTest::newRow("number") << "Qty";
+        QTest::newRow("date") << "Made";
+    }
+    void blanksSortBeforeValues()
+    {
+        QFETCH(QString, field);
+        ListFixture l(6);
+        QVERIFY(l.f.ok());
+        l.f.book().exec(QStringLiteral("UPDATE GT SET %1 = NULL WHERE ID IN (2, 5)").arg(checkedName(field)));
+        l.model->setQuery(QStringLiteral("SELECT * FROM GT"), {}, QStringLiteral(" ORDER BY ID"));
+        const auto keysAt = [&](int first, int second) {
+            QList<int> keys{l.model->value(first, QStringLiteral("ID")).toInt(),
+                            l.model->value(second, QStringLiteral("ID")).toInt()};
+            std::sort(keys.begin(), keys.end());
+            return keys;
+        };
+        l.model->sort(l.model->columnOfField(field), Qt::AscendingOrder);
+        QCOMPARE(keysAt(0, 1), (QList<int>{2, 5}));
+        l.model->sort(l.model->columnOfField(field), Qt::DescendingOrder);
+        QCOMPARE(keysAt(4, 5), (QList<int>{2, 5}));
     }
 
     void filterIsABoundCondition()

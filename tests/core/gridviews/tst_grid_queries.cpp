@@ -33,6 +33,29 @@ struct Row
     int displayFormat = 0;
 };
 
+// The run's spelling of a pinyin sort term and of a keyword test on a text or a number.
+QString pinyin(const QString &term)
+{
+    return test::runDialect().textOrder(term);
+}
+// A sort term with its direction, blanks placed as in a book file.
+QString ascending(const QString &term)
+{
+    return term + test::runDialect().sortDirection(false);
+}
+QString descending(const QString &term)
+{
+    return term + test::runDialect().sortDirection(true);
+}
+QString like(const QString &column)
+{
+    return QLatin1Char('(') + test::runDialect().like(column) + QLatin1Char(')');
+}
+QString likeNumber(const QString &column)
+{
+    return QLatin1Char('(') + test::runDialect().likeNumber(column) + QLatin1Char(')');
+}
+
 QStringList names(Connection &c, const QString &sql, const QVariantList &values)
 {
     QStringList out;
@@ -174,7 +197,7 @@ void TestGridQueries::setOrderField()
                    {}),
              QStringList{"B"});
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T"), QStringLiteral("P.")),
-             QStringLiteral(" ORDER BY P.B COLLATE PINYIN ASC"));
+             QStringLiteral(" ORDER BY ") + ascending(pinyin(QStringLiteral("P.B"))));
     // Other keys keep their sort fields.
     QCOMPARE(book()
                  .scalar(QStringLiteral(
@@ -196,9 +219,10 @@ void TestGridQueries::setOrderFieldOfAnotherKey()
 
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), productRow));
     QVERIFY(!SetOrderField(book(), QStringLiteral("T"), 999999));
-    QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")), QStringLiteral(" ORDER BY A COLLATE PINYIN ASC"));
+    QCOMPARE(GetOrderBySQL(book(), QStringLiteral("T")),
+             QStringLiteral(" ORDER BY ") + ascending(pinyin(QStringLiteral("A"))));
     QCOMPARE(GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")),
-             QStringLiteral(" ORDER BY P.NewID ASC"));
+             QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("P.NewID")));
 }
 
 void TestGridQueries::getOrderBySQL_data()
@@ -228,20 +252,27 @@ void TestGridQueries::getOrderBySQL_data()
     quantity.valueType = ValueType::Quantity;
 
     QTest::newRow("ascending with the product prefix")
-        << QList<Row>{asc} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.NewID ASC");
+        << QList<Row>{asc} << QStringLiteral("P.")
+        << QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("P.NewID"));
     QTest::newRow("IsAsc gives DESC")
-        << QList<Row>{desc} << QStringLiteral("T2.") << QStringLiteral(" ORDER BY T2.StockDate DESC");
-    QTest::newRow("no prefix") << QList<Row>{desc} << QString() << QStringLiteral(" ORDER BY StockDate DESC");
+        << QList<Row>{desc} << QStringLiteral("T2.")
+        << QStringLiteral(" ORDER BY ") + descending(QStringLiteral("T2.StockDate"));
+    QTest::newRow("no prefix") << QList<Row>{desc} << QString()
+                               << QStringLiteral(" ORDER BY ") + descending(QStringLiteral("StockDate"));
     QTest::newRow("several in OrderTaxis order")
         << QList<Row>{second, Row{QStringLiteral("X")}, first} << QStringLiteral("P.")
-        << QStringLiteral(" ORDER BY P.Unit COLLATE PINYIN DESC, P.Name COLLATE PINYIN ASC");
+        << QStringLiteral(" ORDER BY %1, %2")
+               .arg(descending(pinyin(QStringLiteral("P.Unit"))),
+                    ascending(pinyin(QStringLiteral("P.Name"))));
     QTest::newRow("a number keeps its order")
-        << QList<Row>{quantity} << QStringLiteral("P.") << QStringLiteral(" ORDER BY P.Qty ASC");
+        << QList<Row>{quantity} << QStringLiteral("P.")
+        << QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("P.Qty"));
     QTest::newRow("no sort field") << QList<Row>{Row{QStringLiteral("NewID")}} << QStringLiteral("P.")
                                    << QString();
     QTest::newRow("no rows") << QList<Row>{} << QStringLiteral("P.") << QString();
     QTest::newRow("a field with its own alias")
-        << QList<Row>{qualified} << QStringLiteral("UT.") << QStringLiteral(" ORDER BY S.StockDate ASC");
+        << QList<Row>{qualified} << QStringLiteral("UT.")
+        << QStringLiteral(" ORDER BY ") + ascending(QStringLiteral("S.StockDate"));
 }
 
 void TestGridQueries::getOrderBySQL()
@@ -282,6 +313,17 @@ void TestGridQueries::orderByRunsOnTheProductList()
         "UPDATE VIEWCFG SET IsAsc = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
     QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
              (QStringList{"甲", "乙", "丙"}));
+    // A product without a number comes last in descending order and first in ascending order, on a server
+    // as in a book file.
+    book().exec(QStringLiteral("UPDATE PRODUCT SET NewID = NULL WHERE Name = '丙'"));
+    QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
+             (QStringList{"甲", "乙", "丙"}));
+    book().exec(QStringLiteral(
+        "UPDATE VIEWCFG SET IsAsc = 0 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
+    QCOMPARE(names(book(), base + GetOrderBySQL(book(), QStringLiteral("PRODUCT"), QStringLiteral("P.")), {}),
+             (QStringList{"丙", "乙", "甲"}));
+    book().exec(QStringLiteral(
+        "UPDATE VIEWCFG SET IsAsc = 1 WHERE TableName = 'PRODUCT' AND OldFieldName = 'NewID'"));
     // Narrowed by a search, the rows are sorted after a scan: the same order.
     QCOMPARE(names(book(),
                    base + QStringLiteral("WHERE P.Name <> '乙'") +
@@ -325,7 +367,8 @@ void TestGridQueries::getSeachWhere_data()
     Row firstByTaxis = number;
     firstByTaxis.seachTaxis = 0;
 
-    const QString like2 = QStringLiteral("((Name LIKE ? ESCAPE '\\') OR (NewID LIKE ? ESCAPE '\\'))");
+    const QString like2 =
+        QStringLiteral("(%1 OR %2)").arg(like(QStringLiteral("Name")), like(QStringLiteral("NewID")));
     QTest::newRow("the example: Name and NewID, abc")
         << QList<Row>{name, notSearched, number} << QStringLiteral("abc") << 1 << QString() << false << like2
         << QVariantList{"%abc%", "%abc%"};
@@ -333,28 +376,30 @@ void TestGridQueries::getSeachWhere_data()
                                      << false << like2 << QVariantList{"%abc%", "%abc%"};
     QTest::newRow("wildcards and quotes are escaped")
         << QList<Row>{name} << QStringLiteral("O'Brien 100%_\\") << 1 << QString() << false
-        << QStringLiteral("((Name LIKE ? ESCAPE '\\'))") << QVariantList{"%O'Brien 100\\%\\_\\\\%"};
+        << QStringLiteral("(%1)").arg(like(QStringLiteral("Name")))
+        << QVariantList{"%O'Brien 100\\%\\_\\\\%"};
     QTest::newRow("bill list prefix")
         << QList<Row>{name, number} << QStringLiteral("abc") << 1 << QStringLiteral("UT.") << false
-        << QStringLiteral("((UT.Name LIKE ? ESCAPE '\\') OR (UT.NewID LIKE ? ESCAPE '\\'))")
+        << QStringLiteral("(%1 OR %2)").arg(like(QStringLiteral("UT.Name")), like(QStringLiteral("UT.NewID")))
         << QVariantList{"%abc%", "%abc%"};
     QTest::newRow("SeachTaxis order")
         << QList<Row>{name, firstByTaxis} << QStringLiteral("abc") << 1 << QString() << false
-        << QStringLiteral("((NewID LIKE ? ESCAPE '\\') OR (Name LIKE ? ESCAPE '\\'))")
+        << QStringLiteral("(%1 OR %2)").arg(like(QStringLiteral("NewID")), like(QStringLiteral("Name")))
         << QVariantList{"%abc%", "%abc%"};
     QTest::newRow("hidden rows are searched too")
         << QList<Row>{hiddenSearched} << QStringLiteral("abc") << 1 << QString() << false
-        << QStringLiteral("((Remark LIKE ? ESCAPE '\\'))") << QVariantList{"%abc%"};
+        << QStringLiteral("(%1)").arg(like(QStringLiteral("Remark"))) << QVariantList{"%abc%"};
     QTest::newRow("exact text") << QList<Row>{name, number} << QStringLiteral("abc") << 1 << QString() << true
                                 << QStringLiteral("((Name = ?) OR (NewID = ?))")
                                 << QVariantList{"abc", "abc"};
     QTest::newRow("text search skips numbers")
         << QList<Row>{money, name} << QStringLiteral("12") << 1 << QString() << false
-        << QStringLiteral("((Name LIKE ? ESCAPE '\\'))") << QVariantList{"%12%"};
+        << QStringLiteral("(%1)").arg(like(QStringLiteral("Name"))) << QVariantList{"%12%"};
     QTest::newRow("numeric like") << QList<Row>{money, name, quantity} << QStringLiteral("12") << 4
                                   << QString() << false
-                                  << QStringLiteral(
-                                         "((Price LIKE ? ESCAPE '\\') OR (Amount LIKE ? ESCAPE '\\'))")
+                                  << QStringLiteral("(%1 OR %2)")
+                                         .arg(likeNumber(QStringLiteral("Price")),
+                                              likeNumber(QStringLiteral("Amount")))
                                   << QVariantList{"%12%", "%12%"};
     QTest::newRow("numeric exact binds a number")
         << QList<Row>{money, quantity} << QStringLiteral("12.5") << 5 << QString() << true
@@ -509,7 +554,7 @@ void TestGridQueries::billListSearchKeepsItsPrefix()
         "((S.ProvideID)=P.ID) And ((S.EmployeeID)=E.ID))");
     const SearchCondition c =
         GetSeachWhere(book(), QStringLiteral("STOCKLIST"), QStringLiteral("50%"), {1, QStringLiteral("UT.")});
-    QVERIFY(c.sql.contains(QLatin1String("UT.ProvideName LIKE ?")));
+    QVERIFY(c.sql.contains(like(QStringLiteral("UT.ProvideName"))));
     QCOMPARE(names(book(),
                    QStringLiteral("SELECT * FROM (%1) AS UT WHERE (%2)%3")
                        .arg(bills, c.sql,
@@ -531,8 +576,8 @@ void TestGridQueries::fieldsTheStatementLacksLeftOut_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("sql");
 
-    const QString name = QStringLiteral("(UT.Name LIKE ? ESCAPE '\\')");
-    const QString trademark = QStringLiteral("(UT.Trademark LIKE ? ESCAPE '\\')");
+    const QString name = like(QStringLiteral("UT.Name"));
+    const QString trademark = like(QStringLiteral("UT.Trademark"));
     const QString one = QStringLiteral("(%1)").arg(name);
     const QString noMatch = QString::fromLatin1(NoMatchCondition);
     QTest::newRow("a field the statement lacks")

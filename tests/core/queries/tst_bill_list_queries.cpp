@@ -163,10 +163,11 @@ private slots:
         QTest::addColumn<int>("values");
         QTest::addColumn<QString>("where");
         // STOCKLIST searches ID, ProvideName, StockBillID and Remark.
-        const QString words =
-            QStringLiteral("((UT.ID LIKE ? ESCAPE '\\') OR (UT.ProvideName LIKE ? ESCAPE '\\') "
-                           "OR (UT.StockBillID LIKE ? ESCAPE '\\') OR (UT.Remark LIKE ? ESCAPE "
-                           "'\\'))");
+        const Dialect &dialect = test::runDialect();
+        QStringList tests;
+        for (const char *field : {"UT.ID", "UT.ProvideName", "UT.StockBillID", "UT.Remark"})
+            tests << QLatin1Char('(') + dialect.like(QString::fromLatin1(field)) + QLatin1Char(')');
+        const QString words = QLatin1Char('(') + tests.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         const QString days = QStringLiteral("(UT.StockDate >= ? AND UT.StockDate < ?)");
         QTest::newRow("neither") << false << QString() << 0 << QString();
         QTest::newRow("dates") << true << QString() << 2 << QStringLiteral(" WHERE ") + days;
@@ -198,7 +199,8 @@ private slots:
             QCOMPARE(list.values.at(0).toString(), QStringLiteral("2026-12-01"));
             QCOMPARE(list.values.at(1).toString(), QStringLiteral("2026-12-14"));
         }
-        QCOMPARE(list.order, QStringLiteral(" ORDER BY UT.StockDate DESC"));
+        QCOMPARE(list.order,
+                 QStringLiteral(" ORDER BY UT.StockDate") + test::runDialect().sortDirection(true));
     }
 
     void allBills_data()
