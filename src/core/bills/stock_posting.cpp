@@ -110,8 +110,11 @@ void postLines(Session &session, int depotId, const QString &lineTable, const QS
         else
             inserts.append(QVariantList{depotId, variantId} + row.written);
     }
-    ExecEach(book, QStringLiteral("UPDATE DEPOTPROD SET Amount = ?,TotalPrice = ?,Cost = ? WHERE ID = ?"),
-             updates);
+    UpdateEachByKey(book, QStringLiteral("DEPOTPROD"), QStringLiteral("ID"),
+                    {{QStringLiteral("Amount"), QStringLiteral("REAL")},
+                     {QStringLiteral("TotalPrice"), QStringLiteral("MONEY")},
+                     {QStringLiteral("Cost"), QStringLiteral("MONEY")}},
+                    updates);
     // The first movement of a variant in a depot makes its row; the line price becomes its cost.
     ExecEach(book,
              QStringLiteral(

@@ -1,6 +1,7 @@
 #include "statement_batch.h"
 
 #include "connection.h"
+#include "dialect.h"
 #include "statement_failure.h"
 #include "text_helpers.h"
 
@@ -72,11 +73,12 @@ std::optional<InsertParts> insertParts(const QString &sql)
     return InsertParts{match.captured(1), match.captured(2)};
 }
 
+constexpr qsizetype RowsPerStatement = 100;
+
 // A server answers every statement over the network, so the rows of a plain insert go many to one
 // statement. Each row inserts one row.
 QList<int> insertInGroups(Connection &connection, const InsertParts &insert, const QList<QVariantList> &rows)
 {
-    constexpr qsizetype RowsPerStatement = 100;
     for (qsizetype first = 0; first < rows.size(); first += RowsPerStatement) {
         const qsizetype count = qMin(RowsPerStatement, rows.size() - first);
         QStringList tuples(count, insert.row);
@@ -124,6 +126,49 @@ QList<int> ExecEach(Connection &connection, const QString &sql, const QList<QVar
         sqlite3_reset(statement);
     }
     return changed;
+}
+
+void UpdateEachByKey(Connection &connection, const QString &table, const QString &keyColumn,
+                     const QList<TypedColumn> &columns, const QList<QVariantList> &rows)
+{
+    QStringList sets;
+    for (const TypedColumn &column : columns)
+        sets << checkedName(column.name) + QStringLiteral(" = ?");
+    if (!connection.isServer()) {
+        ExecEach(connection,
+                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                     .arg(checkedName(table), sets.join(QLatin1Char(',')), checkedName(keyColumn)),
+                 rows);
+        return;
+    }
+    // The list's values carry their column's type, as a server types a list of values by what is in it.
+    const Dialect &dialect = connection.dialect();
+    QStringList casts;
+    QStringList names;
+    sets.clear();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString &type = columns.at(i).schemaType;
+        const QString spelled = type == QLatin1String("MONEY")  ? dialect.moneyType
+                                : type == QLatin1String("REAL") ? dialect.floatType
+                                                                : checkedName(type);
+        casts << QStringLiteral("CAST(? AS %1)").arg(spelled);
+        names << QStringLiteral("C%1").arg(i);
+        sets << checkedName(columns.at(i).name) + QStringLiteral(" = UV.C%1").arg(i);
+    }
+    casts << QStringLiteral("CAST(? AS INTEGER)");
+    names << QStringLiteral("K");
+    const QString row = QLatin1Char('(') + casts.join(QLatin1Char(',')) + QLatin1Char(')');
+    for (qsizetype first = 0; first < rows.size(); first += RowsPerStatement) {
+        const qsizetype count = qMin(RowsPerStatement, rows.size() - first);
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i)
+            values << rows.at(i);
+        connection.execCached(QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS UV(%4) WHERE %1.%5 = UV.K")
+                                  .arg(checkedName(table), sets.join(QLatin1Char(',')),
+                                       QStringList(count, row).join(QLatin1Char(',')),
+                                       names.join(QLatin1Char(',')), checkedName(keyColumn)),
+                              values);
+    }
 }
 
 } // namespace quorlin

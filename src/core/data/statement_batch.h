@@ -18,4 +18,18 @@ class Connection;
 // row that fails; the caller's transaction then takes back the rows before it.
 QList<int> ExecEach(Connection &connection, const QString &sql, const QList<QVariantList> &rows);
 
+// A column UpdateEachByKey writes, with its type as the schema scripts spell it ("MONEY", "REAL",
+// "INTEGER", "TEXT").
+struct TypedColumn
+{
+    QString name;
+    QString schemaType;
+};
+
+// Writes `columns` of the rows of `table` whose integer `keyColumn` is given: each of `rows` holds the
+// columns' values in order, then the key. Inside the caller's transaction. On a server 100 rows go in one
+// statement (an UPDATE joined to a list of typed values); elsewhere ExecEach runs one statement a row.
+void UpdateEachByKey(Connection &connection, const QString &table, const QString &keyColumn,
+                     const QList<TypedColumn> &columns, const QList<QVariantList> &rows);
+
 } // namespace quorlin

@@ -4,6 +4,7 @@
 #include "data/db_error.h"
 #include "data/money.h"
 #include "data/money_format.h"
+#include "data/reader_pool.h"
 #include "data/row_cursor.h"
 #include "data/transaction.h"
 #include "printing/report_format.h"
@@ -362,18 +363,8 @@ Connection &GridModel::openReader(const QString &sql)
     if (m_readWhole || m_book.transactionDepth() > 0 || m_book.fileName().isEmpty() ||
         readsTemporaryTable(m_book, sql))
         return m_book;
-    static quint64 serial = 0;
-    auto reader = std::make_unique<Connection>(QStringLiteral("GridReader%1").arg(++serial));
-    try {
-        if (const auto server = m_book.server())
-            reader->openServer(*server, m_book.serverPassword());
-        else
-            reader->openReadOnly(m_book.fileName());
-    } catch (const DbError &) {
-        return m_book;
-    }
-    m_reader = std::move(reader);
-    return *m_reader;
+    m_reader = TakeReader(m_book);
+    return m_reader ? *m_reader : m_book;
 }
 
 void GridModel::startCursor(Connection &connection, const QString &sql, const QVariantList &values,
@@ -404,7 +395,7 @@ void GridModel::releaseReader()
     m_pageUse.clear();
     if (m_reader)
         m_reader->endSnapshot();
-    m_reader.reset();
+    ReturnReader(std::move(m_reader));
 }
 
 GridModel::Page GridModel::readRows(int count) const

@@ -179,6 +179,39 @@ private slots:
         QCOMPARE(book.scalar(QStringLiteral("SELECT Name FROM LL WHERE ID = ?"), {Rows + 200}).toString(),
                  QStringLiteral("it's \"200\""));
     }
+
+    // Rows written by their key in one batch: each named row takes its values, no other row changes.
+    void aBatchOfUpdatesByKeyWritesEachNamedRow()
+    {
+        BookFixture f;
+        QVERIFY2(f.ok(), qPrintable(f.error()));
+        Connection &book = f.book();
+        makeList(book);
+        QList<QVariantList> rows;
+        for (int id = 2; id <= 500; id += 2) // 250 rows: three statements' worth on a server
+            rows.append(
+                {id * 0.25, id % 10 == 0 ? QVariant() : QVariant(QStringLiteral("改%1").arg(id)), id});
+        {
+            Transaction t(book);
+            UpdateEachByKey(book, QStringLiteral("LL"), QStringLiteral("ID"),
+                            {{QStringLiteral("Qty"), QStringLiteral("REAL")},
+                             {QStringLiteral("Name"), QStringLiteral("TEXT")}},
+                            rows);
+            t.commit();
+        }
+        QSqlQuery q = book.exec(QStringLiteral("SELECT ID, Qty, Name FROM LL WHERE ID <= 502 ORDER BY ID"));
+        int wrong = 0;
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            const bool named = id % 2 == 0 && id <= 500;
+            const QVariant name = named
+                                      ? (id % 10 == 0 ? QVariant() : QVariant(QStringLiteral("改%1").arg(id)))
+                                      : QVariant(QStringLiteral("名称%1").arg(id));
+            wrong += q.value(1).toDouble() != (named ? id * 0.25 : id * 0.5) ||
+                     q.value(2).isNull() != name.isNull() || q.value(2).toString() != name.toString();
+        }
+        QCOMPARE(wrong, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLongLists)
