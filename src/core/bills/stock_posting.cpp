@@ -86,12 +86,11 @@ void postLines(Session &session, int depotId, const QString &lineTable, const QS
     QStringList order; // variants in the order their lines come
     for (const PostingLine &line : lines) {
         auto it = rows.find(line.variantId);
-        const bool known = it != rows.end() && (it->id != 0 || !it->written.isEmpty());
         // Two lines of one variant are applied one after the other: the second finds the row the first
         // made, with the figures as written.
-        const StockFigures next =
-            NextStockFigures(routine, known ? std::optional<StockFigures>(it->figures) : std::nullopt,
-                             line.amount, line.price);
+        const StockFigures next = NextStockFigures(
+            routine, it != rows.end() ? std::optional<StockFigures>(it->figures) : std::nullopt, line.amount,
+            line.price);
         if (it == rows.end())
             it = rows.insert(line.variantId, {});
         if (it->written.isEmpty())
